@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's exception types. Every failure the user may see is an Exception with a German
+// message; the top-level handler shows it in the error box. EAbort ends an operation quietly:
+// the top-level handler swallows it without any box.
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace quendrel::base {
+
+class Exception : public std::exception {
+public:
+  explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+  const QString& message() const noexcept { return m_message; }
+  const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+  QString m_message;
+  QByteArray m_utf8;
+};
+
+// Silent abort: unwinds an operation without a message.
+class EAbort : public Exception {
+public:
+  EAbort() : Exception(QStringLiteral("Operation abgebrochen")) {}
+};
+
+// A text that cannot be read as a number or date.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Raises EAbort.
+[[noreturn]] void Abort();
+
+} // namespace quendrel::base

@@ -1,0 +1,66 @@
+#pragma once
+
+// Everything the program's logic asks of the user interface goes through this interface, so that
+// data modules, the template engine and the imports run headless. The Qt implementation lives in
+// controls/; tests install a recording fake. Texts use "\r" as line break, as the program's own
+// messages are written; implementations show it as a line break.
+
+#include <QString>
+#include <QStringList>
+
+namespace quendrel::base {
+
+enum class MsgKind { Error, Information, Warning, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+  QString caption;
+  QString folder;        // start folder
+  QString fileName;      // proposed name
+  QString filter;        // Qt filter text, e.g. "PDF-Dateien (*.pdf);;Alle Dateien (*)"
+  QString defaultSuffix; // appended when the user types none
+  bool askOverwrite = true; // save dialogs only
+};
+
+class UiServices {
+public:
+  virtual ~UiServices() = default;
+
+  // Shows a modal box and returns the button pressed. Escape answers No in yes/no boxes and Cancel
+  // where there is one.
+  virtual MsgResult MessageBox(MsgKind kind, const QString& caption, const QString& text, MsgButtons buttons,
+                               MsgResult defaultButton) = 0;
+  virtual void Beep() = 0;
+
+  virtual QString ClipboardText() = 0;
+  virtual void SetClipboardText(const QString& text) = 0;
+
+  // The wait cursor on or off (the nesting count is kept by the caller).
+  virtual void SetWaitCursor(bool on) = 0;
+  // A short text in the status line of the main window; empty clears it.
+  virtual void ShowHint(const QString& text) = 0;
+
+  // Opens a file, folder or URL with the desktop's program for it. False when that failed.
+  virtual bool OpenWithDesktop(const QString& target) = 0;
+
+  // File dialogs return false when cancelled; the chosen paths come back through the out parameters.
+  virtual bool OpenFileDialog(const FileDialogRequest& request, QString& fileName) = 0;
+  virtual bool OpenFilesDialog(const FileDialogRequest& request, QStringList& fileNames) = 0;
+  virtual bool SaveFileDialog(const FileDialogRequest& request, QString& fileName) = 0;
+  virtual bool SelectFolderDialog(const QString& caption, QString& folder) = 0;
+
+  // A one-line text input; false when cancelled. `value` holds the proposal and the answer.
+  virtual bool InputText(const QString& caption, const QString& prompt, QString& value) = 0;
+
+  // Lets pending window events through (long operations call this between steps).
+  virtual void ProcessEvents() = 0;
+};
+
+// The services in use. Without an installed implementation a headless one answers every box with
+// its default button, writes the texts to stderr and cancels every dialog.
+UiServices& Ui();
+// Installs `services` (not owned; nullptr restores the headless one). Returns the previous one.
+UiServices* SetUiServices(UiServices* services);
+
+} // namespace quendrel::base

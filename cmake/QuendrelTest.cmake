@@ -1,0 +1,27 @@
+# quendrel_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LOCALES] [WIDGETS])
+# Builds one GoogleTest executable and registers its tests with CTest.
+# LOCALES registers every test twice, under the C locale and under de_DE.UTF-8,
+# for code whose results must not depend on the process locale. WIDGETS gives the tests a
+# QApplication instead of a QGuiApplication.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(quendrel_add_test)
+  cmake_parse_arguments(T "LOCALES;WIDGETS" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_WIDGETS)
+    set(main quendrel_testmain_widgets)
+  else()
+    set(main quendrel_testmain)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quendrel::testsupport ${main} GTest::gtest GTest::gmock)
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(T_LOCALES)
+    gtest_discover_tests(${T_NAME} TEST_SUFFIX ".C" DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env};LC_ALL=C;LANG=C")
+    gtest_discover_tests(${T_NAME} TEST_SUFFIX ".de_DE" DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env};LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8")
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()
