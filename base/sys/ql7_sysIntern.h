@@ -1,0 +1,17 @@
+#pragma once
+
+// Helpers shared by the files of the system unit; not part of its interface.
+
+#include <QString>
+#include <QStringList>
+
+namespace quendrel::base {
+
+// Fills "%s" and "%d" (and "%%") in order from `args`; missing arguments give empty texts.
+QString FormatText(const QString& format, const QStringList& args);
+// "1,50 KB", "12 Byte"; "??? Byte" for a negative size.
+QString GroesseAsString(qint64 bytes);
+// Blanks (character 32) removed at both ends.
+QString TrimBlanks(const QString& s);
+
+} // namespace quendrel::base
