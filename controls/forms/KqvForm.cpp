@@ -1,0 +1,204 @@
+#include "controls/forms/KqvForm.h"
+
+#include "controls/forms/kqvEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVariant>
+
+namespace quendrel::controls {
+
+namespace {
+
+const char* const TagProperty = "Tag";
+
+QList<TKqvForm*>& Registry() {
+  static QList<TKqvForm*> forms;
+  return forms;
+}
+
+QPointer<QWidget>& MainFormPointer() {
+  static QPointer<QWidget> mainForm;
+  return mainForm;
+}
+
+// The classes whose focused instances keep Enter: push buttons, and with them every class
+// derived from one (tool-like buttons, the colour button).
+const QList<const QMetaObject*>& ExemptClasses() {
+  static const QList<const QMetaObject*> classes{&QPushButton::staticMetaObject};
+  return classes;
+}
+
+} // namespace
+
+int Tag(const QObject* object) {
+  return object ? object->property(TagProperty).toInt() : 0;
+}
+
+void SetTag(QObject* object, int tag) {
+  if (object)
+    object->setProperty(TagProperty, tag);
+}
+
+void ProcessPendingEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QWidget* MainForm() {
+  return MainFormPointer().data();
+}
+
+void SetMainForm(QWidget* form) {
+  MainFormPointer() = form;
+}
+
+const QEvent::Type TKqvForm::AfterCreateEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+TKqvForm::TKqvForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+  Registry().append(this);
+  installEventFilter(this);
+  // Posted events addressed to an object are dropped when it is destroyed, so a form freed before
+  // the event loop turns never sees its after-create event.
+  QCoreApplication::postEvent(this, new QEvent(AfterCreateEvent));
+}
+
+TKqvForm::~TKqvForm() {
+  Registry().removeAll(this);
+}
+
+QList<TKqvForm*> TKqvForm::OpenForms() {
+  return Registry();
+}
+
+TKqvForm* TKqvForm::FindOpenForm(const char* className) {
+  for (TKqvForm* form : Registry())
+    if (qstrcmp(form->metaObject()->className(), className) == 0)
+      return form;
+  return nullptr;
+}
+
+void TKqvForm::AdoptByApplication(TKqvForm* form) {
+  QPointer<TKqvForm> guard(form);
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [guard] { delete guard.data(); });
+}
+
+bool TKqvForm::isExempt(const QObject* control) {
+  if (!control)
+    return false;
+  for (const QMetaObject* meta : ExemptClasses())
+    if (control->metaObject()->inherits(meta))
+      return true;
+  return false;
+}
+
+void TKqvForm::MaxWindow() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen)
+    MaxWindow(screen->availableGeometry());
+}
+
+void TKqvForm::MaxWindow(const QRect& desktop) {
+  QWidget* main = MainForm();
+  if (!main || main == this)
+    return;
+  if (desktop.width() > 800)
+    setGeometry(main->geometry());
+  else
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TKqvForm::done(int result) {
+  if (result == QDialog::Accepted) {
+    for (TkqvEdit* edit : findChildren<TkqvEdit*>()) {
+      if (edit->isEnabled() && !edit->Pruefen())
+        return;
+    }
+  }
+  QDialog::done(result);
+}
+
+bool TKqvForm::event(QEvent* event) {
+  if (event->type() == AfterCreateEvent) {
+    QPointer<TKqvForm> guard(this);
+    ProcessPendingEvents();
+    if (guard && OnAfterCreate)
+      OnAfterCreate(this);
+    return true;
+  }
+  switch (event->type()) {
+  case QEvent::Show:
+    // Enter on a focused button is handled by the Enter logic; Qt's autoDefault would otherwise
+    // make every focused button the default one.
+    for (QPushButton* button : findChildren<QPushButton*>())
+      button->setAutoDefault(false);
+    if (!m_firstShowDone) {
+      m_firstShowDone = true;
+      if (MainFormSize)
+        MaxWindow();
+    }
+    break;
+  case QEvent::WindowActivate: {
+    QPointer<TKqvForm> guard(this);
+    if (!m_firstActivateDone) {
+      m_firstActivateDone = true;
+      if (OnFirstActivate)
+        OnFirstActivate(this);
+    }
+    if (guard && OnActivate)
+      OnActivate(this);
+    if (!guard)
+      return true;
+    break;
+  }
+  default:
+    break;
+  }
+  return QDialog::event(event);
+}
+
+bool TKqvForm::eventFilter(QObject* watched, QEvent* event) {
+  // Key presses reach the form when the focused control did not take them, as Enter in a line
+  // edit; controls that take Enter themselves (a multi-line memo) keep it.
+  if (watched == this && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      return HandleEnter(key);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TKqvForm::HandleEnter(QKeyEvent* key) {
+  QWidget* active = focusWidget();
+  bool moveOn = false;
+  if (ActivReturn && !isExempt(active)) {
+    bool replaceReturn = true;
+    if (OnTestReturn && active)
+      OnTestReturn(this, replaceReturn);
+    moveOn = replaceReturn;
+  }
+  if (moveOn) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
+      focusNextPrevChild(!(mods & Qt::ShiftModifier));
+    return true;
+  }
+  // Enter keeps its ordinary meaning: a focused button is pressed, else the default button.
+  if (auto* button = qobject_cast<QPushButton*>(active); button && isExempt(button)) {
+    if (button->isEnabled())
+      button->click();
+    return true;
+  }
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    if (button->isDefault() && button->isVisible()) {
+      if (button->isEnabled())
+        button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace quendrel::controls

@@ -1,0 +1,191 @@
+#include "controls/forms/kqvEdit.h"
+
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/core/UiServices.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <limits>
+
+namespace quendrel::controls {
+
+using base::Currency;
+using base::EConvertError;
+
+namespace {
+
+void ShowError(const QString& text) {
+  base::Ui().Beep();
+  base::Ui().MessageBox(base::MsgKind::Error, QStringLiteral("Fehler"), text, base::MsgButtons::Ok,
+                        base::MsgResult::Ok);
+}
+
+QChar DecimalSeparator() {
+  return base::FormatSettings().DecimalSeparator;
+}
+
+} // namespace
+
+bool isCancelButton(const QWidget* widget) {
+  auto* button = qobject_cast<const QPushButton*>(widget);
+  if (!button)
+    return false;
+  if (button->property("Cancel").toBool())
+    return true;
+  for (QObject* p = button->parent(); p; p = p->parent())
+    if (auto* box = qobject_cast<QDialogButtonBox*>(p))
+      return box->buttonRole(const_cast<QPushButton*>(button)) == QDialogButtonBox::RejectRole;
+  return false;
+}
+
+TkqvEdit::TkqvEdit(QWidget* parent) : QLineEdit(parent) {
+  UpdateAlignment();
+}
+
+void TkqvEdit::SetDataType(TkqvEditDataTye type) {
+  if (type == m_dataType)
+    return;
+  m_dataType = type;
+  UpdateAlignment();
+  update();
+}
+
+int TkqvEdit::asInteger() const {
+  const QString t = text();
+  if (t.isEmpty())
+    return 0;
+  bool ok = false;
+  const int value = t.trimmed().toInt(&ok);
+  if (!ok)
+    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(t));
+  return value;
+}
+
+void TkqvEdit::SetasInteger(int value) {
+  if (m_dataType == TkqvEditDataTye::kqvdtWord && value < 0)
+    throw EConvertError(QStringLiteral("Wert kann nicht negativ sein"));
+  setText(QString::number(value));
+}
+
+Currency TkqvEdit::asFloat() const {
+  const QString t = text();
+  if (t.isEmpty())
+    return Currency();
+  Currency value;
+  if (!base::TryStrToCurr(t, value))
+    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(t));
+  return value;
+}
+
+void TkqvEdit::SetasFloat(Currency value) {
+  switch (m_dataType) {
+  case TkqvEditDataTye::kqvdtWord:
+  case TkqvEditDataTye::kqvdtInteger: {
+    const std::int64_t whole = value.Raw() / Currency::Scale; // towards zero
+    if (whole > std::numeric_limits<int>::max() || whole < std::numeric_limits<int>::min())
+      throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(base::CurrToStr(value)));
+    SetasInteger(int(whole));
+    break;
+  }
+  case TkqvEditDataTye::kqvdtCurrency:
+    setText(base::CurrToStr(value.RoundToCents()));
+    break;
+  case TkqvEditDataTye::kqvdtText:
+  case TkqvEditDataTye::kqvdtFloat:
+    setText(base::CurrToStr(value));
+    break;
+  }
+}
+
+bool TkqvEdit::KeyAccepted(QChar key) const {
+  if (m_dataType == TkqvEditDataTye::kqvdtText)
+    return true;
+  if (key.unicode() < 32)
+    return true;
+  if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
+    return true;
+  const bool wholeSelected = hasSelectedText() && selectedText().size() == text().size();
+  const bool signs = m_dataType != TkqvEditDataTye::kqvdtWord;
+  if (signs && (key == QLatin1Char('+') || key == QLatin1Char('-')))
+    return text().isEmpty() || wholeSelected;
+  const bool decimals = m_dataType == TkqvEditDataTye::kqvdtFloat || m_dataType == TkqvEditDataTye::kqvdtCurrency;
+  if (decimals && key == DecimalSeparator())
+    return !text().contains(DecimalSeparator()) || wholeSelected;
+  return false;
+}
+
+void TkqvEdit::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  // Keys without a character (arrows, Home, Delete) are the edit's own.
+  if (!typed.isEmpty()) {
+    for (QChar c : typed) {
+      if (!KeyAccepted(c)) {
+        base::Ui().Beep();
+        event->accept();
+        return;
+      }
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TkqvEdit::Normalisieren() {
+  if (text().isEmpty())
+    return;
+  switch (m_dataType) {
+  case TkqvEditDataTye::kqvdtText:
+    break;
+  case TkqvEditDataTye::kqvdtWord:
+  case TkqvEditDataTye::kqvdtInteger:
+    SetasInteger(asInteger());
+    break;
+  case TkqvEditDataTye::kqvdtFloat:
+  case TkqvEditDataTye::kqvdtCurrency:
+    SetasFloat(asFloat());
+    break;
+  }
+}
+
+bool TkqvEdit::Pruefen() {
+  // No exception leaves here: this runs inside focus events and the form's accept step.
+  try {
+    Normalisieren();
+    return true;
+  } catch (const base::Exception& e) {
+    ShowError(e.message());
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+  setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
+void TkqvEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  UpdateAlignment();
+}
+
+void TkqvEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  UpdateAlignment();
+  // Another window became active (or a popup opened): the focus comes back here, nothing left.
+  if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    return;
+  // Cancelling or closing must stay reachable with an invalid text; accepting checks again.
+  if (!window()->isVisible() || isCancelButton(QApplication::focusWidget()))
+    return;
+  if (Pruefen() && OnExit)
+    OnExit(this);
+}
+
+void TkqvEdit::UpdateAlignment() {
+  const bool right = m_dataType != TkqvEditDataTye::kqvdtText && !hasFocus() && !isRightToLeft();
+  setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+} // namespace quendrel::controls

@@ -1,0 +1,60 @@
+#pragma once
+
+// Single-line edit for typed values: free text, non-negative and signed whole numbers, decimal
+// numbers and money amounts. Keys outside the type are refused with a beep, the text is
+// normalised when the focus leaves, and numbers stand right-aligned while not being edited.
+// Numbers use the program's German format (',' as decimal separator).
+
+#include "controls/forms/KqvForm.h"
+
+#include "base/core/Currency.h"
+
+#include <QLineEdit>
+
+namespace quendrel::controls {
+
+enum class TkqvEditDataTye { kqvdtText, kqvdtWord, kqvdtInteger, kqvdtFloat, kqvdtCurrency };
+
+class TkqvEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit TkqvEdit(QWidget* parent = nullptr);
+
+  TkqvEditDataTye DataType() const { return m_dataType; }
+  void SetDataType(TkqvEditDataTye type);
+
+  // 0 for an empty text; EConvertError for a text that is no whole number.
+  int asInteger() const;
+  // EConvertError "Wert kann nicht negativ sein" for a negative value in a kqvdtWord edit.
+  void SetasInteger(int value);
+  // 0 for an empty text; EConvertError for a text that is no number.
+  base::Currency asFloat() const;
+  // Word and Integer: truncated towards zero; Currency: rounded to cents; then as general text.
+  void SetasFloat(base::Currency value);
+
+  // Whether `key` (one character) would be taken in the current text and selection.
+  bool KeyAccepted(QChar key) const;
+
+  // Normalises the text. On a conversion error shows it, puts the focus back and returns false.
+  // Accepting a form calls this for every numeric edit on it.
+  bool Pruefen();
+
+  TNotifyEvent OnExit; // after the text was normalised on leaving
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void Normalisieren();
+  void UpdateAlignment();
+
+  TkqvEditDataTye m_dataType = TkqvEditDataTye::kqvdtText;
+};
+
+// A button that cancels its dialog: leaving an invalid numeric edit towards it is let through.
+// A push button counts when its property "Cancel" is true or its button box gives it the reject role.
+bool isCancelButton(const QWidget* widget);
+
+} // namespace quendrel::controls
