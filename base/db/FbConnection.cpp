@@ -1,0 +1,219 @@
+#include "base/db/FbConnection.h"
+
+#include "base/db/FbTransaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace quendrel::base {
+
+void FbDpb::addString(char item, const QByteArray& value) {
+  if (value.size() > 255)
+    throw EDatabaseError(QStringLiteral("Verbindungsparameter zu lang (%1 Zeichen)").arg(value.size()));
+  m_buf.push_back(item);
+  m_buf.push_back(char(value.size()));
+  m_buf.insert(m_buf.end(), value.begin(), value.end());
+}
+
+void FbDpb::addInt(char item, int value) {
+  m_buf.push_back(item);
+  m_buf.push_back(4);
+  for (int i = 0; i < 4; ++i)
+    m_buf.push_back(char((unsigned(value) >> (8 * i)) & 0xff));
+}
+
+void EnsureFirebirdLockFolder() {
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  if (geteuid() == 0 || qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+    return;
+  // The engine creates /tmp/firebird itself when it can; it only fails when the folder exists and
+  // belongs to someone else.
+  if (!QFileInfo::exists(QStringLiteral("/tmp/firebird")) || access("/tmp/firebird", W_OK | X_OK) == 0)
+    return;
+  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (base.isEmpty() || access(QFile::encodeName(base).constData(), W_OK) != 0)
+    base = QDir::tempPath();
+  QString folder = base + QStringLiteral("/firebird-%1").arg(geteuid());
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+namespace {
+
+bool isLocalPath(const QString& database) {
+  // "server:path" and "server/port:path" go over TCP; "/path" and "C:\path" do not.
+  if (database.startsWith(QLatin1Char('/')))
+    return true;
+  int colon = database.indexOf(QLatin1Char(':'));
+  return colon < 0 || (colon == 1 && database.at(0).isLetter());
+}
+
+FbDpb makeDpb(const FbConnectParams& p) {
+  FbDpb dpb;
+  QString user = p.userName;
+  if (user.isEmpty() && isLocalPath(p.database))
+    user = QStringLiteral("SYSDBA");
+  if (!user.isEmpty())
+    dpb.addString(isc_dpb_user_name, user.toUtf8());
+  if (!p.password.isEmpty())
+    dpb.addString(isc_dpb_password, p.password.toUtf8());
+  if (!p.charSet.isEmpty())
+    dpb.addString(isc_dpb_lc_ctype, p.charSet.toUtf8());
+  if (!p.role.isEmpty())
+    dpb.addString(isc_dpb_sql_role_name, p.role.toUtf8());
+  dpb.addInt(isc_dpb_sql_dialect, 3);
+  // Names and passwords in the DPB are UTF-8.
+  dpb.addString(isc_dpb_utf8_filename, QByteArray());
+  return dpb;
+}
+
+} // namespace
+
+FbConnection::FbConnection(QObject* parent) : QObject(parent) {}
+
+FbConnection::~FbConnection() {
+  try {
+    Detach();
+  } catch (...) {
+    // A failing detach at destruction leaves nothing to do.
+  }
+}
+
+isc_db_handle* FbConnection::Handle() {
+  if (!m_handle)
+    throw EDatabaseError(QStringLiteral("Keine Verbindung zur Datenbank"));
+  return &m_handle;
+}
+
+void FbConnection::Attach(const FbConnectParams& params) {
+  if (m_handle)
+    throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank besteht bereits"));
+  EnsureFirebirdLockFolder();
+  FbDpb dpb = makeDpb(params);
+  QByteArray name = params.database.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_attach_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data());
+  if (st[0] == 1 && st[1]) {
+    m_handle = 0;
+    EFbError e(st, QStringLiteral("Verbindung zur Datenbank \"%1\" fehlgeschlagen").arg(params.database));
+    if (e.hasCode(fbcode::BadOds))
+      throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" stammt von einer älteren Firebird-Version. "
+                                        "Sichern Sie sie mit dem alten Server und stellen Sie sie mit "
+                                        "Firebird 3 wieder her.").arg(params.database));
+    throw e;
+  }
+  m_params = params;
+  emit connected();
+}
+
+void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
+  if (m_handle)
+    throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank besteht bereits"));
+  EnsureFirebirdLockFolder();
+  FbDpb dpb = makeDpb(params);
+  if (pageSize > 0)
+    dpb.addInt(isc_dpb_page_size, pageSize);
+  if (!defaultCharSet.isEmpty())
+    dpb.addString(isc_dpb_set_db_charset, defaultCharSet.toUtf8());
+  QByteArray name = params.database.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_create_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data(), 0);
+  if (st[0] == 1 && st[1]) {
+    m_handle = 0;
+    throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden").arg(params.database));
+  }
+  m_params = params;
+  emit connected();
+}
+
+void FbConnection::Detach() {
+  if (!m_handle)
+    return;
+  // Transactions unregister themselves while they are told.
+  std::vector<FbTransaction*> open = m_transactions;
+  for (FbTransaction* tr : open)
+    tr->connectionDetaching();
+  ISC_STATUS_ARRAY st;
+  isc_detach_database(st, &m_handle);
+  m_handle = 0;
+  emit disconnected();
+  FbCheck(st);
+}
+
+void FbConnection::DropDatabase() {
+  std::vector<FbTransaction*> open = m_transactions;
+  for (FbTransaction* tr : open)
+    tr->connectionDetaching();
+  ISC_STATUS_ARRAY st;
+  isc_drop_database(st, Handle());
+  if (st[0] == 1 && st[1])
+    throw EFbError(st);
+  m_handle = 0;
+  emit disconnected();
+}
+
+void FbConnection::ExecuteImmediate(const QString& sql) {
+  FbTransaction tr(this);
+  tr.Start();
+  QByteArray text = sql.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_dsql_execute_immediate(st, Handle(), tr.Handle(), 0, text.constData(), 3, nullptr);
+  FbCheck(st);
+  tr.Commit();
+}
+
+int FbConnection::dbInfoInt(char item) {
+  char items[] = {item, isc_info_end};
+  char buf[64];
+  ISC_STATUS_ARRAY st;
+  isc_database_info(st, Handle(), sizeof items, items, sizeof buf, buf);
+  FbCheck(st);
+  if (buf[0] != item)
+    return 0;
+  short len = short(isc_vax_integer(buf + 1, 2));
+  return int(isc_vax_integer(buf + 3, len));
+}
+
+int FbConnection::OdsVersion() {
+  return dbInfoInt(isc_info_ods_version);
+}
+
+QString FbConnection::ServerVersion() {
+  char items[] = {isc_info_firebird_version, isc_info_end};
+  char buf[256];
+  ISC_STATUS_ARRAY st;
+  isc_database_info(st, Handle(), sizeof items, items, sizeof buf, buf);
+  FbCheck(st);
+  if (buf[0] != isc_info_firebird_version)
+    return QString();
+  // item, length(2), count(1), then counted strings
+  int count = (unsigned char)buf[3];
+  QStringList parts;
+  const char* p = buf + 4;
+  for (int i = 0; i < count && p < buf + sizeof buf; ++i) {
+    int n = (unsigned char)*p++;
+    parts << QString::fromLatin1(p, n);
+    p += n;
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+void FbConnection::registerTransaction(FbTransaction* tr) {
+  if (std::find(m_transactions.begin(), m_transactions.end(), tr) == m_transactions.end())
+    m_transactions.push_back(tr);
+}
+
+void FbConnection::unregisterTransaction(FbTransaction* tr) {
+  m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), tr), m_transactions.end());
+}
+
+} // namespace quendrel::base

@@ -1,0 +1,100 @@
+#pragma once
+
+// A connection to one Firebird database over the client library.
+//
+// The database text is a local path (opened through the embedded engine) or "server:path" /
+// "server/port:path" (TCP). The connection character set defaults to UTF8, so every text crosses
+// the API as UTF-8 while the columns keep their own character set. Every failure throws EFbError;
+// misuse (attaching twice, using a detached connection) throws EDatabaseError.
+//
+// Transactions (FbTransaction) and statements (FbQuery) refer to the connection by pointer; they
+// must be destroyed or closed before it is. Detach() rolls back and ends every transaction that
+// is still registered.
+
+#include "base/db/FbError.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace quendrel::base {
+
+class FbTransaction;
+
+struct FbConnectParams {
+  QString database;                 // path or "server[/port]:path"
+  QString userName;                 // empty: SYSDBA for the embedded engine, none sent otherwise
+  QString password;                 // sent only when not empty
+  QString charSet = QStringLiteral("UTF8");
+  QString role;
+};
+
+class FbConnection : public QObject {
+  Q_OBJECT
+public:
+  explicit FbConnection(QObject* parent = nullptr);
+  ~FbConnection() override;
+
+  FbConnection(const FbConnection&) = delete;
+  FbConnection& operator=(const FbConnection&) = delete;
+
+  void Attach(const FbConnectParams& params);
+  // Creates the database file and leaves the connection attached to it. `pageSize` 0 takes the
+  // engine's default; `defaultCharSet` empty leaves NONE.
+  void CreateDatabase(const FbConnectParams& params, int pageSize = 0,
+                      const QString& defaultCharSet = QStringLiteral("UNICODE_FSS"));
+  // Rolls back open transactions and detaches; nothing when not attached.
+  void Detach();
+  // Detaches and deletes the database file.
+  void DropDatabase();
+
+  bool IsConnected() const { return m_handle != 0; }
+  const FbConnectParams& Params() const { return m_params; }
+
+  // The client handle; for the layer's own classes and the services API.
+  isc_db_handle* Handle();
+
+  // Runs one statement in its own transaction and commits (DDL, maintenance).
+  void ExecuteImmediate(const QString& sql);
+
+  // Server version text ("LI-V3.0.11.33637 Firebird 3.0") of the attached database.
+  QString ServerVersion();
+  // ODS major version of the attached database.
+  int OdsVersion();
+
+signals:
+  void connected();
+  void disconnected();
+
+private:
+  friend class FbTransaction;
+  void registerTransaction(FbTransaction* tr);
+  void unregisterTransaction(FbTransaction* tr);
+  int dbInfoInt(char item);
+
+  isc_db_handle m_handle = 0;
+  FbConnectParams m_params;
+  std::vector<FbTransaction*> m_transactions;
+};
+
+// Before the first attach: an embedded engine run by a user who is not root needs a writable
+// lock folder. When FIREBIRD_LOCK is unset and /tmp/firebird is not writable, FIREBIRD_LOCK is set
+// to a per-user folder (created with mode 0700). Called by Attach and CreateDatabase.
+void EnsureFirebirdLockFolder();
+
+// Builds a DPB (database parameter block) in the client library's format.
+class FbDpb {
+public:
+  FbDpb() { m_buf.push_back(char(isc_dpb_version1)); }
+  void addString(char item, const QByteArray& value);
+  void addInt(char item, int value);
+  const char* data() const { return m_buf.data(); }
+  short length() const { return short(m_buf.size()); }
+
+private:
+  std::vector<char> m_buf;
+};
+
+} // namespace quendrel::base

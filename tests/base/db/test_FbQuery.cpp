@@ -1,0 +1,224 @@
+#include "base/db/FbConnection.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+
+namespace quendrel::base {
+namespace {
+
+using test::TempDatabase;
+
+TEST(FbRewriteParams, NamesOutsideLiteralsAndComments) {
+  struct Case {
+    const char* sql;
+    const char* sent;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T WHERE ID=:ID", "SELECT * FROM T WHERE ID=?", {"ID"}},
+      {"UPDATE T SET A=:a WHERE A<>:A OR B=:b_2", "UPDATE T SET A=? WHERE A<>? OR B=?", {"A", "A", "B_2"}},
+      {"SELECT ':X', \":Y\" FROM T WHERE Z=:Z", "SELECT ':X', \":Y\" FROM T WHERE Z=?", {"Z"}},
+      {"SELECT 1 -- :A\nFROM T /* :B */ WHERE C=:C", "SELECT 1 -- :A\nFROM T /* :B */ WHERE C=?", {"C"}},
+      {"SELECT 'it''s :A' FROM T WHERE X=?", "SELECT 'it''s :A' FROM T WHERE X=?", {""}},
+      {"CREATE PROCEDURE P(A INT) AS BEGIN :A = 1; END", "CREATE PROCEDURE P(A INT) AS BEGIN :A = 1; END", {}},
+      {"SELECT * FROM T WHERE A = :", "SELECT * FROM T WHERE A = :", {}},
+  };
+  for (const Case& c : cases) {
+    QStringList names;
+    EXPECT_EQ(FbRewriteParams(QString::fromUtf8(c.sql), names), QString::fromUtf8(c.sent)) << c.sql;
+    EXPECT_EQ(names, c.names) << c.sql;
+  }
+}
+
+class FbQueryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db.Exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(40), C CHAR(5), N NUMERIC(18,4), "
+            "D DOUBLE PRECISION, TS TIMESTAMP, DT DATE, BI BIGINT, B BOOLEAN, M BLOB SUB_TYPE 1, "
+            "BIN BLOB SUB_TYPE 0)");
+  }
+  TempDatabase db;
+};
+
+TEST_F(FbQueryTest, TypedValuesRoundTripAndNull) {
+  FbTransaction& tr = db.transaction();
+  FbQuery q(&db.connection(), &tr);
+  q.SetSQL("INSERT INTO T (ID, S, C, N, D, TS, DT, BI, B, M) VALUES (:ID, :S, :C, :N, :D, :TS, :DT, :BI, :B, :M)");
+  const TDateTime ts = EncodeDateTime(2021, 3, 5, 14, 30, 15, 250);
+  q.ParamByName("ID").SetInteger(1);
+  q.ParamByName("s").SetString(QStringLiteral("Größe äöü ß"));
+  q.ParamByName("C").SetString("ab");
+  q.ParamByName("N").SetCurrency(Currency::FromRaw(-123456789));
+  q.ParamByName("D").SetDouble(0.1);
+  q.ParamByName("TS").SetDateTime(ts);
+  q.ParamByName("DT").SetDateTime(EncodeDate(1899, 12, 29));
+  q.ParamByName("BI").SetInteger(std::int64_t(1) << 40);
+  q.ParamByName("B").SetBoolean(true);
+  q.ParamByName("M").SetString(QStringLiteral("Text mit Ümlaut"));
+  q.ExecQuery();
+  EXPECT_EQ(q.RowsAffected(), 1);
+  q.ParamByName("ID").SetInteger(2);
+  for (const char* n : {"S", "C", "N", "D", "TS", "DT", "BI", "B", "M"})
+    q.ParamByName(n).SetNull();
+  q.ExecQuery();
+  tr.Commit();
+
+  q.SetSQL("SELECT * FROM T ORDER BY ID");
+  q.ExecQuery();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("S").AsString(), QStringLiteral("Größe äöü ß"));
+  EXPECT_EQ(q.FieldByName("c").AsString(), "ab");
+  EXPECT_EQ(q.FieldByName("N").AsCurrency().Raw(), -123456789);
+  EXPECT_EQ(q.FieldByName("N").AsString(), "-12345,6789");
+  EXPECT_EQ(q.FieldByName("D").AsDouble(), 0.1);
+  EXPECT_EQ(q.FieldByName("TS").AsDateTime(), ts);
+  EXPECT_EQ(q.FieldByName("DT").AsDateTime(), -1.0);
+  EXPECT_EQ(q.FieldByName("BI").AsInt64(), std::int64_t(1) << 40);
+  EXPECT_TRUE(q.FieldByName("B").AsBoolean());
+  EXPECT_EQ(q.FieldByName("M").AsString(), QStringLiteral("Text mit Ümlaut"));
+  EXPECT_FALSE(q.FieldByName("S").IsNull());
+  ASSERT_TRUE(q.Next());
+  for (const char* n : {"S", "C", "N", "D", "TS", "DT", "BI", "B", "M"}) {
+    EXPECT_TRUE(q.FieldByName(n).IsNull()) << n;
+    EXPECT_EQ(q.FieldByName(n).AsString(), QString()) << n;
+  }
+  EXPECT_FALSE(q.Next());
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RecordCount(), 2);
+  tr.Commit();
+}
+
+TEST_F(FbQueryTest, OneNameAtSeveralPlacesGetsTheValueEverywhere) {
+  db.Exec("INSERT INTO T (ID, S) VALUES (1, 'a')");
+  db.Exec("INSERT INTO T (ID, S) VALUES (2, 'b')");
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("SELECT COUNT(*) FROM T WHERE ID = :X OR ID + 1 = :X");
+  EXPECT_EQ(q.ParamCount(), 1);
+  q.ParamByName("X").SetInteger(2);
+  q.ExecQuery();
+  EXPECT_EQ(q.Field(0).AsInteger(), 2);
+  q.Close();
+}
+
+TEST_F(FbQueryTest, UnknownParameterAndFieldRaise) {
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("SELECT ID FROM T WHERE ID=:ID");
+  EXPECT_THROW(q.ParamByName("NOPE"), EDatabaseError);
+  q.ParamByName("ID").SetInteger(1);
+  q.ExecQuery();
+  EXPECT_THROW(q.FieldByName("NOPE"), EDatabaseError);
+  EXPECT_EQ(q.FieldIndex("id"), 0);
+}
+
+TEST_F(FbQueryTest, ServerErrorCarriesCodesAndMessage) {
+  db.Exec("INSERT INTO T (ID) VALUES (1)");
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("INSERT INTO T (ID) VALUES (1)");
+  try {
+    q.ExecQuery();
+    FAIL() << "no error";
+  } catch (const EFbError& e) {
+    EXPECT_EQ(e.gdscode(), 335544665);  // unique key violation
+    EXPECT_EQ(e.sqlCode(), -803);
+    EXPECT_TRUE(e.message().contains("PRIMARY or UNIQUE KEY")) << e.message().toStdString();
+  }
+  q.SetSQL("SELECT NOSUCHCOLUMN FROM T");
+  try {
+    q.Prepare();
+    FAIL() << "no error";
+  } catch (const EFbError& e) {
+    EXPECT_EQ(e.sqlCode(), -206);
+    EXPECT_TRUE(e.message().contains("NOSUCHCOLUMN"));
+  }
+}
+
+TEST_F(FbQueryTest, BlobsOfOneMegabyteRoundTrip) {
+  QByteArray bin(1024 * 1024, '\0');
+  for (int i = 0; i < bin.size(); ++i)
+    bin[i] = char((i * 7 + i / 1000) & 0xff);
+  QString text;
+  for (int i = 0; text.size() < 1024 * 1024; ++i)
+    text += QStringLiteral("Zeile %1 äöü\r\n").arg(i);
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("INSERT INTO T (ID, M, BIN) VALUES (1, :M, :BIN)");
+  q.ParamByName("M").SetString(text);
+  q.ParamByName("BIN").SetBytes(bin);
+  q.ExecQuery();
+  db.transaction().Commit();
+  q.SetSQL("SELECT M, BIN FROM T");
+  q.ExecQuery();
+  EXPECT_EQ(q.FieldByName("M").AsString(), text);
+  EXPECT_EQ(q.FieldByName("BIN").AsBytes(), bin);
+  q.Close();
+}
+
+TEST_F(FbQueryTest, GeneratorValuesAre64Bit) {
+  db.Exec("CREATE SEQUENCE G");
+  db.Exec("ALTER SEQUENCE G RESTART WITH 5000000000");
+  EXPECT_EQ(db.Value("SELECT GEN_ID(G, 1) FROM RDB$DATABASE"), "5000000001");
+}
+
+TEST_F(FbQueryTest, TransactionSignalsHowItEnded) {
+  FbTransaction tr(&db.connection());
+  std::vector<TransactionEnd> ends;
+  QObject::connect(&tr, &FbTransaction::ended, [&](TransactionEnd how) { ends.push_back(how); });
+  tr.Start();
+  tr.CommitRetaining();
+  tr.RollbackRetaining();
+  EXPECT_TRUE(tr.InTransaction());
+  tr.Commit();
+  tr.Start();
+  tr.Rollback();
+  tr.Start();
+  db.connection().Detach();  // rolls back what is still open
+  EXPECT_EQ(ends, (std::vector<TransactionEnd>{TransactionEnd::CommitRetaining, TransactionEnd::RollbackRetaining,
+                                              TransactionEnd::Commit, TransactionEnd::Rollback,
+                                              TransactionEnd::Rollback}));
+  EXPECT_FALSE(tr.InTransaction());
+  FbConnectParams p;
+  p.database = db.path();
+  db.connection().Attach(p);
+}
+
+TEST_F(FbQueryTest, CommitRetainingKeepsTheCursorOpen) {
+  for (int i = 1; i <= 3; ++i)
+    db.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(i));
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("SELECT ID FROM T ORDER BY ID");
+  q.ExecQuery();
+  db.transaction().CommitRetaining();
+  ASSERT_TRUE(q.Next());
+  EXPECT_EQ(q.Field(0).AsInteger(), 2);
+}
+
+TEST_F(FbQueryTest, RecordCountFromServerUsesTheParameters) {
+  for (int i = 1; i <= 5; ++i)
+    db.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(i));
+  FbQuery q(&db.connection(), &db.transaction());
+  q.SetSQL("SELECT ID FROM T WHERE ID > :MIN ORDER BY ID");
+  q.ParamByName("MIN").SetInteger(2);
+  EXPECT_EQ(q.RecordCountFromServer(), 3);
+}
+
+TEST(FbConnection, MissingDatabaseRaisesItsCode) {
+  QTemporaryDir dir;
+  FbConnection c;
+  FbConnectParams p;
+  p.database = dir.filePath("missing.fdb");
+  try {
+    c.Attach(p);
+    FAIL() << "no error";
+  } catch (const EFbError& e) {
+    EXPECT_EQ(e.gdscode(), fbcode::DatabaseMissing);
+    EXPECT_TRUE(e.message().contains("missing.fdb"));
+  }
+  EXPECT_FALSE(c.IsConnected());
+}
+
+} // namespace
+} // namespace quendrel::base

@@ -1,0 +1,70 @@
+#include "tests/support/db/TempDatabase.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace quendrel::test {
+
+TempDatabase::TempDatabase(const QString& fileName)
+    : m_connection(std::make_unique<base::FbConnection>()) {
+  if (!m_dir.isValid())
+    throw std::runtime_error("no temporary folder");
+  m_path = m_dir.filePath(fileName);
+  base::FbConnectParams p;
+  p.database = m_path;
+  m_connection->CreateDatabase(p, 8192, QStringLiteral("UNICODE_FSS"));
+  m_transaction = std::make_unique<base::FbTransaction>(m_connection.get());
+}
+
+TempDatabase::~TempDatabase() {
+  m_transaction.reset();
+  try {
+    if (m_connection->IsConnected())
+      m_connection->DropDatabase();
+  } catch (...) {
+    // The folder goes anyway.
+  }
+  m_connection.reset();
+}
+
+void TempDatabase::Exec(const QString& sql) {
+  m_connection->ExecuteImmediate(sql);
+}
+
+QString TempDatabase::Value(const QString& sql) {
+  base::FbTransaction tr(m_connection.get());
+  base::FbQuery q(m_connection.get(), &tr);
+  q.SetSQL(sql);
+  q.ExecQuery();
+  QString r = q.Eof() ? QString() : q.Field(0).AsString();
+  q.Close();
+  tr.Commit();
+  return r;
+}
+
+ServerTestSettings ServerSettings() {
+  ServerTestSettings s;
+  const QString env = qEnvironmentVariable("QUENDREL_TEST_SERVER");
+  for (const QString& part : env.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    int eq = part.indexOf(QLatin1Char('='));
+    if (eq < 0)
+      continue;
+    QString key = part.left(eq).trimmed().toLower();
+    QString value = part.mid(eq + 1).trimmed();
+    if (key == QLatin1String("server")) s.server = value;
+    else if (key == QLatin1String("port")) s.port = value;
+    else if (key == QLatin1String("user")) s.user = value;
+    else if (key == QLatin1String("password")) s.password = value;
+    else if (key == QLatin1String("dir")) s.dir = value;
+  }
+  return s;
+}
+
+} // namespace quendrel::test
+
+// The Firebird client keeps its character-set converters (iconv) for the life of the process.
+// Sanitizer builds pick this up through every test that links the fixture.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\n";
+}
