@@ -6,6 +6,7 @@
 #include "base/sys/ql7_sysIntern.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -301,6 +302,16 @@ void InternerFehlerFmt(const QString& modul, const QString& format, const QStrin
 
 void NichtZugewiesenFehler() {
   InternerFehler(QCoreApplication::applicationFilePath(), QStringLiteral("Not Assigned"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+QString GetProgrammVerzeichnis() {
+  QString dir = QCoreApplication::applicationDirPath();
+  if (dir.isEmpty())
+    dir = QDir::currentPath();
+  return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
 // ---------------------------------------------------------------------------------------------

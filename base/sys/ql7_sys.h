@@ -114,4 +114,10 @@ void TextInsClipboard(const QString& text);
 // Every line followed by CR LF.
 void StringListInsClipboard(const QStringList& liste);
 
+// ---------------------------------------------------------------------------------------------
+// Folders and file names. Folders are returned with a trailing "/".
+
+// The folder of the running program file.
+QString GetProgrammVerzeichnis();
+
 } // namespace quendrel::base
