@@ -1,0 +1,202 @@
+#include "documents/pages/PageRenderer.h"
+
+#include "documents/pages/TextMetrics.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace quendrel::documents {
+
+namespace {
+
+QColor FromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+QPen MakePen(const PenSpec& spec, double dotsPerMM) {
+  if (spec.style == PenStyle::Clear)
+    return QPen(Qt::NoPen);
+  double width = 0.0;  // cosmetic: the thinnest line of the device
+  if (spec.width > 0) {
+    switch (spec.unit) {
+    case PenUnit::Points: width = spec.width * 25.4 / 72.0 * dotsPerMM; break;
+    case PenUnit::Millimetres: width = spec.width * dotsPerMM; break;
+    case PenUnit::Pixels: width = spec.width * 25.4 / 96.0 * dotsPerMM; break;
+    }
+  }
+  QPen pen(FromBgr(spec.color), width);
+  switch (spec.style) {
+  case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
+  case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
+  case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+  case PenStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+  default: pen.setStyle(Qt::SolidLine); break;
+  }
+  pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+QBrush MakeBrush(const BrushSpec& spec) {
+  const QColor color = FromBgr(spec.color);
+  switch (spec.style) {
+  case BrushStyle::Solid: return QBrush(color, Qt::SolidPattern);
+  case BrushStyle::Clear: return QBrush(Qt::NoBrush);
+  case BrushStyle::Cross: return QBrush(color, Qt::CrossPattern);
+  case BrushStyle::DiagCross: return QBrush(color, Qt::DiagCrossPattern);
+  case BrushStyle::Horizontal: return QBrush(color, Qt::HorPattern);
+  case BrushStyle::Vertical: return QBrush(color, Qt::VerPattern);
+  }
+  return QBrush(Qt::NoBrush);
+}
+
+QPageLayout LayoutOf(const Page& page) {
+  QSizeF portrait = page.sizeMM;
+  if (page.orientation == Orientation::Landscape)
+    portrait.transpose();
+  return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                     page.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const Page& page) {
+  const double dotsPerMM = painter.device()->logicalDpiX() / 25.4;
+  const double dotsPerMMY = painter.device()->logicalDpiY() / 25.4;
+  auto at = [&](const QPointF& mm) { return QPointF(mm.x() * dotsPerMM, mm.y() * dotsPerMMY); };
+  std::vector<QImage> images(page.images.size());
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  for (const PageOp& op : page.ops) {
+    switch (op.kind) {
+    case OpKind::Text: {
+      painter.save();
+      painter.translate(at(op.p1));
+      if (op.angle != 0.0)
+        painter.rotate(-op.angle);
+      painter.setFont(MakeQFont(op.font));
+      painter.setPen(FromBgr(op.font.color));
+      painter.drawText(QPointF(0, 0), DrawnText(op.font, op.text));
+      painter.restore();
+      break;
+    }
+    case OpKind::Line:
+      painter.setPen(MakePen(op.pen, dotsPerMM));
+      painter.drawLine(at(op.p1), at(op.p2));
+      break;
+    case OpKind::Rect:
+      painter.setPen(MakePen(op.pen, dotsPerMM));
+      painter.setBrush(MakeBrush(op.brush));
+      painter.drawRect(QRectF(at(op.p1), at(op.p2)).normalized());
+      break;
+    case OpKind::Polygon: {
+      QPolygonF points;
+      for (const QPointF& p : op.points)
+        points << at(p);
+      painter.setPen(MakePen(op.pen, dotsPerMM));
+      painter.setBrush(MakeBrush(op.brush));
+      painter.drawPolygon(points);
+      break;
+    }
+    case OpKind::Image: {
+      QImage& image = images.at(std::size_t(op.image));
+      if (image.isNull())
+        image = QImage::fromData(page.images.at(std::size_t(op.image)));
+      if (!image.isNull())
+        painter.drawImage(QRectF(at(op.p1), at(op.p2)).normalized(), image);
+      break;
+    }
+    }
+  }
+  painter.restore();
+}
+
+QImage RenderPreview(const Page& page, int zoomPercent, double screenDpi) {
+  const double dpi = screenDpi * std::max(1, zoomPercent) / 100.0;
+  const QSize size(qRound(page.sizeMM.width() / 25.4 * dpi), qRound(page.sizeMM.height() / 25.4 * dpi));
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const int dotsPerMeter = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  QPainter painter(&image);
+  PaintPage(painter, page);
+  return image;
+}
+
+bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title) {
+  if (stream.pageCount() == 0)
+    return false;
+  QPdfWriter writer(&device);
+  writer.setResolution(1200);
+  writer.setCreator(QStringLiteral("Quendrel"));
+  writer.setTitle(title);
+  writer.setPageLayout(LayoutOf(stream.page(0)));
+  QPainter painter;
+  if (!painter.begin(&writer))
+    return false;
+  for (int i = 0; i < stream.pageCount(); ++i) {
+    if (i > 0) {
+      writer.setPageLayout(LayoutOf(stream.page(i)));
+      if (!writer.newPage())
+        return false;
+    }
+    PaintPage(painter, stream.page(i));
+  }
+  return painter.end();
+}
+
+bool RenderPdfFile(const PageStream& stream, const QString& fileName, const QString& title) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  if (!RenderPdf(stream, file, title)) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool RenderPrinter(const PageStream& stream, const QString& printerName, int fromPage, int toPage,
+                   const QString& documentName, const QString& outputFile) {
+  const int last = toPage <= 0 ? stream.pageCount() : std::min(toPage, stream.pageCount());
+  const int first = std::max(1, fromPage);
+  if (first > last)
+    return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (outputFile.isEmpty()) {
+    QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+      return false;
+    printer.setPrinterName(info.printerName());
+  } else {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(outputFile);
+  }
+  printer.setFullPage(true);
+  printer.setCopyCount(1);
+  printer.setDocName(documentName.isEmpty() ? QStringLiteral("Quendrel") : documentName);
+  printer.setPageLayout(LayoutOf(stream.page(first - 1)));
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return false;
+  for (int i = first; i <= last; ++i) {
+    if (i > first) {
+      printer.setPageLayout(LayoutOf(stream.page(i - 1)));
+      if (!printer.newPage())
+        return false;
+    }
+    PaintPage(painter, stream.page(i - 1));
+  }
+  return painter.end();
+}
+
+} // namespace quendrel::documents
