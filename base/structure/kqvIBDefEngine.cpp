@@ -1,0 +1,97 @@
+// The open-and-upgrade engine of the structure model, written against the back-end operations.
+
+#include "base/structure/kqvIBDef.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace quendrel::base {
+
+namespace {
+
+const QString kLogName = QStringLiteral("datenbank.open.log");
+
+QString ProgramFileName() {
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+// The modification day of the program file; today when it cannot be read.
+TDateTime ProgramFileDay() {
+  const QFileInfo info(ProgramFileName());
+  const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+  if (modified.isValid())
+    return FromQDate(modified.date());
+  return FromQDate(QDate::currentDate());
+}
+
+} // namespace
+
+void TKqvIBDef::Log(const QString& text) {
+  Q_UNUSED(text);
+  Q_UNUSED(kLogName);
+}
+
+TibDBOpenResult TKqvIBDef::OpenDatabase(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler) {
+  return OpenAndUpgrade(Book, ExeDate, ErweiterteFehler);
+}
+
+TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler) {
+  if (ExeDate == 0)
+    ExeDate = ProgramFileDate ? ProgramFileDate() : ProgramFileDay();
+  Log(QStringLiteral("Start: ") + ProgramFileName());
+  CheckComponents();
+
+  TibDBOpenResult result = TibDBOpenResult::iboNone;
+  const TDateTime tomorrow = FromQDate(QDate::currentDate()) + 1;
+  if (ErweiterteFehler && (std::isnan(ExeDate) || ExeDate > tomorrow))
+    return TibDBOpenResult::iboBadParam;
+
+  result = ConnectOrCreate();
+  if (IsConnected()) {
+    QStringList create;
+    SQL_Create(create);
+    QStringList script = create;
+    bool tableExists = result == TibDBOpenResult::iboNone;
+    TDateTime storedDate = ExeDate;
+    if (result == TibDBOpenResult::iboNone && ReadUpdateRecord(ScriptText(create), storedDate, tableExists)) {
+      if (ExeDate < storedDate) {
+        result = TibDBOpenResult::iboOldExe;
+        Disconnect();
+      } else if (!CanAlter()) {
+        result = TibDBOpenResult::iboNotExclusive;
+        Disconnect();
+      } else {
+        result = TibDBOpenResult::iboChange;
+        if (OnBeforeChangeDatabase)
+          OnBeforeChangeDatabase(this);
+        SQL_Alter(script);
+      }
+    }
+    if (IsConnected() && result != TibDBOpenResult::iboNone) {
+      Log(QStringLiteral("Datenbank wird nun angepasst"));
+      if (!tableExists)
+        script.prepend(KqvUpdateCreateLine);
+      if (!LogfileDir.isEmpty()) {
+        QFile file(LogfileDir + QStringLiteral("update_sql.txt"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+          file.write(ScriptText(script).toUtf8());
+      }
+      if (!script.isEmpty())
+        ExecuteScriptBook(script, Book);
+      Log(QStringLiteral("Datenbank wurde angepasst"));
+      WriteUpdateRecord(create, ExeDate);
+    }
+    if (OnAfterOpenDatabase)
+      OnAfterOpenDatabase(this, result);
+  }
+  if (!ErweiterteFehler && !IsConnected())
+    throw EkqvIBDefException(result);
+  Log(QStringLiteral("Ende:"));
+  return result;
+}
+
+} // namespace quendrel::base
