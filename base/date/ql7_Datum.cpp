@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 namespace quendrel::base {
 
@@ -27,14 +28,35 @@ ProgramDate& programDate() {
   return state;
 }
 
+// Guards the program date: fixed by start-up before any thread runs, but a first read that fixes
+// it lazily may come from anywhere.
+std::mutex& programDateMutex() {
+  static std::mutex m;
+  return m;
+}
+
 std::shared_ptr<const Clock>& clock() {
   static std::shared_ptr<const Clock> c = std::make_shared<SystemClock>();
   return c;
 }
 
-const ProgramDate& fixedProgramDate() {
+// The program date: the real date, or the readable date of "/Systemdatum=".
+void fixProgramDate(ProgramDate& s) {
+  const TDateTime realDate = DateOf(Jetzt());
+  s.realStart = realDate;
+  s.systemdatum = realDate;
+  const QString wert = GetStartParameterGross(QStringLiteral("/Systemdatum="));
+  if (!wert.isEmpty())
+    s.systemdatum = StrToDatumDef(wert, realDate);
+  s.gesetzt = s.systemdatum != realDate;
+  s.heute = s.systemdatum;
+  s.fixed = true;
+}
+
+ProgramDate fixedProgramDate() {
+  std::lock_guard<std::mutex> lock(programDateMutex());
   if (!programDate().fixed)
-    InitSystemdatum();
+    fixProgramDate(programDate());
   return programDate();
 }
 
@@ -97,19 +119,12 @@ void SetClock(std::shared_ptr<const Clock> c) {
 }
 
 void InitSystemdatum() {
-  ProgramDate& s = programDate();
-  const TDateTime realDate = DateOf(Jetzt());
-  s.realStart = realDate;
-  s.systemdatum = realDate;
-  const QString wert = GetStartParameterGross(QStringLiteral("/Systemdatum="));
-  if (!wert.isEmpty())
-    s.systemdatum = StrToDatumDef(wert, realDate);
-  s.gesetzt = s.systemdatum != realDate;
-  s.heute = s.systemdatum;
-  s.fixed = true;
+  std::lock_guard<std::mutex> lock(programDateMutex());
+  fixProgramDate(programDate());
 }
 
 void ResetSystemdatum() {
+  std::lock_guard<std::mutex> lock(programDateMutex());
   programDate() = ProgramDate();
 }
 
@@ -122,7 +137,7 @@ bool isSystemdatumGesetzt() {
 }
 
 TDateTime SystemdatumUhrzeit() {
-  const ProgramDate& s = fixedProgramDate();
+  const ProgramDate s = fixedProgramDate();
   return s.systemdatum + (Jetzt() - s.realStart);
 }
 
@@ -131,7 +146,7 @@ TDateTime Heute() {
 }
 
 TDateTime HeuteUhrzeit() {
-  const ProgramDate& s = fixedProgramDate();
+  const ProgramDate s = fixedProgramDate();
   return s.heute + (Jetzt() - s.realStart);
 }
 

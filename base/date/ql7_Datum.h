@@ -97,10 +97,11 @@ bool Schaltjahr(int Jahr);
 int AlterInJahren(TDateTime Geburtsdatum, TDateTime Stichtag);
 
 // The date moved by `Monate` months, the time of day kept; a day beyond the target month's end
-// becomes its last day (31 Jan + 1 month = 28/29 Feb).
+// becomes its last day (31 Jan + 1 month = 28/29 Feb). Throws EConvertError outside 1..9999.
 TDateTime IncMonth(TDateTime Datum, int Monate);
 
 // ---- Period boundaries (each returns a date without time) --------------------------------------
+// A boundary outside the years 1..9999 throws EConvertError.
 
 // The Kita year runs from 1 August to 31 July; its halves are August to December and January to
 // July. 1 August 1999 is its reference date.
