@@ -1,6 +1,7 @@
 #include "base/xml/kqv_XmlObjects.h"
 
 #include "base/core/TextCase.h"
+#include "base/date/ql7_Datum.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -259,6 +260,12 @@ int TkqvXmlElement::asIntegerDef(const QString& Name, int Vorgabe) const {
 
 QString TkqvXmlElement::asStringDef(const QString& Name, const QString& Vorgabe) const {
   return HasAttr(Name) ? GetAttr(Name) : Vorgabe;
+}
+
+TDateTime TkqvXmlElement::asDateDef(const QString& Name, TDateTime Vorgabe) const {
+  if (HasAttr(Name))
+    return GetAttrDate(Name);
+  return Vorgabe == 0.0 ? Systemdatum() : Vorgabe;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -127,10 +127,12 @@ public:
   QString GetTextList(const QString& Name) const;
   void SetTextList(const QString& Name, const QString& Text);
 
-  // The attribute when it is present, else Vorgabe.
+  // The attribute when it is present, else Vorgabe; asDateDef gives the program date
+  // (Systemdatum) for a Vorgabe of 0.
   bool asBooleanDef(const QString& Name, bool Vorgabe) const;
   int asIntegerDef(const QString& Name, int Vorgabe) const;
   QString asStringDef(const QString& Name, const QString& Vorgabe) const;
+  TDateTime asDateDef(const QString& Name, TDateTime Vorgabe) const;
 
   // Children.
   // First child named ElementName (ignoring case); else nil or, with aCreate, a new child.

@@ -1,6 +1,9 @@
 #include "base/xml/kqv_XMLFile.h"
 #include "base/xml/kqv_XmlObjects.h"
 
+#include "base/core/CommandLine.h"
+#include "base/date/ql7_Datum.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -405,6 +408,22 @@ TEST(XmlElement, DefaultsApplyOnlyToAbsentAttributes) {
   EXPECT_FALSE(e->asBooleanDef(QStringLiteral("b"), true));
   EXPECT_TRUE(e->asBooleanDef(QStringLiteral("c"), true));
   EXPECT_EQ(e->asStringDef(QStringLiteral("s"), QStringLiteral("v")), QStringLiteral("v"));
+}
+
+TEST(XmlElement, DateDefaultIsTheProgramDate) {
+  // The clock says 2030, the program date is set to 15.03.2024.
+  SetClock(std::make_shared<FixedClock>(EncodeDate(2030, 1, 1) + 0.5));
+  SetStartParameters({QStringLiteral("/Systemdatum=15.03.2024")});
+  InitSystemdatum();
+  TkqvXMLFile doc(QStringLiteral("Root"));
+  TkqvXmlElement* e = doc.Root();
+  e->SetAttrDate(QStringLiteral("d"), EncodeDate(2020, 1, 2));
+  EXPECT_EQ(e->asDateDef(QStringLiteral("d"), 0), EncodeDate(2020, 1, 2));
+  EXPECT_EQ(e->asDateDef(QStringLiteral("x"), 0), EncodeDate(2024, 3, 15));
+  EXPECT_EQ(e->asDateDef(QStringLiteral("x"), EncodeDate(2001, 1, 1)), EncodeDate(2001, 1, 1));
+  SetStartParameters({});
+  SetClock(nullptr);
+  ResetSystemdatum();
 }
 
 // ---------------------------------------------------------------------------------------------
