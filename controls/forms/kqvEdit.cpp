@@ -3,6 +3,7 @@
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/core/UiServices.h"
+#include "base/sys/ql7_sys.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -20,9 +21,7 @@ using base::EConvertError;
 namespace {
 
 void ShowError(const QString& text) {
-  base::Ui().Beep();
-  base::Ui().MessageBox(base::MsgKind::Error, QStringLiteral("Fehler"), text, base::MsgButtons::Ok,
-                        base::MsgResult::Ok);
+  base::FehlerMeldung(text);
 }
 
 QChar DecimalSeparator() {
