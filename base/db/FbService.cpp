@@ -1,0 +1,149 @@
+#include "base/db/FbService.h"
+
+#include "base/core/TextCase.h"
+#include "base/db/FbConnection.h"
+
+#include <vector>
+
+namespace quendrel::base {
+
+namespace {
+
+QString paramValue(const QStringList& params, const QString& name) {
+  for (const QString& line : params) {
+    int eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0 && SameText(line.left(eq).trimmed(), name))
+      return line.mid(eq + 1);
+  }
+  return QString();
+}
+
+class Spb {
+public:
+  explicit Spb(char action) { m_buf.push_back(action); }
+  void addString(char item, const QString& value) {
+    QByteArray b = value.toUtf8();
+    m_buf.push_back(item);
+    m_buf.push_back(char(b.size() & 0xff));
+    m_buf.push_back(char((b.size() >> 8) & 0xff));
+    m_buf.insert(m_buf.end(), b.begin(), b.end());
+  }
+  void addInt(char item, unsigned value) {
+    m_buf.push_back(item);
+    for (int i = 0; i < 4; ++i)
+      m_buf.push_back(char((value >> (8 * i)) & 0xff));
+  }
+  void addFlag(char item) { m_buf.push_back(item); }
+  const char* data() const { return m_buf.data(); }
+  unsigned short length() const { return static_cast<unsigned short>(m_buf.size()); }
+
+private:
+  std::vector<char> m_buf;
+};
+
+} // namespace
+
+isc_svc_handle FbBackupRestoreService::attach() {
+  EnsureFirebirdLockFolder();
+  QString name = QStringLiteral("service_mgr");
+  if (!Server.isEmpty())
+    name = Server + (Port.isEmpty() ? QString() : QLatin1Char('/') + Port) + QStringLiteral(":service_mgr");
+  std::vector<char> buf{char(isc_spb_version), char(isc_spb_current_version)};
+  auto add = [&buf](char item, const QString& v) {
+    QByteArray b = v.toUtf8();
+    buf.push_back(item);
+    buf.push_back(char(b.size()));
+    buf.insert(buf.end(), b.begin(), b.end());
+  };
+  QString user = paramValue(Params, QStringLiteral("user_name"));
+  if (user.isEmpty() && Server.isEmpty())
+    user = QStringLiteral("SYSDBA");
+  if (!user.isEmpty())
+    add(char(isc_spb_user_name), user);
+  QString password = paramValue(Params, QStringLiteral("password"));
+  if (!password.isEmpty())
+    add(char(isc_spb_password), password);
+  QByteArray n = name.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_svc_handle handle = 0;
+  isc_service_attach(st, static_cast<unsigned short>(n.size()), n.constData(), &handle,
+                     static_cast<unsigned short>(buf.size()), buf.data());
+  FbCheck(st);
+  return handle;
+}
+
+void FbBackupRestoreService::readOutput(isc_svc_handle& handle) {
+  char request[] = {isc_info_svc_line};
+  char result[4096];
+  for (;;) {
+    ISC_STATUS_ARRAY st;
+    isc_service_query(st, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof result, result);
+    FbCheck(st);
+    if (result[0] != isc_info_svc_line)
+      break;
+    unsigned short len = static_cast<unsigned short>(isc_vax_integer(result + 1, 2));
+    if (len == 0)
+      break;
+    QString line = QString::fromUtf8(result + 3, len);
+    if (OnLine)
+      OnLine(line);
+  }
+}
+
+void FbBackupService::Run() {
+  isc_svc_handle h = attach();
+  Spb spb(isc_action_svc_backup);
+  spb.addString(isc_spb_dbname, Database);
+  for (const QString& f : BackupFile)
+    spb.addString(isc_spb_bkp_file, f);
+  if (Verbose)
+    spb.addFlag(isc_spb_verbose);
+  ISC_STATUS_ARRAY st;
+  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
+  if (st[0] == 1 && st[1]) {
+    EFbError e(st);
+    ISC_STATUS_ARRAY st2;
+    isc_service_detach(st2, &h);
+    throw e;
+  }
+  try {
+    readOutput(h);
+  } catch (...) {
+    ISC_STATUS_ARRAY st2;
+    isc_service_detach(st2, &h);
+    throw;
+  }
+  isc_service_detach(st, &h);
+}
+
+void FbRestoreService::Run() {
+  isc_svc_handle h = attach();
+  Spb spb(isc_action_svc_restore);
+  for (const QString& f : BackupFile)
+    spb.addString(isc_spb_bkp_file, f);
+  for (const QString& d : Database)
+    spb.addString(isc_spb_dbname, d);
+  spb.addInt(isc_spb_options, Replace ? isc_spb_res_replace : isc_spb_res_create);
+  if (PageSize > 0)
+    spb.addInt(isc_spb_res_page_size, unsigned(PageSize));
+  if (Verbose)
+    spb.addFlag(isc_spb_verbose);
+  ISC_STATUS_ARRAY st;
+  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
+  if (st[0] == 1 && st[1]) {
+    EFbError e(st);
+    ISC_STATUS_ARRAY st2;
+    isc_service_detach(st2, &h);
+    throw e;
+  }
+  try {
+    readOutput(h);
+  } catch (...) {
+    ISC_STATUS_ARRAY st2;
+    isc_service_detach(st2, &h);
+    throw;
+  }
+  isc_service_detach(st, &h);
+}
+
+} // namespace quendrel::base

@@ -1,0 +1,54 @@
+#pragma once
+
+// Backup and restore through the Firebird services API ("service_mgr"), reading the verbose
+// output line by line. Server empty: the local (embedded) service manager. Failures throw EFbError.
+
+#include "base/db/FbError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quendrel::base {
+
+enum class FbServiceProtocol { TCP = 0, NetBEUI = 1, SPX = 2 };
+
+class FbBackupRestoreService {
+public:
+  virtual ~FbBackupRestoreService() = default;
+
+  // "name=value" lines of the service's own parameters (user_name, password, ...).
+  QStringList Params;
+  QString Server;
+  QString Port;
+  FbServiceProtocol Protocol = FbServiceProtocol::TCP;
+  QString ClientLibrary = QStringLiteral("libfbclient.so.2");
+  QStringList BackupFile;
+  bool Verbose = true;
+  // Receives every verbose line.
+  std::function<void(const QString&)> OnLine;
+
+  virtual void Run() = 0;
+
+protected:
+  // Attaches to the service manager with the user and password of Params.
+  isc_svc_handle attach();
+  void readOutput(isc_svc_handle& handle);
+};
+
+class FbBackupService : public FbBackupRestoreService {
+public:
+  QString Database;
+  void Run() override;
+};
+
+class FbRestoreService : public FbBackupRestoreService {
+public:
+  QStringList Database;
+  bool Replace = true;
+  int PageSize = 0;
+  void Run() override;
+};
+
+} // namespace quendrel::base

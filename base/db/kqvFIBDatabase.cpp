@@ -1,0 +1,71 @@
+#include "base/db/kqvFIBDatabase.h"
+
+namespace quendrel::base {
+
+namespace {
+TDatabaseOpenLog& openLog() {
+  static TDatabaseOpenLog log;
+  return log;
+}
+} // namespace
+
+void SetDatabaseOpenLog(TDatabaseOpenLog log) {
+  openLog() = std::move(log);
+}
+
+QString ConnectionCharSet(const QString& configCharSet) {
+  return configCharSet.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0 ? QStringLiteral("UTF8")
+                                                                                       : configCharSet;
+}
+
+TkqvFIBDatabase::TkqvFIBDatabase(QObject* parent) : FbConnection(parent) {}
+
+void TkqvFIBDatabase::Loaded() {
+  if (m_configFile.CommandParameter())
+    OnChangeDatabaseName = nullptr;
+  UpdateParams();
+}
+
+void TkqvFIBDatabase::UpdateParams() {
+  if ((m_configFile.Options & cfoNotConfigFile) || !m_configFile.LoadFromFile())
+    return;
+  LibraryName = m_configFile.LibraryName();
+  if (OnChangeDatabaseName) {
+    QString name = m_configFile.DBName;
+    OnChangeDatabaseName(this, name);
+    m_configFile.DBName = name;
+  }
+  DBName = m_configFile.DB_URL();
+  ConnectCharSet = m_configFile.CharSet();
+  if (!m_configFile.UserName().isEmpty()) {
+    ConnectUserName = m_configFile.UserName();
+    if (!m_configFile.Password().isEmpty())
+      ConnectPassword = m_configFile.Password();
+  }
+}
+
+bool TkqvFIBDatabase::Open(bool raiseExcept) {
+  if (IsConnected())
+    return true;
+  const QString logFile = QStringLiteral("datenbank.open.log");
+  if (openLog())
+    openLog()(logFile, QStringLiteral("Open: ") + m_configFile.ConfigFile);
+  try {
+    UpdateParams();
+    FbConnectParams p;
+    p.database = DBName;
+    p.userName = ConnectUserName;
+    p.password = ConnectPassword;
+    p.charSet = ConnectionCharSet(ConnectCharSet);
+    Attach(p);
+  } catch (const Exception&) {
+    if (raiseExcept)
+      throw;
+    return false;
+  }
+  if (openLog())
+    openLog()(logFile, QStringLiteral("Datenbank geoeffnet"));
+  return true;
+}
+
+} // namespace quendrel::base

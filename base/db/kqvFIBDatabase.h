@@ -1,0 +1,54 @@
+#pragma once
+
+// The application's main connection: an FbConnection that takes its parameters from the
+// connection config file before every Open (no login prompt, SQL dialect 3).
+
+#include "base/db/FbConnection.h"
+#include "base/db/kqvIBConfigFile.h"
+
+#include <functional>
+
+namespace quendrel::base {
+
+// May change the database path read from the config file before it is used.
+using TkqvChangeDatabaseNameEvent = std::function<void(QObject* sender, QString& databaseName)>;
+
+// Receives the lines of "datenbank.open.log" (Open writes "Open: <file>" and "Datenbank geoeffnet").
+// Unset: nothing is written. The logging unit installs itself here.
+using TDatabaseOpenLog = std::function<void(const QString& logFile, const QString& line)>;
+void SetDatabaseOpenLog(TDatabaseOpenLog log);
+
+// The connection character set sent for a config CharSet: UNICODE_FSS columns are read through UTF8.
+QString ConnectionCharSet(const QString& configCharSet);
+
+class TkqvFIBDatabase : public FbConnection {
+  Q_OBJECT
+public:
+  explicit TkqvFIBDatabase(QObject* parent = nullptr);
+
+  TkqvIBConfigFile& ConfigFile() { return m_configFile; }
+  TkqvChangeDatabaseNameEvent OnChangeDatabaseName;
+  int SQLDialect = 3;
+
+  // Connect parameters as UpdateParams leaves them.
+  QString DBName;
+  QString LibraryName;
+  QString ConnectUserName;
+  QString ConnectPassword;
+  QString ConnectCharSet = QStringLiteral("UNICODE_FSS");
+
+  // After the owner has set ConfigFile and Options: "-ibConf" (then OnChangeDatabaseName is
+  // cleared), then UpdateParams.
+  void Loaded();
+  void UpdateParams();
+  // Nothing when connected. Otherwise logs, re-reads the file and attaches. With raiseExcept
+  // false a failure returns false instead of throwing.
+  bool Open(bool raiseExcept = true);
+  bool Connected() const { return IsConnected(); }
+  void Close() { Detach(); }
+
+private:
+  TkqvIBConfigFile m_configFile;
+};
+
+} // namespace quendrel::base
