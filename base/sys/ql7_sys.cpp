@@ -114,7 +114,10 @@ void ArbeitsbereichFestlegen(int breite, int hoehe) {
 }
 
 void InitSys() {
+  ResetSanduhr();
   g_entwickler = EntwicklerErmitteln(EntwicklerMarkerDatei());
+  if (g_entwickler)
+    QFile::remove(GetLogDateiname());
   QRect area;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -119,5 +119,126 @@ void StringListInsClipboard(const QStringList& liste);
 
 // The folder of the running program file.
 QString GetProgrammVerzeichnis();
+// The program's temporary folder: "<program>-<user id>" below the system temporary folder,
+// created with mode 0700. Throws Exception when a folder of that name exists but is no folder
+// of the current user (a link, a file, or owned by someone else).
+QString GetTempVerzeichnis();
+// The user's documents folder (GetMyDocumentsDir).
+QString GetEigeneDateienVerzeichnis();
+// Documents folder + `unterverzeichnis` + "/", created with its parents.
+QString GetEigeneDateienUnterverzeichnis(const QString& unterverzeichnis);
+// The first of @qlx0000, @qlx0001, ... for which verzeichnis/<name><ext> does not exist (a dot
+// is put in front of ext when missing); the name without folder and extension.
+QString GetTempDateiname(const QString& verzeichnis, const QString& ext);
+// GetTempVerzeichnis + GetTempDateiname of it + ext (given with its dot); nothing is created.
+QString GetTempDatei(const QString& ext);
+// `name` when verzeichnis/<name><ext> does not exist, else name + "_0001", "_0002", ... for the
+// first free one; the name part only.
+QString EindeutigerDateiname(const QString& verzeichnis, const QString& name, const QString& ext);
+// `datei` when it does not exist, else the same folder with EindeutigerDateiname of its name.
+QString FreierDateiname(const QString& datei);
+// GetTempVerzeichnis + program name + ".log": the developer log deleted at start.
+QString GetLogDateiname();
+// Trimmed of white space, with exactly one trailing "/".
+QString TrimDirWithDelimiter(const QString& path);
+// Replaces every %NAME% of a set environment variable by its value; others stay as written.
+QString ExpandEnvVars(const QString& path);
+// The reverse for the program's variables, tried in this order: %XDG_DATA_HOME%,
+// %XDG_CONFIG_HOME%, %XDG_CACHE_HOME%, %TMPDIR%, %HOME%. The first one whose value is the path
+// or a folder above it (compared with case) replaces that leading part; unset or empty variables
+// are skipped; the path is unchanged when none matches.
+QString PathToEnvVars(const QString& path);
+
+// ---------------------------------------------------------------------------------------------
+// Files and folders. Routines with mitMeldung show the boxes above only when it is set.
+
+// Deletes the file when present; true when it no longer exists.
+bool DateiLoeschen(const QString& datei);
+bool VerzeichnisVorhanden(const QString& verzeichnis);
+bool VerzeichnisVorhandenMeldung(const QString& verzeichnis, bool mitMeldung);
+// Whether a file can be created (and is deleted again) in the folder.
+bool isVerzeichnisBeschreibbar(const QString& verzeichnis, bool mitMeldung);
+// False for a blank name; otherwise creates the folder with its parents; true when it exists.
+bool VerzeichnisErzeugen(const QString& verzeichnis, bool mitMeldung);
+// GroesseAsString of the file's size, of 0 when it is missing.
+QString DateiGroesseAsString(const QString& datei);
+// The lines of a UTF-8 text file (Latin-1 when it is no valid UTF-8), each trimmed of blanks;
+// empty for a missing file.
+QStringList DateiToStringList(const QString& datei);
+// Adds folder + name of every plain, not hidden file of the folder whose name matches `maske`
+// ("*.pdf"; "*.*" and "*" match all; case ignored), in name order. `items` null raises
+// InternerFehler.
+void DateienMitPfadToItems(const QString& verzeichnis, const QString& maske, QStringList* items, bool leeren);
+// The same through the whole tree: each folder's sub folders first (depth-first, in name order),
+// then its own files.
+void DateienRekursivToItems(const QString& verzeichnis, const QString& maske, QStringList* liste, bool leeren);
+// Sorts without regard to case.
+void StringsSortieren(QStringList& strings);
+
+// ---------------------------------------------------------------------------------------------
+// Opening files with the desktop
+
+// The text for a shell result code ("Datei nicht gefunden.", "Unbekannter Fehler (99)", ...).
+QString ShellExecuteFehlerText(qint64 code);
+// Only codes above 32 mean success; 0 and 1..32 are failures.
+bool ShellErgebnisErfolg(qint64 code);
+// Opens `datei` (a file, folder or URL) with the desktop's program for it. A missing file gives
+// code 2, a missing `verzeichnis` code 3, a desktop that cannot open it code 31. On failure and
+// with mitMeldung an information box names the file and the error. `parameter` cannot be handed
+// to the desktop opener and is ignored.
+bool ShellExecuteOpen(const QString& datei, const QString& parameter, const QString& verzeichnis, bool mitMeldung);
+bool qlxDateiStarten(const QString& datei, const QString& parameter, const QString& verzeichnis, bool mitMeldung);
+bool DateiStarten(const QString& datei, bool mitMeldung);
+
+// ---------------------------------------------------------------------------------------------
+// File and folder dialogs. `filter` is a single mask ("*.pdf"; a leading "." becomes "*.").
+
+bool DateiOeffnenDialog(const QString& titel, QString& datei, const QString& filter);
+// Asks before overwriting, except in developer mode.
+bool DateiSpeichernDialog(const QString& titel, QString& datei, const QString& filter);
+// Picks a folder (with trailing "/"), starting in `verzeichnis`.
+bool VerzeichnisWaehlenFilter(QString& verzeichnis, const QString& filter);
+bool VerzeichnisWaehlen(QString& verzeichnis);
+// Save dialog starting in the documents folder with the name part of `fileName`.
+bool SaveDialogExecute(const QString& title, const QString& filter, QString& fileName, bool overwritePrompt);
+bool SelectDirectoryDialog(const QString& caption, QString& dir);
+
+// ---------------------------------------------------------------------------------------------
+// System facts
+
+// "Fileversion: a.b.c.d / Productversion: a.b.c.d": the program's version for the program file,
+// zeros for any other file.
+QString GetVersionsInfo(const QString& datei);
+// The login name (at most 99 characters); empty when it cannot be read.
+QString GetWindowsBenutzer();
+// The login name; throws Exception when it cannot be read.
+QString GetCurrentUserName();
+// The host name; empty when it cannot be read.
+QString GetRechnername();
+// The IPv4 addresses of the host's interfaces that are up, loopback left out.
+bool GetLocalIPs(QStringList& liste);
+QString GetLocalHost();
+// Always false here: there is no 32-bit layer on a 64-bit system to detect.
+bool IsWow64();
+bool IsWindows64();
+// False with the switch "kunde" (/kunde or -kunde); otherwise true when the developer marker
+// file lies in the program's folder and, when userName is given, the login name equals it
+// (case ignored).
+bool IsDeveloperMachine(const QString& userName = QString());
+// The marker's file name: a fixed GUID in braces + ".txt".
+QString DeveloperMachineMarker();
+
+// ---------------------------------------------------------------------------------------------
+// Wait cursor and hint. Every SanduhrEin, SanduhrEinHinweis or SQLAnfrageEin is ended by one
+// SanduhrAus; the cursor is switched on by the first and off by the last of a nested run.
+
+void SanduhrEin();
+void SanduhrEinHinweis(const QString& text);
+void SQLAnfrageEin();
+// An unbalanced extra call does nothing (the count never goes below 0).
+void SanduhrAus();
+void SetHinweis(const QString& text);
+// The current nesting count.
+int SanduhrZaehler();
 
 } // namespace quendrel::base

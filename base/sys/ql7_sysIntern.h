@@ -14,4 +14,7 @@ QString GroesseAsString(qint64 bytes);
 // Blanks (character 32) removed at both ends.
 QString TrimBlanks(const QString& s);
 
+// The wait-cursor count back to 0 (start-up).
+void ResetSanduhr();
+
 } // namespace quendrel::base

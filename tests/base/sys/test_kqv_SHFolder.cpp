@@ -2,6 +2,7 @@
 
 #include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
+#include "tests/base/sys/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,45 +13,13 @@
 #include <cstdlib>
 
 using namespace quendrel::base;
+using quendrel::test::UserFolders;
 
 namespace {
 
 QString U(const char* s) {
   return QString::fromUtf8(s);
 }
-
-// Points HOME and the XDG folders into a temporary folder for one test.
-class UserFolders : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    m_saved = {qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_DATA_HOME"),
-               qEnvironmentVariable("XDG_CONFIG_HOME")};
-    set("HOME", home());
-    set("XDG_DATA_HOME", home() + U("/data"));
-    set("XDG_CONFIG_HOME", home() + U("/config"));
-    SetRoaming(false);
-    ResetIniFile();
-  }
-  void TearDown() override {
-    set("HOME", m_saved[0]);
-    set("XDG_DATA_HOME", m_saved[1]);
-    set("XDG_CONFIG_HOME", m_saved[2]);
-    SetRoaming(false);
-    ResetIniFile();
-  }
-  static void set(const char* name, const QString& value) {
-    if (value.isEmpty())
-      unsetenv(name);
-    else
-      setenv(name, value.toLocal8Bit().constData(), 1);
-  }
-  QString home() const { return m_dir.path(); }
-
-private:
-  QTemporaryDir m_dir;
-  QStringList m_saved;
-};
 
 } // namespace
 

@@ -1,0 +1,546 @@
+// System helpers of the system unit: folders, file names, file tests, desktop opening, dialogs,
+// system facts and the wait cursor.
+
+#include "base/sys/ql7_sys.h"
+
+#include "base/core/CommandLine.h"
+#include "base/core/Exceptions.h"
+#include "base/core/TextCase.h"
+#include "base/sys/kqv_SHFolder.h"
+#include "base/sys/ql7_sysIntern.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#ifndef QUENDREL_VERSION
+#define QUENDREL_VERSION "0.0.0"
+#endif
+
+namespace quendrel::base {
+
+namespace {
+
+int g_sanduhr = 0;
+
+QString withSlash(const QString& dir) {
+  return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString programmName() {
+  const QString n = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  return n.isEmpty() ? QStringLiteral("quendrel") : n;
+}
+
+QString dotted(const QString& ext) {
+  return ext.isEmpty() || ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext;
+}
+
+QString joined(const QString& verzeichnis, const QString& name) {
+  return withSlash(verzeichnis) + name;
+}
+
+// "*.*" means every file here as it did on the original platform.
+QString qtMaske(const QString& maske) {
+  const QString m = maske.trimmed();
+  return m.isEmpty() || m == QLatin1String("*.*") ? QStringLiteral("*") : m;
+}
+
+void addFiles(const QString& verzeichnis, const QString& maske, QStringList& out) {
+  QDir dir(verzeichnis);
+  const QFileInfoList files =
+      dir.entryInfoList({qtMaske(maske)}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& fi : files)
+    out << joined(verzeichnis, fi.fileName());
+}
+
+void addRecursive(const QString& verzeichnis, const QString& maske, QStringList& out) {
+  QDir dir(verzeichnis);
+  const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                               QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& sub : subs)
+    addRecursive(joined(verzeichnis, sub.fileName()), maske, out);
+  addFiles(verzeichnis, maske, out);
+}
+
+// The code our desktop opening reports, in the numbering of the original shell call.
+constexpr qint64 kErfolg = 42;
+
+QString maskeOf(const QString& filter) {
+  QString m = filter.trimmed();
+  if (m.startsWith(QLatin1Char('.')))
+    m = QLatin1Char('*') + m;
+  return m;
+}
+
+QString suffixOf(const QString& maske) {
+  const qsizetype dot = maske.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0)
+    return QString();
+  const QString s = maske.mid(dot + 1);
+  return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?')) ? QString() : s;
+}
+
+bool dateiDialog(const QString& titel, QString& datei, const QString& filter, bool speichern) {
+  FileDialogRequest r;
+  r.caption = titel;
+  r.filter = maskeOf(filter);
+  r.defaultSuffix = suffixOf(r.filter);
+  const QFileInfo fi(datei);
+  r.fileName = datei.isEmpty() ? QString() : fi.fileName();
+  if (!datei.isEmpty() && fi.dir().exists())
+    r.folder = fi.absolutePath();
+  r.askOverwrite = !isEntwickler();
+  QString chosen;
+  const bool ok = speichern ? Ui().SaveFileDialog(r, chosen) : Ui().OpenFileDialog(r, chosen);
+  if (ok)
+    datei = chosen;
+  return ok;
+}
+
+QString loginName() {
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+    return QString::fromLocal8Bit(pw->pw_name);
+  return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+void ResetSanduhr() {
+  g_sanduhr = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders and file names
+
+QString GetTempVerzeichnis() {
+  const QString dir = GetTempDir() + programmName() + QLatin1Char('-') + QString::number(getuid()) + QLatin1Char('/');
+  const QByteArray native = QFile::encodeName(dir.chopped(1));
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    throw Exception(QStringLiteral("Das temporäre Verzeichnis %1 konnte nicht erstellt werden.").arg(dir));
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+    throw Exception(QStringLiteral("Das temporäre Verzeichnis %1 gehört nicht dem angemeldeten Benutzer.").arg(dir));
+  if ((st.st_mode & 0777) != 0700)
+    ::chmod(native.constData(), 0700);
+  return dir;
+}
+
+QString GetEigeneDateienVerzeichnis() {
+  QString dir;
+  if (!GetMyDocumentsDir(dir))
+    dir = withSlash(QDir::homePath());
+  return dir;
+}
+
+QString GetEigeneDateienUnterverzeichnis(const QString& unterverzeichnis) {
+  const QString dir = withSlash(GetEigeneDateienVerzeichnis() + unterverzeichnis);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString GetTempDateiname(const QString& verzeichnis, const QString& ext) {
+  const QString e = dotted(ext);
+  for (int n = 0; n <= 9999; ++n) {
+    const QString name = QStringLiteral("@qlx") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    if (!QFileInfo::exists(joined(verzeichnis, name + e)))
+      return name;
+  }
+  throw Exception(QStringLiteral("Im Verzeichnis %1 ist kein freier temporärer Dateiname mehr.").arg(verzeichnis));
+}
+
+QString GetTempDatei(const QString& ext) {
+  const QString dir = GetTempVerzeichnis();
+  return dir + GetTempDateiname(dir, ext) + ext;
+}
+
+QString EindeutigerDateiname(const QString& verzeichnis, const QString& name, const QString& ext) {
+  if (!QFileInfo::exists(joined(verzeichnis, name + ext)))
+    return name;
+  for (int n = 1;; ++n) {
+    const QString kandidat = name + QStringLiteral("_%1").arg(n, 4, 10, QLatin1Char('0'));
+    if (!QFileInfo::exists(joined(verzeichnis, kandidat + ext)))
+      return kandidat;
+  }
+}
+
+QString FreierDateiname(const QString& datei) {
+  if (!QFileInfo::exists(datei))
+    return datei;
+  const QFileInfo fi(datei);
+  const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+  const QString folder = withSlash(fi.path());
+  return folder + EindeutigerDateiname(folder, fi.completeBaseName(), ext) + ext;
+}
+
+QString GetLogDateiname() {
+  return GetTempVerzeichnis() + programmName() + QStringLiteral(".log");
+}
+
+QString TrimDirWithDelimiter(const QString& path) {
+  QString p = path.trimmed();
+  while (p.endsWith(QLatin1Char('/')) && p.size() > 1)
+    p.chop(1);
+  return p == QLatin1String("/") ? p : p + QLatin1Char('/');
+}
+
+QString ExpandEnvVars(const QString& path) {
+  static const QRegularExpression var(QStringLiteral("%([^%/]+)%"));
+  QString out;
+  qsizetype last = 0;
+  for (auto it = var.globalMatch(path); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += path.mid(last, m.capturedStart() - last);
+    const QByteArray name = m.captured(1).toLocal8Bit();
+    out += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : m.captured(0);
+    last = m.capturedEnd();
+  }
+  return out + path.mid(last);
+}
+
+QString PathToEnvVars(const QString& path) {
+  static const char* const variables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR", "HOME"};
+  const QString p = withSlash(path);
+  for (const char* v : variables) {
+    QString value = qEnvironmentVariable(v);
+    while (value.size() > 1 && value.endsWith(QLatin1Char('/')))
+      value.chop(1);
+    if (value.isEmpty() || value == QLatin1String("/"))
+      continue;
+    // The value must be a whole folder of the path: /home/u is not above /home/user2.
+    if (p.startsWith(value + QLatin1Char('/')))
+      return QLatin1Char('%') + QLatin1String(v) + QLatin1Char('%') + path.mid(value.size());
+  }
+  return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and folders
+
+bool DateiLoeschen(const QString& datei) {
+  if (QFileInfo(datei).isFile())
+    QFile::remove(datei);
+  return !QFileInfo::exists(datei);
+}
+
+bool VerzeichnisVorhanden(const QString& verzeichnis) {
+  return !verzeichnis.isEmpty() && QFileInfo(withSlash(verzeichnis)).isDir();
+}
+
+bool VerzeichnisVorhandenMeldung(const QString& verzeichnis, bool mitMeldung) {
+  const bool ok = VerzeichnisVorhanden(verzeichnis);
+  if (!ok && mitMeldung)
+    VerzeichnisNichtGefunden(verzeichnis);
+  return ok;
+}
+
+bool isVerzeichnisBeschreibbar(const QString& verzeichnis, bool mitMeldung) {
+  const QString dir = withSlash(verzeichnis);
+  if (!VerzeichnisVorhanden(dir)) {
+    if (mitMeldung)
+      VerzeichnisNichtGefunden(dir);
+    return false;
+  }
+  const QString probe = dir + GetTempDateiname(dir, QStringLiteral(".tmp")) + QStringLiteral(".tmp");
+  QFile f(probe);
+  const bool ok = f.open(QIODevice::NewOnly);
+  if (ok) {
+    f.close();
+    f.remove();
+  } else if (mitMeldung) {
+    FehlerMeldung(QString::fromUtf8("Sie haben keine Schreibrechte für das Verzeichnis\r") + dir);
+  }
+  return ok;
+}
+
+bool VerzeichnisErzeugen(const QString& verzeichnis, bool mitMeldung) {
+  if (TrimBlanks(verzeichnis).isEmpty())
+    return false;
+  const QString dir = withSlash(verzeichnis);
+  if (VerzeichnisVorhanden(dir))
+    return true;
+  QDir().mkpath(dir);
+  Ui().ProcessEvents();
+  const bool ok = VerzeichnisVorhanden(dir);
+  if (!ok && mitMeldung)
+    InfoMeldung(QStringLiteral("Das Verzeichnis\r") + dir + QStringLiteral("\rkonnte nicht erstellt werden."));
+  return ok;
+}
+
+QString DateiGroesseAsString(const QString& datei) {
+  const QFileInfo fi(datei);
+  return GroesseAsString(fi.isFile() ? fi.size() : 0);
+}
+
+QStringList DateiToStringList(const QString& datei) {
+  QStringList result;
+  QFile f(datei);
+  if (!QFileInfo(datei).isFile() || !f.open(QIODevice::ReadOnly))
+    return result;
+  QByteArray data = f.readAll();
+  if (data.startsWith("\xEF\xBB\xBF"))
+    data.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(data);
+  if (utf8.hasError())
+    text = QString::fromLatin1(data);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (text.endsWith(QLatin1Char('\n')))
+    text.chop(1);
+  if (text.isEmpty() && data.isEmpty())
+    return result;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    result << TrimBlanks(line);
+  return result;
+}
+
+void DateienMitPfadToItems(const QString& verzeichnis, const QString& maske, QStringList* items, bool leeren) {
+  if (!items)
+    InternerFehler(QStringLiteral("qlx_sys"), QStringLiteral("DateienMitPfadToItems SL nicht zugewiesen."));
+  if (leeren)
+    items->clear();
+  addFiles(verzeichnis, maske, *items);
+}
+
+void DateienRekursivToItems(const QString& verzeichnis, const QString& maske, QStringList* liste, bool leeren) {
+  if (!liste)
+    InternerFehler(QStringLiteral("qlx_sys"), QStringLiteral("DateienRekursivToItems SL nicht zugewiesen."));
+  if (leeren)
+    liste->clear();
+  addRecursive(verzeichnis, maske, *liste);
+}
+
+void StringsSortieren(QStringList& strings) {
+  std::stable_sort(strings.begin(), strings.end(),
+                   [](const QString& a, const QString& b) { return UpperCase(a) < UpperCase(b); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening files with the desktop
+
+QString ShellExecuteFehlerText(qint64 code) {
+  switch (code) {
+  case 0:
+  case 42: return QString();
+  case 2: return QStringLiteral("Datei nicht gefunden.");
+  case 3: return QStringLiteral("Das angegebene Verzeichnis/Datei existiert nicht.");
+  case 5: return QStringLiteral("The operating system denied access to the specified file.");
+  case 8: return QStringLiteral("Windows 95 only: There was not enough memory to complete the operation.");
+  case 11: return QStringLiteral("The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).");
+  case 26: return QStringLiteral("A sharing violation occurred.");
+  case 27: return QStringLiteral("The filename association is incomplete or invalid.");
+  case 28: return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
+  case 29: return QStringLiteral("The DDE transaction failed.");
+  case 30:
+    return QStringLiteral(
+        "The DDE transaction could not be completed because other DDE transactions were being processed.");
+  case 31: return QStringLiteral("There is no application associated with the given filename extension.");
+  case 32: return QStringLiteral("The specified dynamic-link library was not found.");
+  case 0xC0000138: return QStringLiteral("A older or mismatched version of a DLL in your path.");
+  default: return QStringLiteral("Unbekannter Fehler (") + QString::number(code) + QLatin1Char(')');
+  }
+}
+
+bool ShellErgebnisErfolg(qint64 code) {
+  return code > 32;
+}
+
+bool ShellExecuteOpen(const QString& datei, const QString& parameter, const QString& verzeichnis, bool mitMeldung) {
+  Ui().ProcessEvents();
+  qint64 code = kErfolg;
+  const QUrl url(datei);
+  const bool isUrl = url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
+  QString target = datei;
+  if (!isUrl && !datei.isEmpty() && QFileInfo(datei).isRelative() && !verzeichnis.isEmpty())
+    target = joined(verzeichnis, datei);
+  if (!verzeichnis.isEmpty() && !QFileInfo(verzeichnis).isDir())
+    code = 3;
+  else if (datei.isEmpty() || (!isUrl && !QFileInfo::exists(target)))
+    code = 2;
+  else if (!Ui().OpenWithDesktop(target))
+    code = 31;
+  if (!ShellErgebnisErfolg(code) && mitMeldung)
+    InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
+                   {datei, ShellExecuteFehlerText(code)});
+  return ShellErgebnisErfolg(code);
+}
+
+bool qlxDateiStarten(const QString& datei, const QString& parameter, const QString& verzeichnis, bool mitMeldung) {
+  return ShellExecuteOpen(datei, parameter, verzeichnis, mitMeldung);
+}
+
+bool DateiStarten(const QString& datei, bool mitMeldung) {
+  return qlxDateiStarten(datei, QString(), QString(), mitMeldung);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+bool DateiOeffnenDialog(const QString& titel, QString& datei, const QString& filter) {
+  return dateiDialog(titel, datei, filter, false);
+}
+
+bool DateiSpeichernDialog(const QString& titel, QString& datei, const QString& filter) {
+  return dateiDialog(titel, datei, filter, true);
+}
+
+bool VerzeichnisWaehlenFilter(QString& verzeichnis, const QString& filter) {
+  QString dir = verzeichnis;
+  if (!Ui().SelectFolderDialog(QString::fromUtf8("Verzeichnis wählen"), dir))
+    return false;
+  verzeichnis = withSlash(dir);
+  return true;
+}
+
+bool VerzeichnisWaehlen(QString& verzeichnis) {
+  return VerzeichnisWaehlenFilter(verzeichnis, QStringLiteral("*.*"));
+}
+
+bool SaveDialogExecute(const QString& title, const QString& filter, QString& fileName, bool overwritePrompt) {
+  FileDialogRequest r;
+  r.caption = title;
+  r.filter = filter;
+  const QFileInfo fi(fileName);
+  r.fileName = fi.fileName();
+  r.defaultSuffix = fi.suffix();
+  r.folder = GetEigeneDateienVerzeichnis();
+  r.askOverwrite = overwritePrompt;
+  QString chosen;
+  if (!Ui().SaveFileDialog(r, chosen))
+    return false;
+  fileName = chosen;
+  return true;
+}
+
+bool SelectDirectoryDialog(const QString& caption, QString& dir) {
+  QString d = dir;
+  if (!Ui().SelectFolderDialog(caption, d))
+    return false;
+  dir = d;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// System facts
+
+QString GetVersionsInfo(const QString& datei) {
+  int v[4] = {0, 0, 0, 0};
+  if (!datei.isEmpty() && QFileInfo(datei).canonicalFilePath() ==
+                              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()) {
+    const QStringList parts = QString::fromLatin1(QUENDREL_VERSION).split(QLatin1Char('.'));
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+      v[i] = parts[i].toInt();
+  }
+  QString nummer;
+  for (int i = 0; i < 4; ++i)
+    nummer += (i ? QStringLiteral(".") : QString()) + QString::number(v[i]);
+  return QStringLiteral("Fileversion: ") + nummer + QStringLiteral(" / Productversion: ") + nummer;
+}
+
+QString GetWindowsBenutzer() {
+  return loginName().left(99);
+}
+
+QString GetCurrentUserName() {
+  const QString name = loginName();
+  if (name.isEmpty())
+    throw Exception(QStringLiteral("Der Benutzername konnte nicht ermittelt werden."));
+  return name;
+}
+
+QString GetRechnername() {
+  return QSysInfo::machineHostName();
+}
+
+bool GetLocalIPs(QStringList& liste) {
+  liste.clear();
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0)
+    return false;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK))
+      continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+      liste << QString::fromLatin1(text);
+  }
+  freeifaddrs(list);
+  return true;
+}
+
+QString GetLocalHost() {
+  return QStringLiteral("localhost");
+}
+
+bool IsWow64() {
+  return false;
+}
+
+bool IsWindows64() {
+  return IsWow64();
+}
+
+QString DeveloperMachineMarker() {
+  return QStringLiteral("{3C9F2E71-8A4B-4F0D-B6E5-2D17C0A95B48}.txt");
+}
+
+bool IsDeveloperMachine(const QString& userName) {
+  if (FindCmdLineSwitch(QStringLiteral("kunde")))
+    return false;
+  if (!QFileInfo::exists(GetProgrammVerzeichnis() + DeveloperMachineMarker()))
+    return false;
+  return userName.isEmpty() || SameText(GetWindowsBenutzer(), userName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wait cursor and hint
+
+void SanduhrEin() {
+  if (g_sanduhr == 0)
+    Ui().SetWaitCursor(true);
+  ++g_sanduhr;
+  Ui().ProcessEvents();
+}
+
+void SanduhrEinHinweis(const QString& text) {
+  SanduhrEin();
+  Ui().ShowHint(text);
+}
+
+void SQLAnfrageEin() {
+  SanduhrEinHinweis(QStringLiteral("SQL-Anfrage wird bearbeitet ..."));
+}
+
+void SanduhrAus() {
+  if (g_sanduhr > 0 && --g_sanduhr == 0)
+    Ui().SetWaitCursor(false);
+  Ui().ShowHint(QString());
+  Ui().ProcessEvents();
+}
+
+void SetHinweis(const QString& text) {
+  Ui().ShowHint(text);
+  Ui().ProcessEvents();
+}
+
+int SanduhrZaehler() {
+  return g_sanduhr;
+}
+
+} // namespace quendrel::base

@@ -1,0 +1,315 @@
+#include "base/sys/ql7_sys.h"
+
+#include "base/core/CommandLine.h"
+#include "base/core/Exceptions.h"
+#include "tests/support/RecordingUi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quendrel::base;
+using quendrel::test::RecordingUi;
+
+namespace {
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+void touch(const QString& name, const QByteArray& data = QByteArray()) {
+  QDir().mkpath(QFileInfo(name).path());
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+class EnvVar {
+public:
+  EnvVar(const char* name, const QString& value) : m_name(name), m_old(qEnvironmentVariable(name)),
+                                                   m_wasSet(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull())
+      unsetenv(name);
+    else
+      setenv(name, value.toLocal8Bit().constData(), 1);
+  }
+  ~EnvVar() {
+    if (m_wasSet)
+      setenv(m_name, m_old.toLocal8Bit().constData(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+private:
+  const char* m_name;
+  QString m_old;
+  bool m_wasSet;
+};
+
+} // namespace
+
+TEST(Dateinamen, TempAndUniqueNamesSkipExistingFiles) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  touch(d + U("/@qlx0000.tmp"));
+  touch(d + U("/@qlx0001.tmp"));
+  touch(d + U("/Liste.xls"));
+  EXPECT_EQ(U("@qlx0002"), GetTempDateiname(d, U(".tmp")));
+  EXPECT_EQ(U("@qlx0002"), GetTempDateiname(d + U("/"), U("tmp")));
+  EXPECT_EQ(U("@qlx0000"), GetTempDateiname(d, U(".vor")));
+  EXPECT_EQ(U("Liste_0001"), EindeutigerDateiname(d, U("Liste"), U(".xls")));
+  EXPECT_EQ(U("Liste"), EindeutigerDateiname(d, U("Liste"), U(".pdf")));
+  touch(d + U("/Liste_0001.xls"));
+  EXPECT_EQ(U("Liste_0002"), EindeutigerDateiname(d, U("Liste"), U(".xls")));
+  EXPECT_EQ(d + U("/Liste_0002.xls"), FreierDateiname(d + U("/Liste.xls")));
+  EXPECT_EQ(d + U("/Neu.xls"), FreierDateiname(d + U("/Neu.xls")));
+}
+
+TEST(Dateinamen, TempFolderIsPrivateToTheUser) {
+  QTemporaryDir sys;
+  EnvVar tmp("TMPDIR", sys.path());
+  const QString dir = GetTempVerzeichnis();
+  const QString prog = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  EXPECT_EQ(sys.path() + U("/") + prog + U("-") + QString::number(getuid()) + U("/"), dir);
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(dir).constData(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+  EXPECT_EQ(getuid(), st.st_uid);
+  const QString datei = GetTempDatei(U(".txt"));
+  EXPECT_EQ(dir + U("@qlx0000.txt"), datei);
+  EXPECT_EQ(dir + prog + U(".log"), GetLogDateiname());
+
+  // A planted link in its place is refused instead of followed.
+  QTemporaryDir other;
+  ASSERT_TRUE(QDir(dir).removeRecursively());
+  ASSERT_TRUE(QFile::link(other.path(), dir.chopped(1)));
+  EXPECT_THROW(GetTempVerzeichnis(), Exception);
+}
+
+TEST(Dateinamen, EnvVarsBothWaysWithCase) {
+  EnvVar home("HOME", U("/home/ute"));
+  EnvVar data("XDG_DATA_HOME", U("/home/ute/.local/share/"));
+  EnvVar config("XDG_CONFIG_HOME", QString());
+  EnvVar cache("XDG_CACHE_HOME", U(""));
+  EnvVar tmp("TMPDIR", QString());
+  const struct {
+    const char* path;
+    const char* vars;
+  } cases[] = {
+      {"/home/ute/.local/share/Norvane/x.ini", "%XDG_DATA_HOME%/Norvane/x.ini"},
+      {"/home/ute/Dokumente/a.pdf", "%HOME%/Dokumente/a.pdf"},
+      {"/home/ute", "%HOME%"},
+      {"/home/ute2/a.pdf", "/home/ute2/a.pdf"},
+      {"/HOME/UTE/a.pdf", "/HOME/UTE/a.pdf"},
+      {"/srv/daten", "/srv/daten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(U(c.vars), PathToEnvVars(U(c.path)));
+  }
+  EXPECT_EQ(U("/home/ute/Dokumente/a.pdf"), ExpandEnvVars(U("%HOME%/Dokumente/a.pdf")));
+  EXPECT_EQ(U("%UNBEKANNT_QUENDREL%/x"), ExpandEnvVars(U("%UNBEKANNT_QUENDREL%/x")));
+  EXPECT_EQ(U("/home/ute/x 100%"), ExpandEnvVars(U("%HOME%/x 100%")));
+  EXPECT_EQ(U("/a/b/"), TrimDirWithDelimiter(U("  /a/b//  ")));
+  EXPECT_EQ(U("/a/"), TrimDirWithDelimiter(U("/a")));
+}
+
+TEST(Dateilisten, RecursiveListingSubFoldersFirstAndMasks) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  for (const char* f : {"b.txt", "A.TXT", "c.pdf", ".versteckt.txt", "sub2/x.txt", "sub1/y.txt", "sub1/deep/z.txt",
+                        "sub1/ohne"})
+    touch(d + U("/") + U(f));
+  const struct {
+    const char* maske;
+    QStringList expected;
+  } cases[] = {
+      {"*.txt", {U("sub1/deep/z.txt"), U("sub1/y.txt"), U("sub2/x.txt"), U("A.TXT"), U("b.txt")}},
+      {"*.*",
+       {U("sub1/deep/z.txt"), U("sub1/ohne"), U("sub1/y.txt"), U("sub2/x.txt"), U("A.TXT"), U("b.txt"), U("c.pdf")}},
+      {"*.PDF", {U("c.pdf")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maske);
+    QStringList expected;
+    for (const QString& e : c.expected)
+      expected << d + U("/") + e;
+    QStringList liste{U("alt")};
+    DateienRekursivToItems(d, U(c.maske), &liste, true);
+    EXPECT_EQ(expected, liste);
+  }
+  QStringList flach{U("alt")};
+  DateienMitPfadToItems(d + U("/"), U("*.txt"), &flach, false);
+  EXPECT_EQ((QStringList{U("alt"), d + U("/A.TXT"), d + U("/b.txt")}), flach);
+}
+
+TEST(Dateilisten, MissingListIsAnInternalError) {
+  RecordingUi ui;
+  EXPECT_THROW(DateienRekursivToItems(U("/tmp"), U("*.*"), nullptr, true), Exception);
+  EXPECT_TRUE(ui.lastText().contains(U("[qlx_sys]\r\rDateienRekursivToItems SL nicht zugewiesen.")));
+  EXPECT_THROW(DateienMitPfadToItems(U("/tmp"), U("*.*"), nullptr, true), Exception);
+  EXPECT_TRUE(ui.lastText().contains(U("DateienMitPfadToItems SL nicht zugewiesen.")));
+}
+
+TEST(Verzeichnisse, CreateTestAndWritable) {
+  QTemporaryDir dir;
+  RecordingUi ui;
+  EXPECT_FALSE(VerzeichnisErzeugen(U("   "), true));
+  EXPECT_TRUE(ui.boxes.empty());
+  const QString neu = dir.path() + U("/a/b/c");
+  EXPECT_TRUE(VerzeichnisErzeugen(neu, true));
+  EXPECT_TRUE(VerzeichnisVorhanden(neu));
+  EXPECT_TRUE(isVerzeichnisBeschreibbar(neu, true));
+  EXPECT_TRUE(QDir(neu).isEmpty());
+
+  EXPECT_FALSE(VerzeichnisVorhandenMeldung(dir.path() + U("/fehlt"), false));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(isVerzeichnisBeschreibbar(dir.path() + U("/fehlt"), true));
+  EXPECT_EQ(U("Das Verzeichnis\r") + dir.path() + U("/fehlt/\rwurde nicht gefunden."), ui.lastText());
+
+  touch(dir.path() + U("/datei"));
+  EXPECT_FALSE(VerzeichnisErzeugen(dir.path() + U("/datei/unter"), true));
+  EXPECT_EQ(U("Das Verzeichnis\r") + dir.path() + U("/datei/unter/\rkonnte nicht erstellt werden."), ui.lastText());
+  EXPECT_EQ(MsgKind::Information, ui.boxes.back().kind);
+}
+
+TEST(Verzeichnisse, ReadOnlyFolderIsNotWritable) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes everywhere";
+  QTemporaryDir dir;
+  const QString ro = dir.path() + U("/ro");
+  QDir().mkpath(ro);
+  ::chmod(QFile::encodeName(ro).constData(), 0500);
+  RecordingUi ui;
+  EXPECT_FALSE(isVerzeichnisBeschreibbar(ro, true));
+  EXPECT_EQ(U("Sie haben keine Schreibrechte für das Verzeichnis\r") + ro + U("/"), ui.lastText());
+  ::chmod(QFile::encodeName(ro).constData(), 0700);
+}
+
+TEST(Dateien, DeleteSizeAndLines) {
+  QTemporaryDir dir;
+  const QString f = dir.filePath(U("t.txt"));
+  touch(f, "  eins \r\nzwei\n\n  drei\xC3\xA4  \n");
+  EXPECT_EQ((QStringList{U("eins"), U("zwei"), U(""), U("dreiä")}), DateiToStringList(f));
+  EXPECT_EQ(U("26 Byte"), DateiGroesseAsString(f));
+  EXPECT_TRUE(DateiLoeschen(f));
+  EXPECT_FALSE(QFileInfo::exists(f));
+  EXPECT_TRUE(DateiLoeschen(f));
+  EXPECT_EQ(U("0 Byte"), DateiGroesseAsString(f));
+  EXPECT_TRUE(DateiToStringList(f).isEmpty());
+}
+
+TEST(Shell, ResultCodesAndTexts) {
+  const struct {
+    qint64 code;
+    bool erfolg;
+    const char* text;
+  } cases[] = {
+      {0, false, ""},
+      {2, false, "Datei nicht gefunden."},
+      {3, false, "Das angegebene Verzeichnis/Datei existiert nicht."},
+      {31, false, "There is no application associated with the given filename extension."},
+      {32, false, "The specified dynamic-link library was not found."},
+      {33, true, "Unbekannter Fehler (33)"},
+      {42, true, ""},
+      {0xC0000138, true, "A older or mismatched version of a DLL in your path."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.erfolg, ShellErgebnisErfolg(c.code));
+    EXPECT_EQ(U(c.text), ShellExecuteFehlerText(c.code));
+  }
+}
+
+TEST(Shell, OpenReportsMissingFilesAndDesktopFailures) {
+  QTemporaryDir dir;
+  const QString da = dir.filePath(U("r.pdf"));
+  touch(da);
+  RecordingUi ui;
+  EXPECT_FALSE(ShellExecuteOpen(dir.filePath(U("fehlt.pdf")), QString(), QString(), true));
+  EXPECT_EQ(U("Bei der Ausführung von \r") + dir.filePath(U("fehlt.pdf")) +
+                U("\rist folgender Fehler aufgetreten :\rDatei nicht gefunden."),
+            ui.lastText());
+  EXPECT_TRUE(ui.opened.isEmpty());
+
+  EXPECT_TRUE(DateiStarten(da, true));
+  EXPECT_EQ(QStringList{da}, ui.opened);
+  EXPECT_TRUE(qlxDateiStarten(U("r.pdf"), QString(), dir.path(), false));
+  EXPECT_EQ(da, ui.opened.back());
+  EXPECT_TRUE(DateiStarten(U("https://example.org/"), false));
+
+  ui.openResult = false;
+  const size_t boxes = ui.boxes.size();
+  EXPECT_FALSE(DateiStarten(da, false));
+  EXPECT_EQ(boxes, ui.boxes.size());
+  EXPECT_FALSE(DateiStarten(da, true));
+  EXPECT_TRUE(ui.lastText().endsWith(U("There is no application associated with the given filename extension.")));
+}
+
+TEST(Sanduhr, NestedCallsSwitchOnceAndNeverGoBelowZero) {
+  RecordingUi ui;
+  SanduhrEin();
+  SQLAnfrageEin();
+  EXPECT_EQ(1, ui.waitCursorOn);
+  EXPECT_EQ(U("SQL-Anfrage wird bearbeitet ..."), ui.hints.back());
+  SanduhrAus();
+  EXPECT_EQ(0, ui.waitCursorOff);
+  EXPECT_EQ(QString(), ui.hints.back());
+  SanduhrAus();
+  EXPECT_EQ(1, ui.waitCursorOff);
+  SanduhrAus(); // one too many
+  EXPECT_EQ(0, SanduhrZaehler());
+  SanduhrEin();
+  EXPECT_EQ(2, ui.waitCursorOn);
+  SanduhrAus();
+  EXPECT_EQ(2, ui.waitCursorOff);
+}
+
+TEST(Dialoge, FilterAndProposalReachTheDialog) {
+  QTemporaryDir dir;
+  RecordingUi ui;
+  QString datei = dir.filePath(U("Export.csv"));
+  ui.fileAnswers = {dir.filePath(U("Neu.csv")), U("")};
+  EXPECT_TRUE(DateiSpeichernDialog(U("Speichern"), datei, U(".csv")));
+  EXPECT_EQ(dir.filePath(U("Neu.csv")), datei);
+  ASSERT_EQ(1u, ui.fileRequests.size());
+  EXPECT_EQ(U("*.csv"), ui.fileRequests[0].filter);
+  EXPECT_EQ(U("csv"), ui.fileRequests[0].defaultSuffix);
+  EXPECT_EQ(U("Export.csv"), ui.fileRequests[0].fileName);
+  EXPECT_EQ(dir.path(), ui.fileRequests[0].folder);
+  EXPECT_EQ(!isEntwickler(), ui.fileRequests[0].askOverwrite);
+  EXPECT_FALSE(DateiOeffnenDialog(U("Öffnen"), datei, U("*.csv")));
+  EXPECT_EQ(dir.filePath(U("Neu.csv")), datei);
+}
+
+TEST(Systemdaten, FactsAndDeveloperMachine) {
+  EXPECT_EQ(U("localhost"), GetLocalHost());
+  EXPECT_FALSE(GetWindowsBenutzer().isEmpty());
+  EXPECT_EQ(GetWindowsBenutzer(), GetCurrentUserName());
+  QStringList ips{U("alt")};
+  EXPECT_TRUE(GetLocalIPs(ips));
+  EXPECT_FALSE(ips.contains(U("alt")));
+  EXPECT_FALSE(ips.contains(U("127.0.0.1")));
+  EXPECT_EQ(U("Fileversion: 0.0.0.0 / Productversion: 0.0.0.0"), GetVersionsInfo(U("/bin/sh")));
+  EXPECT_TRUE(GetVersionsInfo(QCoreApplication::applicationFilePath()).startsWith(U("Fileversion: 4.2.1038.")));
+
+  const QString marker = GetProgrammVerzeichnis() + DeveloperMachineMarker();
+  EXPECT_EQ(38 + 4, DeveloperMachineMarker().size());
+  SetStartParameters({});
+  EXPECT_FALSE(IsDeveloperMachine());
+  touch(marker);
+  EXPECT_TRUE(IsDeveloperMachine());
+  EXPECT_TRUE(IsDeveloperMachine(GetWindowsBenutzer().toUpper()));
+  EXPECT_FALSE(IsDeveloperMachine(U("jemand-anderes")));
+  SetStartParameters({U("-kunde")});
+  EXPECT_FALSE(IsDeveloperMachine());
+  SetStartParameters({});
+  QFile::remove(marker);
+}
