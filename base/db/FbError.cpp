@@ -34,7 +34,11 @@ std::vector<ISC_STATUS> codesOf(const ISC_STATUS* status) {
 
 EFbError::EFbError(const ISC_STATUS* status, const QString& context)
     : EDatabaseError(context.isEmpty() ? interpret(status) : context + QLatin1Char('\r') + interpret(status)),
-      m_codes(codesOf(status)), m_sqlCode(int(isc_sqlcode(status))), m_serverMessage(interpret(status)) {}
+      m_codes(codesOf(status)), m_sqlCode(int(isc_sqlcode(status))), m_serverMessage(interpret(status)) {
+  char buffer[512] = {0};
+  isc_sql_interprete(short(m_sqlCode), buffer, sizeof buffer);
+  m_sqlMessage = QString::fromUtf8(buffer);
+}
 
 bool EFbError::hasCode(ISC_STATUS code) const {
   return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();

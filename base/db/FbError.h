@@ -34,11 +34,14 @@ public:
   int sqlCode() const { return m_sqlCode; }
   // The interpreted text without the context.
   const QString& serverMessage() const { return m_serverMessage; }
+  // The text of the SQL code ("Unsuccessful execution caused by ...").
+  const QString& sqlMessage() const { return m_sqlMessage; }
 
 private:
   std::vector<ISC_STATUS> m_codes;
   int m_sqlCode = 0;
   QString m_serverMessage;
+  QString m_sqlMessage;
 };
 
 // Throws EFbError when `status` holds an error.

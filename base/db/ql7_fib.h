@@ -1,0 +1,104 @@
+#pragma once
+
+// SQL helpers over the Firebird layer: runners and openers that remember the last SQL, parameter
+// setters with the program's NULL rules, transaction routines, metadata facts, duplicate tests,
+// dates in SQL, money rounding, copying query rows into a memory table, and the database error box.
+//
+// SQL text writes string literals between double quotes; SQLQuotes turns them into SQL literals.
+// Runners start the query's transaction when needed and never commit. Failures of the data layer
+// pass through unchanged (EFbError, EDatabaseError).
+
+#include "base/core/Currency.h"
+#include "base/core/DateTime.h"
+#include "base/db/DataSet.h"
+#include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/db/kqv_MemData.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+namespace quendrel::base {
+
+QString SQLQuotes(const QString& sql);
+QString GetLetztesSQL();
+
+void QuExec(FbQuery& q, const QString& sql);
+void QuExecSQL(FbQuery& q, const QString& sql);
+void QuSetSQL(FbQuery& q, const QString& sql);
+void QuExecParams(FbQuery& q);
+std::int64_t QuGetInteger(FbQuery& q, const QString& sql);
+QString SQLSelectID(const QString& tableName, std::int64_t id);
+int QuIDAnzahl(FbQuery& q, const QString& tableName, std::int64_t id);
+
+void DataSetOpenSQL(FbDataSet& ds, const QString& sql, bool anfuehrungszeichen);
+std::int64_t DataSetOpenID(FbDataSet& ds, const QString& tableName, std::int64_t id);
+std::int64_t TabelleAnzahl(FbDataSet& ds, const QString& tableName);
+
+void SetParamString(FbQuery& q, const QString& paramName, const QString& value, int maxLen = 0);
+void SetParamDatum(FbQuery& q, const QString& paramName, TDateTime value);
+void SetParamIntNull(FbQuery& q, const QString& paramName, std::int64_t value);
+void SetParamInt(FbQuery& q, const QString& paramName, std::int64_t value);
+void SetParamCurrency(FbQuery& q, const QString& paramName, Currency value);
+void SetParamFloat(FbQuery& q, const QString& paramName, double value);
+// The file's text read as Windows-1250, every line ended by CR LF.
+void SetParamAusDatei(FbQuery& q, const QString& paramName, const QString& fileName);
+// The field's text written as Windows-1250 with CR LF line ends.
+void FeldInDatei(TDataSet& ds, const QString& fieldName, const QString& fileName);
+
+void TrCommit(FbTransaction& tr);
+void TrCommitRetaining(FbTransaction& tr);
+void TrRollbackRetaining(FbTransaction& tr);
+void TrRollback(FbTransaction& tr);
+
+// The name is trimmed and upper-cased first, so any case finds a table.
+bool TabelleVorhanden(FbQuery& q, const QString& tableName);
+// Drops NOT NULL of one column (of its domain when the constraint comes from there); commits.
+void NotNullEntfernen(FbQuery& q, const QString& tableName, const QString& fieldName);
+std::int64_t GeneratorWert(FbQuery& q, const QString& generator);
+
+bool isDoppelt(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
+               const QString& fieldName, const QString& value);
+bool isDoppeltNichtLeer(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
+                        const QString& fieldName, const QString& value);
+QString DatumAsSQLText(const QString& quote, TDateTime datum);
+QString DatumZwischenSQL(const QString& fieldName, TDateTime von, TDateTime bis);
+
+bool DataSetLocate(TDataSet* ds, const QString& keyFields, const QVariantList& keyValues);
+bool DataSetLocateID(TDataSet* ds, std::int64_t id);
+void DataSetEdit(TDataSet& ds);
+void DataSetCancel(TDataSet& ds);
+void DataSetPost(TDataSet& ds);
+int DataSetAnzahl(TDataSet& ds);
+
+// What DataSetToKeyComboBox fills: the key combo box implements it.
+class IKeyComboBox {
+public:
+  virtual ~IKeyComboBox() = default;
+  virtual void Clear() = 0;
+  virtual void AddKey(const QString& key, const QString& text) = 0;
+  virtual int KeyCount() const = 0;
+};
+int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
+                         bool leeren);
+
+QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden);
+
+Currency RundeCurrency(Currency wert);
+QString ProzentAsString(double wert);
+QString FloatAsString(double wert);
+
+using TQuFilter = std::function<bool(FbQuery&)>;
+void _QuToMemTable(FbQuery& q, TkqvMemTable& mt, const TQuFilter& filter = nullptr);
+void _SQLToMemTable(FbQuery& q, const QString& sql, TkqvMemTable& mt, const TQuFilter& filter = nullptr);
+QString FeldTypAsString(int fieldType);
+
+void DBFehlerMeldung(const std::exception& e, const QString& text);
+// A readable form of the SQL, put on the clipboard; also returned.
+QString FormatSQL(const QString& sql);
+void SQLInsClipboard(const QString& sql);
+
+} // namespace quendrel::base
