@@ -3,12 +3,12 @@
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
 #include "base/core/TextCase.h"
+#include "base/sys/ql7_sys.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace quendrel::base {
@@ -65,26 +65,6 @@ bool ReadTextLines(const QString& fileName, QStringList& lines) {
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();
   return true;
-}
-
-QString ExpandEnvVars(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("%([A-Za-z_][A-Za-z0-9_]*)%|\\$\\{([A-Za-z_][A-Za-z0-9_]*)\\}|"
-                                                    "\\$([A-Za-z_][A-Za-z0-9_]*)"));
-  QString out;
-  qsizetype last = 0;
-  auto it = re.globalMatch(text);
-  while (it.hasNext()) {
-    auto m = it.next();
-    QString name = m.captured(1) + m.captured(2) + m.captured(3);
-    out += QStringView(text).mid(last, m.capturedStart() - last);
-    if (qEnvironmentVariableIsSet(name.toLocal8Bit().constData()))
-      out += qEnvironmentVariable(name.toLocal8Bit().constData());
-    else
-      out += m.captured(0);
-    last = m.capturedEnd();
-  }
-  out += QStringView(text).mid(last);
-  return out;
 }
 
 QString GetFirebirdInstanceDir(const QString& instance) {

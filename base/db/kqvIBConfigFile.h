@@ -34,9 +34,6 @@ QString ConfigFileValue(const QStringList& lines, const QString& key);
 // bytes are valid UTF-8, else Windows-1252. False when the file cannot be read.
 bool ReadTextLines(const QString& fileName, QStringList& lines);
 
-// Expands "%NAME%", "$NAME" and "${NAME}" from the environment; unknown names stay as written.
-QString ExpandEnvVars(const QString& text);
-
 // The instance folder, ending with "/"; empty when there is none.
 QString GetFirebirdInstanceDir(const QString& instance);
 // The client library: the program folder's libfbclient.so.2 when present, else the instance
