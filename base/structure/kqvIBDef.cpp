@@ -443,7 +443,7 @@ TkqvIBDefItem* TkqvIBDefCollection::AddItem() {
 // The model
 
 EkqvIBDefException::EkqvIBDefException(TibDBOpenResult result)
-    : Exception(TKqvIBDef::OpenMeldung(result)), m_result(result) {}
+    : EDatabaseError(TKqvIBDef::OpenMeldung(result)), m_result(result) {}
 
 TKqvIBDef::TKqvIBDef()
     : m_dbTrigger(std::make_unique<TItemCollection<TDBTriggerItem>>(this)),

@@ -15,6 +15,7 @@
 
 #include "base/core/DateTime.h"
 #include "base/core/Exceptions.h"
+#include "base/db/FbError.h"
 
 #include <QString>
 #include <QStringList>
@@ -488,7 +489,7 @@ private:
 // The model and the engine
 
 // Raised by an open without detailed results when the database could not be opened.
-class EkqvIBDefException : public Exception {
+class EkqvIBDefException : public EDatabaseError {
 public:
   explicit EkqvIBDefException(TibDBOpenResult result);
   TibDBOpenResult OpenError() const { return m_result; }

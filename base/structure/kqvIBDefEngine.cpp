@@ -2,6 +2,8 @@
 
 #include "base/structure/kqvIBDef.h"
 
+#include "base/sys/kqv_dbtools.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -31,8 +33,7 @@ TDateTime ProgramFileDay() {
 } // namespace
 
 void TKqvIBDef::Log(const QString& text) {
-  Q_UNUSED(text);
-  Q_UNUSED(kLogName);
+  WriteLogLine(kLogName, text, false);
 }
 
 TibDBOpenResult TKqvIBDef::OpenDatabase(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler) {

@@ -99,7 +99,6 @@ inline void FillEveryKindModel(base::TKqvIBDef& def) {
   proc->Text = QStringList{QStringLiteral("returns (NR integer, FREI integer)"), QStringLiteral("as"),
                            QStringLiteral("begin"), QStringLiteral("  NR = gen_id(BELEG, 1);"),
                            QStringLiteral("  $(Null^FREI)"), QStringLiteral("  suspend;"), QStringLiteral("end")};
-  def.StoredProcedure().Add(QStringLiteral("LEER"));
 
   TViewItem* view = def.View().Add(QStringLiteral("V_ADRESSE"));
   view->Text = QStringList{QStringLiteral("(ID, NAME)"), QStringLiteral("as select ID, NAME from ADRESSE")};

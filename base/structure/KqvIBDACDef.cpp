@@ -1,0 +1,339 @@
+#include "base/structure/KqvIBDACDef.h"
+
+#include "base/core/TextCase.h"
+#include "base/db/FbQuery.h"
+#include "base/sys/ql7_sys.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace quendrel::base {
+
+namespace {
+
+QString Quoted(const QString& text) {
+  QString result = text;
+  return result.replace(u'\'', QLatin1String("''"));
+}
+
+QString TrimRight(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1).unicode() <= 32)
+    --end;
+  return text.left(end);
+}
+
+// Upper-cased, trimmed, runs of blanks reduced to one.
+QString Simplified(const QString& text) {
+  return UpperCase(text).simplified();
+}
+
+bool IsLocalDatabase(const QString& database) {
+  if (database.startsWith(u'/'))
+    return true;
+  const qsizetype colon = database.indexOf(u':');
+  return colon < 0 || (colon == 1 && database.at(0).isLetter());
+}
+
+// Firebird reports a file it cannot open (335544344) alike for a missing file, a file without
+// permission and a locked one; only a missing file may be created.
+bool DatabaseFileMissing(const QString& database, const EFbError& error) {
+  if (IsLocalDatabase(database))
+    return !QFileInfo::exists(database);
+  const QString message = error.serverMessage();
+  return message.contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive) ||
+         message.contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive);
+}
+
+void ExecuteStatement(FbConnection* connection, FbTransaction* transaction, const QString& sql) {
+  if (Simplified(sql) == QLatin1String("COMMIT") || Simplified(sql) == QLatin1String("COMMIT WORK")) {
+    // The structure transaction itself commits; the next statement starts it again.
+    if (transaction->InTransaction())
+      transaction->Commit();
+    return;
+  }
+  transaction->EnsureActive();
+  const QByteArray text = sql.toUtf8();
+  ISC_STATUS_ARRAY status;
+  isc_dsql_execute_immediate(status, connection->Handle(), transaction->Handle(), 0, text.constData(), 3, nullptr);
+  FbCheck(status);
+}
+
+[[noreturn]] void ScriptStatementFailed(FbTransaction* transaction, const QString& message, const QString& sql) {
+  try {
+    if (transaction->InTransaction())
+      transaction->Rollback();
+  } catch (...) {
+    // The run ends here anyway; the statement's own error is the one to show.
+  }
+  FehlerMeldung(message);
+  FehlerMeldung(sql.left(50));
+  Abort();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+QString ObjectNamesSQL(TIBTypen kind, const QString& tableName) {
+  const char* table = nullptr;
+  const char* column = nullptr;
+  const char* condition = nullptr;
+  const char* systemFlag = "rdb$system_flag is null or rdb$system_flag=0";
+  switch (kind) {
+  case TIBTypen::itGenerator: table = "GENERATORS"; column = "GENERATOR_NAME"; condition = systemFlag; break;
+  case TIBTypen::itDomain: table = "FIELDS"; column = "FIELD_NAME"; condition = systemFlag; break;
+  case TIBTypen::itProcedure: table = "PROCEDURES"; column = "PROCEDURE_NAME"; break;
+  case TIBTypen::itTable:
+    table = "RELATIONS"; column = "RELATION_NAME"; condition = "RDB$VIEW_BLR is NULL and RDB$SYSTEM_FLAG = 0";
+    break;
+  case TIBTypen::itField: table = "RELATION_FIELDS"; column = "FIELD_NAME"; condition = "RDB$RELATION_NAME = '%1'"; break;
+  case TIBTypen::itIndex: table = "INDICES"; column = "INDEX_NAME"; condition = "RDB$RELATION_NAME = '%1'"; break;
+  case TIBTypen::itForeignKey:
+    table = "RELATION_CONSTRAINTS"; column = "CONSTRAINT_NAME";
+    condition = "RDB$CONSTRAINT_TYPE='FOREIGN KEY' and RDB$RELATION_NAME='%1'";
+    break;
+  case TIBTypen::itTrigger:
+    table = "TRIGGERS"; column = "TRIGGER_NAME"; condition = "RDB$SYSTEM_FLAG=0 and RDB$RELATION_NAME = '%1'";
+    break;
+  case TIBTypen::itException: table = "EXCEPTIONS"; column = "EXCEPTION_NAME"; break;
+  case TIBTypen::itExternal: table = "FUNCTIONS"; column = "FUNCTION_NAME"; break;
+  case TIBTypen::itUser: return QString();
+  case TIBTypen::itView:
+    table = "RELATIONS"; column = "RELATION_NAME"; condition = "RDB$VIEW_BLR is not NULL and RDB$SYSTEM_FLAG = 0";
+    break;
+  case TIBTypen::itDBTrigger:
+    table = "TRIGGERS"; column = "TRIGGER_NAME"; condition = "RDB$SYSTEM_FLAG=0 and RDB$RELATION_NAME is null";
+    break;
+  }
+  QString sql = QStringLiteral("select RDB$%1 from RDB$%2").arg(QLatin1String(column), QLatin1String(table));
+  if (condition) {
+    QString where = QLatin1String(condition);
+    if (where.contains(QLatin1String("%1")))
+      where = where.arg(Quoted(tableName));
+    sql += QLatin1String(" where ") + where;
+  }
+  return sql + QLatin1String(" order by 1");
+}
+
+void IBCQuToStrings(FbConnection* connection, FbTransaction* transaction, const QString& SQL, QStringList& Liste,
+                    bool upper) {
+  Liste.clear();
+  FbQuery query(connection, transaction);
+  query.SetSQL(SQL);
+  query.ExecQuery();
+  int column = 0;
+  if (query.FieldCount() > 1 && SameText(query.Field(0).Name(), QStringLiteral("ID")))
+    column = 1;
+  while (!query.Eof()) {
+    const QString text = query.Field(column).AsString().trimmed();
+    Liste << (upper ? UpperCase(text) : text);
+    query.Next();
+  }
+  query.Close();
+}
+
+void GetIBCObjectNames(FbConnection* connection, FbTransaction* transaction, QStringList& Liste, TIBTypen Kind,
+                       const QString& TableName) {
+  Liste.clear();
+  if (!transaction || !connection || !connection->IsConnected())
+    return;
+  const QString sql = ObjectNamesSQL(Kind, TableName);
+  if (sql.isEmpty())
+    return;
+  const bool wasActive = transaction->InTransaction();
+  IBCQuToStrings(connection, transaction, sql, Liste, true);
+  if (!wasActive && transaction->InTransaction())
+    transaction->Commit();
+}
+
+void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, const QStringList& Script,
+                      IkqvBookInterface* Book) {
+  if (Book)
+    Book->BookStart(static_cast<int>(Script.size()), QString());
+  QString terminator = QStringLiteral(";");
+  QStringList buffer;
+  auto run = [&] {
+    const QString sql = buffer.join(QLatin1String("\r\n"));
+    buffer.clear();
+    if (sql.trimmed().isEmpty())
+      return;
+    try {
+      ExecuteStatement(connection, transaction, sql);
+    } catch (const EFbError& e) {
+      ScriptStatementFailed(transaction, e.serverMessage(), sql);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Any other failure ends the run as well: the structure must not be recorded as updated.
+      ScriptStatementFailed(transaction, QString::fromUtf8(e.what()), sql);
+    }
+  };
+  for (const QString& line : Script) {
+    QString text = TrimRight(line);
+    while (!text.isEmpty()) {
+      const qsizetype pos = text.indexOf(terminator);
+      if (pos < 0) {
+        buffer << text;
+        text.clear();
+        continue;
+      }
+      if (pos > 0)
+        buffer << text.left(pos);
+      const QString whole = Simplified(text);
+      if (whole == QLatin1String("SET TERM ^;")) {
+        buffer.clear();
+        terminator = QStringLiteral("^");
+      } else if (whole == QLatin1String("SET TERM ;^")) {
+        buffer.clear();
+        terminator = QStringLiteral(";");
+      } else {
+        run();
+      }
+      text = text.mid(pos + 1);
+    }
+    if (Book)
+      Book->BookStep(QString());
+  }
+  // A last statement without its terminator is run rather than silently dropped.
+  run();
+  if (transaction->InTransaction())
+    transaction->Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKqvIBCDef
+
+bool TKqvIBCDef::IsConnected() {
+  return m_connection && m_connection->IsConnected();
+}
+
+void TKqvIBCDef::Disconnect() {
+  if (m_connection)
+    m_connection->Detach();
+}
+
+void TKqvIBCDef::CheckComponents() {
+  if (!m_transaction)
+    throw Exception(QStringLiteral("keine Transaction zugewiesen !"));
+  if (!m_connection)
+    throw Exception(QStringLiteral("keine Connection zugewiesen !"));
+  if (m_transaction->Connection() != m_connection && !m_transaction->InTransaction())
+    m_transaction->SetConnection(m_connection);
+}
+
+TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
+  CheckComponents();
+  if (m_connection->IsConnected())
+    return TibDBOpenResult::iboNone;
+  try {
+    m_connection->Attach(ConnectParams);
+    return TibDBOpenResult::iboNone;
+  } catch (const EFbError& e) {
+    switch (e.gdscode()) {
+    case fbcode::DatabaseMissing:
+      if (!DatabaseFileMissing(ConnectParams.database, e))
+        throw;
+      // Outside the catch: the creation may fail with its own error.
+      break;
+    case fbcode::LoginRefused:
+      return TibDBOpenResult::iboUserPassword;
+    case fbcode::ServerNotFound:
+      return TibDBOpenResult::iboConfigError;
+    default:
+      throw;
+    }
+  }
+  m_connection->CreateDatabase(ConnectParams, 4096, Charset);
+  return TibDBOpenResult::iboNewFile;
+}
+
+bool TKqvIBCDef::RelationExists(const QString& name) {
+  FbQuery query(m_connection, m_transaction);
+  query.SetSQL(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name)));
+  query.ExecQuery();
+  const bool found = !query.Eof();
+  query.Close();
+  return found;
+}
+
+bool TKqvIBCDef::ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) {
+  // Only a missing table means "never recorded"; every other error passes on.
+  if (!RelationExists(QStringLiteral("KQV$UPDATE"))) {
+    TableExists = false;
+    return true;
+  }
+  FbQuery query(m_connection, m_transaction);
+  query.SetSQL(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID));
+  query.ExecQuery();
+  bool differs = true;
+  if (!query.Eof()) {
+    differs = query.FieldByName(QStringLiteral("SQL")).AsString() != Script;
+    Datum = query.FieldByName(QStringLiteral("DATUM")).AsDateTime();
+  }
+  query.Close();
+  return differs;
+}
+
+void TKqvIBCDef::WriteUpdateRecord(const QStringList& Script, TDateTime Datum) {
+  bool exists = false;
+  {
+    FbQuery query(m_connection, m_transaction);
+    query.SetSQL(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID));
+    query.ExecQuery();
+    exists = !query.Eof();
+    query.Close();
+  }
+  FbQuery write(m_connection, m_transaction);
+  write.SetSQL(exists ? QStringLiteral("UPDATE KQV$UPDATE SET DATUM = :DATUM,SQL = :SQL WHERE ID = :ID")
+                      : QStringLiteral("INSERT INTO KQV$UPDATE(ID,DATUM,SQL) VALUES(:ID,:DATUM,:SQL)"));
+  write.ParamByName(QStringLiteral("ID")).SetInteger(ProjektID);
+  write.ParamByName(QStringLiteral("DATUM")).SetDateTime(Datum);
+  write.ParamByName(QStringLiteral("SQL")).SetString(ScriptText(Script));
+  write.ExecQuery();
+  if (m_transaction->InTransaction())
+    m_transaction->Commit();
+}
+
+bool TKqvIBCDef::DomainUnchanged(const TDomainItem* domain) {
+  const QString type = UpperCase(domain->DataType());
+  if (type != QLatin1String("INTEGER") && type != QLatin1String("VARCHAR") && type != QLatin1String("BIGINT"))
+    return true;
+  FbQuery query(m_connection, m_transaction);
+  query.SetSQL(QStringLiteral("SELECT RDB$FIELD_NAME,RDB$FIELD_LENGTH,RDB$FIELD_SCALE,RDB$FIELD_TYPE,"
+                              "RDB$FIELD_SUB_TYPE,RDB$SEGMENT_LENGTH,RDB$CHARACTER_LENGTH FROM RDB$FIELDS "
+                              "WHERE upper(RDB$FIELD_NAME) = '%1'")
+                   .arg(Quoted(domain->SQLName())));
+  query.ExecQuery();
+  bool unchanged = true;
+  if (!query.Eof()) {
+    const int fieldType = query.FieldByName(QStringLiteral("RDB$FIELD_TYPE")).AsInteger();
+    if (type == QLatin1String("INTEGER"))
+      unchanged = fieldType != 7;
+    else if (type == QLatin1String("BIGINT"))
+      unchanged = fieldType != 8;
+    else
+      unchanged = !(fieldType == 37 &&
+                    query.FieldByName(QStringLiteral("RDB$CHARACTER_LENGTH")).AsInteger() < domain->Size());
+  }
+  query.Close();
+  return unchanged;
+}
+
+bool TKqvIBCDef::FieldUnchanged(TkqvIBDefItem* Item) {
+  if (Item->GetIBTypen() == TIBTypen::itDomain)
+    return DomainUnchanged(static_cast<const TDomainItem*>(Item));
+  return TKqvIBDef::FieldUnchanged(Item);
+}
+
+void TKqvIBCDef::ExecuteScriptBook(const QStringList& Script, IkqvBookInterface* Book) {
+  CheckComponents();
+  ExecuteIBCScript(m_connection, m_transaction, Script, Book);
+}
+
+void TKqvIBCDef::GetOldItems(TIBTypen Was, const QString& aTableName, QStringList& Liste) {
+  GetIBCObjectNames(m_connection, m_transaction, Liste, Was, aTableName);
+}
+
+} // namespace quendrel::base

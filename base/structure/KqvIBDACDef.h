@@ -1,0 +1,73 @@
+#pragma once
+
+// The Firebird back end of the structure model: connects (creating a missing database file),
+// reads the existing structure from the RDB$ system tables, runs scripts and keeps the
+// bookkeeping row in KQV$UPDATE.
+//
+// The connection and the transaction are not owned; when either is destroyed the component reads
+// it as unassigned. Server errors arrive as EFbError; a failing script statement shows the
+// server's message and the statement in error boxes and ends the run with EAbort, after rolling
+// back what the script did since its last "commit;".
+
+#include "base/db/FbConnection.h"
+#include "base/db/FbTransaction.h"
+#include "base/structure/kqvIBDef.h"
+
+#include <QPointer>
+
+namespace quendrel::base {
+
+class TKqvIBCDef : public TKqvIBDef {
+public:
+  FbConnection* Connection() const { return m_connection; }
+  void SetConnection(FbConnection* connection) { m_connection = connection; }
+  FbTransaction* Transaction() const { return m_transaction; }
+  void SetTransaction(FbTransaction* transaction) { m_transaction = transaction; }
+
+  // What ConnectOrCreate attaches (and creates) with.
+  FbConnectParams ConnectParams;
+
+  bool IsConnected() override;
+  void Disconnect() override;
+  // Exception "keine Transaction zugewiesen !" / "keine Connection zugewiesen !".
+  void CheckComponents() override;
+  // Attaches. A database file that does not exist is created (page size 4096, the model's
+  // Charset): iboNewFile. A refused login gives iboUserPassword, an unreachable server
+  // iboConfigError; every other error passes on.
+  TibDBOpenResult ConnectOrCreate() override;
+  bool ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) override;
+  // Domains: only INTEGER, BIGINT and VARCHAR are ever widened (SMALLINT to INTEGER, INTEGER to
+  // BIGINT, a shorter VARCHAR to the modelled size).
+  bool FieldUnchanged(TkqvIBDefItem* Item) override;
+  void ExecuteScriptBook(const QStringList& Script, IkqvBookInterface* Book) override;
+  void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
+  void GetOldItems(TIBTypen Was, const QString& aTableName, QStringList& Liste) override;
+
+private:
+  bool DomainUnchanged(const TDomainItem* domain);
+  bool RelationExists(const QString& name);
+
+  QPointer<FbConnection> m_connection;
+  QPointer<FbTransaction> m_transaction;
+};
+
+// The statement that lists the database's objects of one kind ("" for a kind without one).
+QString ObjectNamesSQL(TIBTypen kind, const QString& tableName);
+
+// Liste := the first column of every row of a query (upper-cased when asked).
+void IBCQuToStrings(FbConnection* connection, FbTransaction* transaction, const QString& SQL, QStringList& Liste,
+                    bool upper);
+
+// Liste := the names of the objects of a kind; commits afterwards when the transaction was not
+// active before.
+void GetIBCObjectNames(FbConnection* connection, FbTransaction* transaction, QStringList& Liste, TIBTypen Kind,
+                       const QString& TableName);
+
+// Runs a script: statements end with ";" or, between "SET TERM ^;" and "SET TERM ;^", with "^";
+// a line may hold several statements; "commit;" commits and the next statement starts the
+// transaction again; a statement left without a terminator at the end is run too. Commits at
+// the end. Book (may be nullptr) gets the line count first and a step after every line.
+void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, const QStringList& Script,
+                      IkqvBookInterface* Book);
+
+} // namespace quendrel::base

@@ -1,0 +1,437 @@
+#include "base/structure/KqvIBDACDef.h"
+
+#include "base/db/FbQuery.h"
+#include "tests/base/structure/StructureModels.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quendrel::base;
+using quendrel::test::AddDomain;
+using quendrel::test::AddField;
+using quendrel::test::RecordingUi;
+using quendrel::test::TempDatabase;
+
+namespace {
+
+const TDateTime kToday = FromQDate(QDate::currentDate());
+const TDateTime kExeDate = kToday - 10;
+
+struct CountingBook : IkqvBookInterface {
+  int started = -1;
+  int steps = 0;
+  void BookStart(int count, const QString&) override { started = count; }
+  void BookStep(const QString&) override { ++steps; }
+};
+
+// A small model: one table with a generator and a trigger, its domains.
+void SmallModel(TKqvIBDef& def) {
+  def.ProjektID = 7;
+  AddDomain(def, QStringLiteral("ID"), QStringLiteral("INTEGER"));
+  AddDomain(def, QStringLiteral("NAME30"), QStringLiteral("VARCHAR"), 30);
+  TTableItem* table = def.Table().Add(QStringLiteral("ADRESSE"));
+  table->SetGenerator(true);
+  AddField(table, QStringLiteral("ID"), QStringLiteral("ID"))->SetPrimaryIndex(true);
+  AddField(table, QStringLiteral("NAME"), QStringLiteral("NAME30"));
+  TTriggerItem* trigger = table->Triggers().Add(QStringLiteral("BI"));
+  trigger->Actions = ibtaInsert;
+  trigger->Text = QStringList{QStringLiteral("begin"),
+                              QStringLiteral("  if ($(new.ID=0)) then new.ID = gen_id(ADRESSE, 1);"),
+                              QStringLiteral("end")};
+}
+
+// One program run: its own connection, transaction and model.
+struct ProgramRun {
+  FbConnection connection;
+  FbTransaction transaction{&connection};
+  TKqvIBCDef def;
+  CountingBook book;
+  std::vector<TibDBOpenResult> events;
+  int beforeChange = 0;
+
+  explicit ProgramRun(const QString& database, const std::function<void(TKqvIBDef&)>& model = SmallModel) {
+    def.SetConnection(&connection);
+    def.SetTransaction(&transaction);
+    def.ConnectParams.database = database;
+    model(def);
+    def.OnAfterOpenDatabase = [this](TKqvIBDef*, TibDBOpenResult r) { events.push_back(r); };
+    def.OnBeforeChangeDatabase = [this](TKqvIBDef*) { ++beforeChange; };
+  }
+  TibDBOpenResult Open(TDateTime exeDate = kExeDate, bool erweitert = true) {
+    return def.OpenDatabase(&book, exeDate, erweitert);
+  }
+  QString Value(const QString& sql) {
+    FbTransaction tr(&connection);
+    FbQuery q(&connection, &tr);
+    q.SetSQL(sql);
+    q.ExecQuery();
+    const QString value = q.Eof() ? QString() : q.Field(0).AsString();
+    q.Close();
+    tr.Commit();
+    return value;
+  }
+  void Exec(const QString& sql) { connection.ExecuteImmediate(sql); }
+};
+
+class StructureEngine : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.filePath(QStringLiteral("quendrel.fdb")); }
+  QString firstScriptLine() const {
+    QFile file(dir.filePath(QStringLiteral("update_sql.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+      return QStringLiteral("<kein Skript>");
+    return QString::fromUtf8(file.readLine()).chopped(2);
+  }
+  RecordingUi ui;
+};
+
+TEST_F(StructureEngine, NewFileThenUnchangedThenChangedModel) {
+  {
+    ProgramRun run(path());
+    run.def.LogfileDir = dir.path() + u'/';
+    EXPECT_EQ(TibDBOpenResult::iboNewFile, run.Open());
+    EXPECT_TRUE(run.def.IsConnected());
+    EXPECT_EQ(KqvUpdateCreateLine, firstScriptLine());
+    QStringList create;
+    run.def.SQL_Create(create);
+    EXPECT_EQ(ScriptText(create), run.Value(QStringLiteral("select SQL from KQV$UPDATE where ID=7")));
+    EXPECT_EQ(FromQDate(ToQDate(kExeDate)),
+              FromQDate(QDate::fromString(run.Value(QStringLiteral("select cast(DATUM as varchar(10)) from KQV$UPDATE")),
+                                          Qt::ISODate)));
+    EXPECT_EQ(static_cast<int>(create.size()) + 1, run.book.started);
+    EXPECT_EQ(run.book.started, run.book.steps);
+    // The created objects work: the trigger fills the key from the generator.
+    run.Exec(QStringLiteral("insert into ADRESSE(ID,NAME) values(0,'Muster')"));
+    EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral("select ID from ADRESSE")));
+  }
+  {
+    ProgramRun run(path());
+    EXPECT_EQ(TibDBOpenResult::iboNone, run.Open());
+    EXPECT_EQ(-1, run.book.started);
+    EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboNone}, run.events);
+    EXPECT_EQ(0, run.beforeChange);
+    EXPECT_TRUE(run.def.IsConnected());
+  }
+  {
+    ProgramRun run(path(), [](TKqvIBDef& def) {
+      SmallModel(def);
+      AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("NAME30"));
+    });
+    EXPECT_EQ(TibDBOpenResult::iboChange, run.Open(kExeDate));
+    EXPECT_EQ(1, run.beforeChange);
+    EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral(
+        "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME='ADRESSE' and RDB$FIELD_NAME='ORT'")));
+    QStringList create;
+    run.def.SQL_Create(create);
+    EXPECT_EQ(ScriptText(create), run.Value(QStringLiteral("select SQL from KQV$UPDATE where ID=7")));
+  }
+}
+
+TEST_F(StructureEngine, StoredDateAfterTheProgramDateRefusesTheChange) {
+  { ProgramRun(path()).Open(kExeDate + 1); }
+  auto changed = [](TKqvIBDef& def) {
+    SmallModel(def);
+    AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("NAME30"));
+  };
+  {
+    ProgramRun run(path(), changed);
+    EXPECT_EQ(TibDBOpenResult::iboOldExe, run.Open(kExeDate));
+    EXPECT_FALSE(run.def.IsConnected());
+    EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboOldExe}, run.events);
+  }
+  {
+    ProgramRun run(path(), changed);
+    try {
+      run.Open(kExeDate, false);
+      ADD_FAILURE() << "no exception";
+    } catch (const EkqvIBDefException& e) {
+      EXPECT_EQ(QStringLiteral("Das Programm erfordert ein Update!"), e.message());
+      EXPECT_EQ(TibDBOpenResult::iboOldExe, e.OpenError());
+    }
+  }
+  {
+    ProgramRun run(path());
+    EXPECT_EQ(TibDBOpenResult::iboNone, run.Open(kExeDate));
+  }
+}
+
+TEST_F(StructureEngine, MissingBookkeepingTableGivesChangeWithItsCreationInFront) {
+  { ProgramRun(path()).Open(); }
+  {
+    ProgramRun run(path());
+    run.connection.Attach(run.def.ConnectParams);
+    run.Exec(QStringLiteral("drop table KQV$UPDATE"));
+    run.connection.Detach();
+    run.def.LogfileDir = dir.path() + u'/';
+    EXPECT_EQ(TibDBOpenResult::iboChange, run.Open());
+    EXPECT_EQ(KqvUpdateCreateLine, firstScriptLine());
+    EXPECT_EQ(QStringLiteral("7"), run.Value(QStringLiteral("select ID from KQV$UPDATE")));
+  }
+  {
+    ProgramRun run(path());
+    EXPECT_EQ(TibDBOpenResult::iboNone, run.Open());
+  }
+}
+
+TEST_F(StructureEngine, ProgramDateAfterTomorrowIsABadParameter) {
+  ProgramRun run(path());
+  EXPECT_EQ(TibDBOpenResult::iboBadParam, run.Open(kToday + 2));
+  EXPECT_FALSE(run.def.IsConnected());
+  EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_TRUE(run.events.empty());
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, run.Open(kToday + 1));
+}
+
+TEST_F(StructureEngine, ProgramFileDateIsUsedWhenNoDateIsGiven) {
+  { ProgramRun(path()).Open(kExeDate); }
+  ProgramRun run(path(), [](TKqvIBDef& def) {
+    SmallModel(def);
+    AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("NAME30"));
+  });
+  run.def.ProgramFileDate = [] { return kExeDate - 1; };
+  EXPECT_EQ(TibDBOpenResult::iboOldExe, run.Open(0));
+  run.def.ProgramFileDate = [] { return kExeDate; };
+  EXPECT_EQ(TibDBOpenResult::iboChange, run.Open(0));
+}
+
+TEST_F(StructureEngine, EveryItemKindCreatesOnFirebirdAndAltersWithoutChange) {
+  try {
+    EXPECT_EQ(TibDBOpenResult::iboNewFile, ProgramRun(path(), quendrel::test::FillEveryKindModel).Open());
+  } catch (const EAbort&) {
+    for (const auto& box : ui.boxes)
+      ADD_FAILURE() << box.text.toStdString();
+    return;
+  }
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  ProgramRun run(path(), quendrel::test::FillEveryKindModel);
+  run.connection.Attach(run.def.ConnectParams);
+  run.Exec(QStringLiteral("delete from KQV$UPDATE"));
+  // The alteration script of an up-to-date database only recreates the code objects.
+  EXPECT_EQ(TibDBOpenResult::iboChange, run.Open());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  run.Exec(QStringLiteral("insert into ADRESSE(ID,NAME,LAND_ID) values(0,'Muster',1)"));
+  run.Exec(QStringLiteral("update ADRESSE set NAME='Neu'"));
+  EXPECT_EQ(QStringLiteral("Muster"), run.Value(QStringLiteral("select NAME from H$ADRESSE")));
+  EXPECT_EQ(QStringLiteral("22"), run.Value(QStringLiteral("select DOPPELT from ADRESSE")));
+}
+
+TEST_F(StructureEngine, AlterModeAgainstTheRealStructure) {
+  { ProgramRun(path()).Open(); }
+  {
+    ProgramRun run(path());
+    run.connection.Attach(run.def.ConnectParams);
+    run.Exec(QStringLiteral("set generator ADRESSE to 500"));
+    run.Exec(QStringLiteral("create trigger ADRESSE_ALT for ADRESSE active before update position 1 as begin end"));
+    run.Exec(QStringLiteral("create trigger FREMD for ADRESSE active before update position 2 as begin end"));
+    run.Exec(QStringLiteral("create domain KURZ as varchar(30)"));
+    run.Exec(QStringLiteral("create domain LANG as varchar(30)"));
+  }
+  ProgramRun run(path(), [](TKqvIBDef& def) {
+    SmallModel(def);
+    def.Generator()[0]->Start = 1000;
+    AddDomain(def, QStringLiteral("KURZ"), QStringLiteral("VARCHAR"), 20);
+    AddDomain(def, QStringLiteral("LANG"), QStringLiteral("VARCHAR"), 60);
+    AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("LANG"));
+  });
+  run.def.LogfileDir = dir.path() + u'/';
+  EXPECT_EQ(TibDBOpenResult::iboChange, run.Open());
+  QFile file(dir.filePath(QStringLiteral("update_sql.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(script.contains(QLatin1String("alter table ADRESSE add  ORT LANG;\r\n")));
+  EXPECT_FALSE(script.contains(QLatin1String("add  NAME")));
+  EXPECT_FALSE(script.contains(QLatin1String("GENERATOR")));
+  EXPECT_EQ(QStringLiteral("500"), run.Value(QStringLiteral("select gen_id(ADRESSE,0) from RDB$DATABASE")));
+  auto triggerCount = [&](const char* name) {
+    return run.Value(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME='%1'").arg(QLatin1String(name)));
+  };
+  EXPECT_EQ(QStringLiteral("0"), triggerCount("ADRESSE_ALT"));
+  EXPECT_EQ(QStringLiteral("1"), triggerCount("FREMD"));
+  EXPECT_EQ(QStringLiteral("1"), triggerCount("ADRESSE_BI"));
+  auto length = [&](const char* domain) {
+    return run.Value(QStringLiteral("select RDB$CHARACTER_LENGTH from RDB$FIELDS where RDB$FIELD_NAME='%1'")
+                         .arg(QLatin1String(domain)));
+  };
+  EXPECT_EQ(QStringLiteral("60"), length("LANG"));
+  EXPECT_EQ(QStringLiteral("30"), length("KURZ"));
+}
+
+TEST_F(StructureEngine, FailingStatementAbortsAndTheNextOpenAppliesTheScriptAgain) {
+  { ProgramRun(path()).Open(); }
+  {
+    ProgramRun run(path());
+    run.connection.Attach(run.def.ConnectParams);
+    run.Exec(QStringLiteral("insert into ADRESSE(ID,NAME) values(1,'Doppelt')"));
+    run.Exec(QStringLiteral("insert into ADRESSE(ID,NAME) values(2,'Doppelt')"));
+  }
+  auto uniqueName = [](TKqvIBDef& def) {
+    SmallModel(def);
+    AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("NAME30"));
+    TIndexItem* index = def.Table()[0]->Indexes().Add(QStringLiteral("NAME"));
+    index->FieldNames = QStringLiteral("NAME");
+    index->Unique = true;
+  };
+  QString storedBefore;
+  {
+    ProgramRun run(path(), uniqueName);
+    EXPECT_THROW(run.Open(), EAbort);
+    ASSERT_EQ(2u, ui.boxes.size());
+    EXPECT_EQ(MsgKind::Error, ui.boxes[0].kind);
+    EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("unique"), Qt::CaseInsensitive)) << ui.boxes[0].text.toStdString();
+    // Firebird checks the new index when the DDL is committed: the failing statement is the commit.
+    EXPECT_EQ(QStringLiteral("commit"), ui.boxes[1].text);
+    ProgramRun check(path());
+    check.connection.Attach(check.def.ConnectParams);
+    QStringList create;
+    check.def.SQL_Create(create);
+    EXPECT_EQ(ScriptText(create), check.Value(QStringLiteral("select SQL from KQV$UPDATE")));
+    check.Exec(QStringLiteral("update ADRESSE set NAME='Einzeln' where ID=2"));
+  }
+  ProgramRun run(path(), uniqueName);
+  EXPECT_EQ(TibDBOpenResult::iboChange, run.Open());
+  EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral(
+      "select count(*) from RDB$INDICES where RDB$INDEX_NAME='IDX_ADRESSE_NAME'")));
+  QStringList create;
+  run.def.SQL_Create(create);
+  EXPECT_EQ(ScriptText(create), run.Value(QStringLiteral("select SQL from KQV$UPDATE")));
+}
+
+TEST_F(StructureEngine, BrokenBookkeepingTableIsReportedNotTakenAsMissing) {
+  {
+    ProgramRun run(path());
+    run.connection.CreateDatabase(run.def.ConnectParams, 4096);
+    run.Exec(QStringLiteral("create table KQV$UPDATE (ID integer)"));
+  }
+  ProgramRun run(path());
+  EXPECT_THROW(run.Open(), EFbError);
+}
+
+TEST_F(StructureEngine, UnreadableDatabaseFileIsNotCreatedAnew) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root reads every file";
+  { ProgramRun(path()).Open(); }
+  QFile::setPermissions(path(), QFileDevice::Permissions());
+  ProgramRun run(path());
+  EXPECT_THROW(run.Open(), EFbError);
+  QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(TibDBOpenResult::iboNone, ProgramRun(path()).Open());
+}
+
+TEST_F(StructureEngine, ApostropheInThePathCreatesTheDatabase) {
+  const QString quoted = dir.filePath(QStringLiteral("o'brien.fdb"));
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, ProgramRun(quoted).Open());
+  EXPECT_EQ(TibDBOpenResult::iboNone, ProgramRun(quoted).Open());
+}
+
+TEST_F(StructureEngine, MissingComponentsAreNamed) {
+  TKqvIBCDef def;
+  try {
+    def.OpenDatabase(nullptr, kExeDate, true);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(QStringLiteral("keine Transaction zugewiesen !"), e.message());
+  }
+  FbTransaction tr;
+  def.SetTransaction(&tr);
+  try {
+    def.OpenDatabase(nullptr, kExeDate, true);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(QStringLiteral("keine Connection zugewiesen !"), e.message());
+  }
+}
+
+// The script runner on its own.
+
+TEST(StructureScriptRunner, TerminatorsCommitsAndRemainders) {
+  TempDatabase db;
+  const QStringList script{
+      QStringLiteral("create table A (X integer);commit;"),
+      QStringLiteral("insert into A values(1); insert into A values(2);   "),
+      QStringLiteral("insert into A"),
+      QStringLiteral("  values(3);"),
+      QStringLiteral(" "),
+      QStringLiteral("SET TERM ^;"),
+      QStringLiteral("create procedure P returns (N integer) as"),
+      QStringLiteral("begin"),
+      QStringLiteral("  select count(*) from A into N; suspend;"),
+      QStringLiteral("end"),
+      QStringLiteral("^"),
+      QStringLiteral("set  term ;^"),
+      QStringLiteral("commit;"),
+      QStringLiteral("insert into A values(4)"),
+  };
+  CountingBook book;
+  ExecuteIBCScript(&db.connection(), &db.transaction(), script, &book);
+  EXPECT_FALSE(db.transaction().InTransaction());
+  EXPECT_EQ(static_cast<int>(script.size()), book.started);
+  EXPECT_EQ(static_cast<int>(script.size()), book.steps);
+  EXPECT_EQ(QStringLiteral("4"), db.Value(QStringLiteral("select N from P")));
+}
+
+TEST(StructureScriptRunner, FailureRollsBackToTheLastCommit) {
+  TempDatabase db;
+  RecordingUi ui;
+  const QStringList script{
+      QStringLiteral("create table A (X integer not null primary key);"),
+      QStringLiteral("commit;"),
+      QStringLiteral("insert into A values(1);"),
+      QStringLiteral("insert into A values(1);"),
+      QStringLiteral("insert into A values(3);"),
+  };
+  EXPECT_THROW(ExecuteIBCScript(&db.connection(), &db.transaction(), script, nullptr), EAbort);
+  EXPECT_FALSE(db.transaction().InTransaction());
+  ASSERT_EQ(2u, ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("insert into A values(1)"), ui.boxes[1].text);
+  EXPECT_EQ(QStringLiteral("0"), db.Value(QStringLiteral("select count(*) from A")));
+}
+
+TEST(StructureScriptRunner, ObjectNameStatements) {
+  EXPECT_EQ(QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS where rdb$system_flag is null or "
+                           "rdb$system_flag=0 order by 1"),
+            ObjectNamesSQL(TIBTypen::itGenerator, QString()));
+  EXPECT_EQ(QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS where "
+                           "RDB$CONSTRAINT_TYPE='FOREIGN KEY' and RDB$RELATION_NAME='ADRESSE' order by 1"),
+            ObjectNamesSQL(TIBTypen::itForeignKey, QStringLiteral("ADRESSE")));
+  EXPECT_EQ(QStringLiteral("select RDB$PROCEDURE_NAME from RDB$PROCEDURES order by 1"),
+            ObjectNamesSQL(TIBTypen::itProcedure, QString()));
+  EXPECT_EQ(QString(), ObjectNamesSQL(TIBTypen::itUser, QString()));
+}
+
+// Server mode: the CI runs a Firebird server on 127.0.0.1.
+
+TEST(StructureEngineServer, WrongPasswordAndClosedPort) {
+  const auto server = quendrel::test::ServerSettings();
+  if (!server.available())
+    GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+  RecordingUi ui;
+  const QString port = server.port.isEmpty() ? QString() : u'/' + server.port;
+  {
+    ProgramRun run(server.server + port + u':' + server.dir + QStringLiteral("/quendrel_structure.fdb"));
+    run.def.ConnectParams.userName = server.user;
+    run.def.ConnectParams.password = server.password + QStringLiteral("falsch");
+    EXPECT_EQ(TibDBOpenResult::iboUserPassword, run.Open());
+    try {
+      run.Open(kExeDate, false);
+      ADD_FAILURE() << "no exception";
+    } catch (const EkqvIBDefException& e) {
+      EXPECT_EQ(QStringLiteral("Ungültiger Nutzer bzw. Passwort"), e.message());
+    }
+  }
+  {
+    ProgramRun run(QStringLiteral("127.0.0.1/1:/tmp/quendrel_structure.fdb"));
+    run.def.ConnectParams.userName = server.user;
+    run.def.ConnectParams.password = server.password;
+    EXPECT_EQ(TibDBOpenResult::iboConfigError, run.Open());
+  }
+}
+
+} // namespace
