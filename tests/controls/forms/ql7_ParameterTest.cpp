@@ -1,0 +1,506 @@
+#include "controls/forms/ql7_Parameter.h"
+
+#include "controls/forms/KqvFrame.h"
+#include "controls/forms/cxkqvDBDateEdit.h"
+#include "controls/forms/ql7_ColorButton.h"
+#include "controls/forms/ql7_Groupbox.h"
+
+#include "base/core/CommandLine.h"
+#include "base/core/DateTime.h"
+#include "tests/support/RecordingUi.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Shows texts readably in failed comparisons.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace quendrel::controls {
+namespace {
+
+class TfrmEinstellTest : public TKqvForm {
+  Q_OBJECT
+public:
+  using TKqvForm::TKqvForm;
+};
+
+class TfraEinstellTest : public TkqvFrame {
+  Q_OBJECT
+public:
+  using TkqvFrame::TkqvFrame;
+};
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void WriteText(const QString& path, const QString& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+}
+
+template <class W>
+W* Named(QWidget* parent, const char* name, int tag = 99) {
+  auto* w = new W(parent);
+  w->setObjectName(QString::fromLatin1(name));
+  SetTag(w, tag);
+  return w;
+}
+
+struct ParameterFixture : ::testing::Test {
+  QTemporaryDir dir;
+  QString ini = dir.filePath(QStringLiteral("test.ini"));
+  test::RecordingUi ui;
+
+  void SetUp() override { base::SetStartParameters({}); }
+  void TearDown() override {
+    base::SetStartParameters({});
+    SetMainForm(nullptr);
+  }
+  void Prepare(TqlxParameter& p, int inclusive = 99, int exclusive = 0) {
+    p.DateiName = ini;
+    p.TagInclusive = inclusive;
+    p.TagExclusive = exclusive;
+  }
+};
+
+TEST(ql7_Parameter, TagFilter) {
+  struct Case {
+    int inclusive, exclusive, tag;
+    bool chosen;
+  };
+  const Case cases[] = {
+      {99, 0, 99, true}, {99, 0, 0, false}, {99, 0, 5, false}, {0, 5, 5, false}, {0, 5, 7, true},
+      {0, 5, 0, true},   {0, 0, 0, false},  {0, 0, 99, false}, {99, 5, 99, true}, {99, 5, 5, false},
+  };
+  TqlxParameter p(nullptr);
+  for (const Case& c : cases) {
+    p.TagInclusive = c.inclusive;
+    p.TagExclusive = c.exclusive;
+    EXPECT_EQ(p.TagPasst(c.tag), c.chosen) << c.inclusive << "/" << c.exclusive << " tag " << c.tag;
+  }
+}
+
+// One control of every kind the automatic part knows, with Tag 99, and one with Tag 0.
+struct KindsForm {
+  TfrmEinstellTest form;
+  QPlainTextEdit* memo = Named<QPlainTextEdit>(&form, "meNotiz");
+  QLineEdit* edit = Named<QLineEdit>(&form, "edName");
+  QLineEdit* notSaved = Named<QLineEdit>(&form, "edNicht", 0);
+  TqlxColorButton* color = Named<TqlxColorButton>(&form, "cbFarbe");
+  TkqvcxDateEdit* date = Named<TkqvcxDateEdit>(&form, "edDatum");
+  QDoubleSpinBox* amount = Named<QDoubleSpinBox>(&form, "ceBetrag");
+  QButtonGroup* radios = new QButtonGroup(&form);
+  QRadioButton* radio1 = new QRadioButton(&form);
+  QRadioButton* radio2 = new QRadioButton(&form);
+  QSpinBox* spin = Named<QSpinBox>(&form, "seAnzahl");
+  Tqlx_Groupbox* group = Named<Tqlx_Groupbox>(&form, "gbMahnung");
+  QCheckBox* check = Named<QCheckBox>(&form, "cxAktiv");
+  QToolButton* speed = Named<QToolButton>(&form, "sbFett");
+  QComboBox* combo = Named<QComboBox>(&form, "coArt");
+  QListWidget* list = Named<QListWidget>(&form, "lbListe");
+  QToolBar* toolBar = Named<QToolBar>(&form, "tbLeiste");
+  QAction* action = toolBar->addAction(QStringLiteral("Kursiv"));
+
+  KindsForm() {
+    radios->setObjectName(QStringLiteral("rgWahl"));
+    SetTag(radios, 99);
+    radios->addButton(radio1);
+    radios->addButton(radio2);
+    action->setObjectName(QStringLiteral("acKursiv"));
+    action->setCheckable(true);
+    speed->setCheckable(true);
+    amount->setDecimals(2);
+    amount->setMaximum(10000);
+    combo->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+  }
+
+  void Fill() {
+    memo->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+    edit->setText(QStringLiteral("Meier"));
+    notSaved->setText(QStringLiteral("egal"));
+    color->SetColor(QColor(0x12, 0x34, 0x56));
+    date->SetDate(base::EncodeDate(2024, 5, 20));
+    amount->setValue(12.5);
+    radio2->setChecked(true);
+    spin->setValue(7);
+    group->SetAllEnabled(false);
+    check->setChecked(true);
+    speed->setChecked(true);
+    combo->setCurrentIndex(2);
+    list->addItems({QStringLiteral("eins"), QStringLiteral("zwei")});
+    list->setCurrentRow(1);
+    action->setChecked(true);
+  }
+};
+
+TEST_F(ParameterFixture, EveryKindWritesItsExactTextAndLoadsItBack) {
+  KindsForm f;
+  TqlxParameter p(&f.form);
+  Prepare(p);
+  f.Fill();
+  p.Speichern();
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\n"
+                                          "meNotiz_0=Zeile 1\n"
+                                          "meNotiz_1=Zeile 2\n"
+                                          "edName=Meier\n"
+                                          "cbFarbe=5649426\n"
+                                          "edDatum=20.05.2024\n"
+                                          "ceBetrag=12,5\n"
+                                          "rgWahl=1\n"
+                                          "seAnzahl=7\n"
+                                          "gbMahnung=0\n"
+                                          "cxAktiv=1\n"
+                                          "sbFett=1\n"
+                                          "coArt=2\n"
+                                          "lbListe=1\n"
+                                          "lbListe_0=eins\n"
+                                          "lbListe_1=zwei\n"
+                                          "acKursiv=1\n"));
+
+  KindsForm g;
+  TqlxParameter q(&g.form);
+  Prepare(q);
+  g.notSaved->setText(QStringLiteral("bleibt"));
+  g.list->addItem(QStringLiteral("alt"));
+  q.Laden();
+  EXPECT_EQ(g.memo->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
+  EXPECT_EQ(g.edit->text(), QStringLiteral("Meier"));
+  EXPECT_EQ(g.notSaved->text(), QStringLiteral("bleibt"));
+  EXPECT_EQ(g.color->Color(), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(g.date->Date(), base::EncodeDate(2024, 5, 20));
+  EXPECT_EQ(g.amount->value(), 12.5);
+  EXPECT_TRUE(g.radio2->isChecked());
+  EXPECT_EQ(g.spin->value(), 7);
+  EXPECT_FALSE(g.group->AllEnabled());
+  EXPECT_TRUE(g.check->isChecked());
+  EXPECT_TRUE(g.speed->isChecked());
+  EXPECT_EQ(g.combo->currentIndex(), 2);
+  ASSERT_EQ(g.list->count(), 2);
+  EXPECT_EQ(g.list->item(1)->text(), QStringLiteral("zwei"));
+  EXPECT_EQ(g.list->currentRow(), 1);
+  EXPECT_TRUE(g.action->isChecked());
+}
+
+TEST_F(ParameterFixture, ValuesWrittenBeforeTheErasedSectionAreGone) {
+  TfrmEinstellTest form;
+  TqlxParameter p(&form);
+  Prepare(p);
+  QStringList log;
+  p.OnBeforeSpeichern = [&](QObject* sender) {
+    EXPECT_EQ(sender, &p);
+    log << "before";
+    p.SpeicherVar(QStringLiteral("Vorher"), QStringLiteral("x"));
+  };
+  p.OnSpeichern = [&](QObject*) {
+    log << "speichern";
+    p.SpeicherVar(QStringLiteral("Nachher"), QStringLiteral("y"));
+  };
+  p.OnAfterSpeichern = [&](QObject*) { log << "after"; };
+  p.Speichern();
+  EXPECT_EQ(log, (QStringList{"before", "speichern", "after"}));
+  EXPECT_EQ(p.LadeVar(QStringLiteral("Vorher"), QStringLiteral("weg")), QStringLiteral("weg"));
+  EXPECT_EQ(p.LadeVar(QStringLiteral("Nachher")), QStringLiteral("y"));
+}
+
+TEST_F(ParameterFixture, MissingOwnFileFiresNoEvent) {
+  TfrmEinstellTest form;
+  TqlxParameter p(&form);
+  Prepare(p);
+  QStringList log;
+  p.OnBeforeLaden = [&](QObject*) { log << "before"; };
+  p.OnLaden = [&](QObject*) { log << "laden"; };
+  p.OnAfterLaden = [&](QObject*) { log << "after"; };
+  p.Laden();
+  EXPECT_TRUE(log.isEmpty());
+  WriteText(ini, QString());
+  p.Laden();
+  EXPECT_EQ(log, (QStringList{"before", "laden", "after"}));
+}
+
+TEST_F(ParameterFixture, MaximizedWindowWritesThreeKeysAndLoadsMaximized) {
+  {
+    TfrmEinstellTest form;
+    TqlxParameter p(&form);
+    Prepare(p, 0, 0);
+    p.FormPosSizeSave = true;
+    form.setWindowState(Qt::WindowMaximized);
+    p.Speichern();
+  }
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\n__MAXIMIZED=1\n__ALIGNLEFT=0\n__ALIGNRIGHT=0\n"));
+  WriteText(ini, ReadText(ini) + QStringLiteral("__TOP=333\n"));
+  TfrmEinstellTest form;
+  form.move(10, 20);
+  TqlxParameter p(&form);
+  Prepare(p, 0, 0);
+  p.FormPosSizeSave = true;
+  p.Laden();
+  EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+  EXPECT_NE(form.y(), 333);
+}
+
+TEST_F(ParameterFixture, WindowPositionRoundTripsAndIsPulledBackOnScreen) {
+  struct Case {
+    const char* name;
+    QRect stored;
+    QRect loaded;
+  };
+  const Case cases[] = {
+      {"on screen", QRect(40, 30, 300, 200), QRect(40, 30, 300, 200)},
+      {"off every screen", QRect(5000, -4000, 300, 200), QRect(500, 0, 300, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(ini, QStringLiteral("[TfrmEinstellTest]\n__MAXIMIZED=0\n__ALIGNLEFT=0\n__ALIGNRIGHT=0\n"
+                                  "__TOP=%1\n__LEFT=%2\n__WIDTH=%3\n__HEIGHT=%4\n")
+                       .arg(c.stored.y())
+                       .arg(c.stored.x())
+                       .arg(c.stored.width())
+                       .arg(c.stored.height()));
+    TfrmEinstellTest form;
+    TqlxParameter p(&form);
+    Prepare(p, 0, 0);
+    p.FormPosSizeSave = true;
+    p.Laden();
+    EXPECT_EQ(QRect(form.pos(), form.size()), c.loaded);
+    p.Speichern();
+    TfrmEinstellTest again;
+    TqlxParameter q(&again);
+    Prepare(q, 0, 0);
+    q.FormPosSizeSave = true;
+    q.Laden();
+    EXPECT_EQ(QRect(again.pos(), again.size()), c.loaded);
+  }
+}
+
+TEST_F(ParameterFixture, With8X6TheMainWindowIsCentred800x600AndKeepsNoPosition) {
+  base::SetStartParameters({QStringLiteral("/8X6")});
+  TfrmEinstellTest main;
+  SetMainForm(&main);
+  main.setGeometry(10, 10, 300, 200);
+  TqlxParameter p(&main);
+  Prepare(p, 0, 0);
+  p.FormPosSizeSave = true;
+  p.Speichern();
+  EXPECT_FALSE(ReadText(ini).contains(QStringLiteral("__")));
+  WriteText(ini, QStringLiteral("[TfrmEinstellTest]\n__MAXIMIZED=1\n"));
+  p.Laden();
+  EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(main.size(), QSize(800, 600));
+
+  TKqvForm other;
+  TqlxParameter o(&other);
+  Prepare(o, 0, 0);
+  o.FormPosSizeSave = true;
+  o.Speichern();
+  EXPECT_TRUE(ReadText(ini).contains(QStringLiteral("[TKqvForm]\n__MAXIMIZED=0")));
+}
+
+TEST_F(ParameterFixture, FrameOwnerWritesNoPosition) {
+  TKqvForm form;
+  auto* frame = new TfraEinstellTest(&form);
+  auto* edit = Named<QLineEdit>(frame, "edFrame");
+  edit->setText(QStringLiteral("im Rahmen"));
+  TqlxParameter p(frame);
+  Prepare(p);
+  p.FormPosSizeSave = true;
+  p.Speichern();
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfraEinstellTest]\nedFrame=im Rahmen\n"));
+}
+
+TEST_F(ParameterFixture, NestedFrameKeepsItsOwnComponents) {
+  TfrmEinstellTest form;
+  Named<QLineEdit>(&form, "edForm")->setText(QStringLiteral("a"));
+  auto* frame = Named<TfraEinstellTest>(&form, "fraInnen", 0);
+  Named<QLineEdit>(frame, "edFrame")->setText(QStringLiteral("b"));
+  TqlxParameter p(&form);
+  Prepare(p);
+  p.Speichern();
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\nedForm=a\n"));
+}
+
+TEST_F(ParameterFixture, ListSentinelEndsTheListAndShorterListsLeaveNoStaleEntries) {
+  TfrmEinstellTest form;
+  auto* memo = Named<QPlainTextEdit>(&form, "meNotiz");
+  TqlxParameter p(&form);
+  Prepare(p);
+  WriteText(ini, QStringLiteral("[TfrmEinstellTest]\nmeNotiz_0=a\nmeNotiz_1=@#@\nmeNotiz_2=c\n"));
+  p.Laden();
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("a"));
+
+  p.SpeicherStrings(QStringLiteral("Liste"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  p.SpeicherStrings(QStringLiteral("Liste"), {QStringLiteral("neu")});
+  QStringList list{QStringLiteral("vorher")};
+  p.LadeStrings(QStringLiteral("Liste"), list);
+  EXPECT_EQ(list, QStringList{QStringLiteral("neu")});
+
+  p.SpeicherStrings(QStringLiteral("Andere"), QStringLiteral("Zwei"), {QStringLiteral("x"), QStringLiteral("y")});
+  p.SpeicherStrings(QStringLiteral("Andere"), QStringLiteral("Zwei"), {});
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\nmeNotiz_0=a\nmeNotiz_1=@#@\nmeNotiz_2=c\nListe_0=neu\n"
+                                          "\n[Andere]\n"));
+}
+
+TEST_F(ParameterFixture, TypedValuesAndTheirTexts) {
+  TfrmEinstellTest form;
+  TqlxParameter p(&form);
+  Prepare(p);
+  p.SpeicherVar(QStringLiteral("Bool"), true);
+  p.SpeicherVar(QStringLiteral("Int"), 42);
+  p.SpeicherVar(QStringLiteral("Cur"), base::Currency::FromDouble(1234.5));
+  p.SpeicherVar(QStringLiteral("Null"), base::Currency());
+  p.SpeicherVar(QStringLiteral("Datum"), base::EncodeDate(2024, 5, 20));
+  p.SpeicherVar(QStringLiteral("Text"), "frei");
+  p.SpeicherVarNZ(QStringLiteral("LeerText"), QStringLiteral("  "));
+  p.SpeicherVarNZ(QStringLiteral("NullInt"), 0);
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\nBool=Ja\nInt=42\nCur=1.234,50\nNull=\n"
+                                          "Datum=20.05.2024\nText=frei\n"));
+  EXPECT_TRUE(p.LadeVarBool(QStringLiteral("Bool"), false));
+  EXPECT_EQ(p.LadeVarInt(QStringLiteral("Int"), 0), 42);
+  EXPECT_EQ(p.LadeVarInt(QStringLiteral("Text"), -1), -1);
+  EXPECT_EQ(p.LadeVarCur(QStringLiteral("Cur"), base::Currency()), base::Currency::FromDouble(1234.5));
+  EXPECT_EQ(p.LadeVarDate(QStringLiteral("Datum"), 0), base::EncodeDate(2024, 5, 20));
+  EXPECT_EQ(p.LadeVarDate(QStringLiteral("Text"), 7), 7);
+  struct Case {
+    const char* stored;
+    bool value;
+  };
+  for (const Case& c : {Case{"yes", true}, Case{"1", true}, Case{"wahr", true}, Case{"Nein", false}, Case{"x", false}}) {
+    p.SpeicherVar(QStringLiteral("B"), c.stored);
+    EXPECT_EQ(p.LadeVarBool(QStringLiteral("B"), !c.value), c.value) << c.stored;
+  }
+}
+
+TEST_F(ParameterFixture, OwnerWithoutSectionUsesStandardButTypedValuesDoNothing) {
+  QObject dataModule;
+  TqlxParameter p(&dataModule);
+  Prepare(p);
+  p.OnSpeichern = [&](QObject*) { p.SpeicherVar(QStringLiteral("Wert"), QStringLiteral("x")); };
+  p.Speichern();
+  EXPECT_EQ(p.GetSectionName(), QString());
+  EXPECT_EQ(p.LadeVar(QStringLiteral("Wert"), QStringLiteral("def")), QStringLiteral("def"));
+  EXPECT_FALSE(ReadText(ini).contains(QStringLiteral("Wert")));
+}
+
+TEST_F(ParameterFixture, PageIndexOutOfRangeSelectsTheFirstPage) {
+  struct Case {
+    const char* stored;
+    int index;
+  };
+  const Case cases[] = {{"2", 2}, {"7", 0}, {"-1", 0}, {"kaputt", 0}};
+  for (const Case& c : cases) {
+    TfrmEinstellTest form;
+    auto* pages = Named<QTabWidget>(&form, "pcSeiten");
+    for (int i = 0; i < 3; ++i)
+      pages->addTab(new QWidget, QString::number(i));
+    pages->setCurrentIndex(1);
+    TqlxParameter p(&form);
+    Prepare(p);
+    p.SpeicherVar(QStringLiteral("pcSeiten"), c.stored);
+    p.LadeActivePageIndex(pages);
+    EXPECT_EQ(pages->currentIndex(), c.index) << c.stored;
+  }
+}
+
+// Columns as title lines; widths and visibility kept per column.
+class FakeGrid : public TqlxGridLayoutTarget {
+public:
+  QStringList titles;
+  QList<int> widths;
+  QList<bool> visible;
+  QString name = QStringLiteral("grdListe");
+
+  explicit FakeGrid(QStringList t) : titles(std::move(t)), widths(titles.size(), 64), visible(titles.size(), true) {}
+  QString GridName() const override { return name; }
+  int ColumnCount() const override { return int(titles.size()); }
+  int ColumnWidth(int c) const override { return widths[c]; }
+  void SetColumnWidth(int c, int w) override { widths[c] = w; }
+  bool ColumnVisible(int c) const override { return visible[c]; }
+  void SetColumnVisible(int c, bool v) override { visible[c] = v; }
+  QByteArray SaveColumns() const override { return titles.join(QLatin1Char('\n')).toUtf8(); }
+  int LoadColumns(const QByteArray& data) override {
+    titles = QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    widths.resize(titles.size(), 64);
+    visible.resize(titles.size(), true);
+    return int(titles.size());
+  }
+};
+
+TEST_F(ParameterFixture, GridLayoutFileAndKeysAndAOneColumnFileIsIgnored) {
+  TfrmEinstellTest form;
+  TqlxParameter p(&form);
+  Prepare(p);
+  FakeGrid grid({QStringLiteral("Nummer"), QStringLiteral("Name"), QStringLiteral("Ort")});
+  grid.widths = {50, 120, 80};
+  grid.visible = {true, false, true};
+  p.Speicher_GridLayout(QStringLiteral("Pos"), grid);
+  const QString file = dir.filePath(QStringLiteral("test_TfrmEinstellTest_Pos_grdListe.dat"));
+  EXPECT_EQ(ReadText(file), QStringLiteral("Nummer\nName\nOrt"));
+  EXPECT_EQ(ReadText(ini), QStringLiteral("[TfrmEinstellTest]\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Width_00=50\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Visible_00=Ja\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Width_01=120\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Visible_01=Nein\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Width_02=80\n"
+                                          "TfrmEinstellTest_Pos_grdListe_Visible_02=Ja\n"));
+
+  struct Case {
+    const char* name;
+    const char* fileContent;
+    QStringList columns;
+  };
+  const Case cases[] = {
+      {"saved columns", "Ort\nNummer\nName", {"Ort", "Nummer", "Name"}},
+      {"one column is ignored", "Ort", {"A", "B", "C"}},
+      {"no column is ignored", "", {"A", "B", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(file, QString::fromUtf8(c.fileContent));
+    FakeGrid loaded({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    p.Lade_GridLayout(QStringLiteral("Pos"), loaded);
+    EXPECT_EQ(loaded.titles, c.columns);
+    EXPECT_EQ(loaded.widths, (QList<int>{50, 120, 80}));
+    EXPECT_EQ(loaded.visible, (QList<bool>{true, false, true}));
+  }
+}
+
+TEST_F(ParameterFixture, PasswordsRoundTripScrambled) {
+  TfrmEinstellTest form;
+  TqlxParameter p(&form);
+  Prepare(p);
+  p.SpeicherPasswort(QStringLiteral("Pw"), QStringLiteral("geheim"), QStringLiteral("Schluessel"));
+  p.SpeicherPasswortKqv(QStringLiteral("PwK"), QStringLiteral("geheim"), QStringLiteral("Schluessel"));
+  EXPECT_FALSE(ReadText(ini).contains(QStringLiteral("geheim")));
+  EXPECT_EQ(p.LadePasswort(QStringLiteral("Pw"), QStringLiteral("Schluessel")), QStringLiteral("geheim"));
+  EXPECT_EQ(p.LadePasswortKqv(QStringLiteral("PwK"), QStringLiteral("Schluessel")), QStringLiteral("geheim"));
+  p.SpeicherPasswort(QStringLiteral("Pw"), QString(), QStringLiteral("Schluessel"));
+  EXPECT_EQ(p.LadePasswort(QStringLiteral("Pw"), QStringLiteral("Schluessel")), QString());
+}
+
+} // namespace
+} // namespace quendrel::controls
+
+#include "ql7_ParameterTest.moc"
