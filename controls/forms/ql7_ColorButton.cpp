@@ -1,5 +1,7 @@
 #include "controls/forms/ql7_ColorButton.h"
 
+#include "base/text/ql7_farben.h"
+
 #include <QColorDialog>
 #include <QPainter>
 #include <QPointer>
@@ -47,11 +49,7 @@ void TqlxColorButton::SetColor(const QColor& color) {
 void TqlxColorButton::paintEvent(QPaintEvent* event) {
   QPushButton::paintEvent(event);
   QPainter painter(this);
-  const QRect field = rect().adjusted(2, 2, -2, -2);
-  painter.fillRect(field, m_color);
-  // The caption in black or white, whichever reads better on the colour.
-  painter.setPen(m_color.lightness() < 128 ? Qt::white : Qt::black);
-  painter.drawText(field, Qt::AlignCenter, text());
+  base::FarbFeldZeichnen(&painter, rect().adjusted(2, 2, -2, -2), text(), ColorToInt(m_color), false);
 }
 
 void TqlxColorButton::Click() {
