@@ -1,0 +1,10 @@
+#include "app/database/re_const.h"
+
+#include <gtest/gtest.h>
+
+using namespace quendrel::app;
+
+TEST(re_const, VersionTexts) {
+  EXPECT_EQ(QStringLiteral(" 4.2.1038"), ProgVersion());
+  EXPECT_EQ(QStringLiteral("Quendrel  4.2.1038"), ProgNameVersionBuild());
+}
