@@ -89,6 +89,9 @@ public:
   // The file the pages are recorded into; empty keeps them in memory (recordedPages()).
   void setOutputFile(const QString& fileName) { m_outputFile = fileName; }
   QString outputFile() const { return m_outputFile; }
+  // The component name that messages about this writer use.
+  QString name() const { return m_name; }
+  void setName(const QString& name) { m_name = name; }
   QString title() const { return m_title; }
   void setTitle(const QString& title) { m_title = title; }
 
@@ -267,6 +270,7 @@ private:
 
   std::shared_ptr<TextMetrics> m_metrics;
   QString m_outputFile;
+  QString m_name = QStringLiteral("RP");
   QString m_title;
   std::unique_ptr<PageStreamWriter> m_stream;
   PageStream m_memory;

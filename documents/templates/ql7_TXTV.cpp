@@ -1,0 +1,352 @@
+#include "documents/templates/ql7_TXTV.h"
+
+#include "base/core/Exceptions.h"
+#include "base/sys/ql7_sys.h"
+#include "base/text/ql7_str.h"
+#include "documents/pages/PageWriter.h"
+#include "documents/pages/RPTools.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace quendrel::documents {
+
+namespace {
+
+const QString Modul = QStringLiteral("qlx_TXTV");
+
+bool Ausgelassen(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13; }
+
+[[noreturn]] void Vorbedingung(const QString& text) {
+  throw base::Exception(QStringLiteral("Interner Fehler im Modul [") + Modul + QStringLiteral("]\r") + text);
+}
+
+} // namespace
+
+TqlxTXTV::TqlxTXTV() {
+  QByteArray alle(256, '\0');
+  for (int i = 0; i < 256; ++i)
+    alle[i] = char(i);
+  QStringDecoder decoder("windows-1252");
+  const QString text = decoder(alle);
+  for (int i = 0; i < 256; ++i)
+    m_zeichen[std::size_t(i)] = i < text.size() ? text.at(i) : QChar(i);
+}
+
+TqlxTXTV::~TqlxTXTV() = default;
+
+bool TqlxTXTV::Execute() {
+  if (!BaseReport)
+    Vorbedingung(QStringLiteral("Reportbase not assigned"));
+  if (BaseReport->units() != Units::Millimetres)
+    Vorbedingung(BaseReport->name() + QStringLiteral(" Units muß auf unMM eingestellt sein."));
+  if (BaseReport->lineHeightMethod() != LineHeightMethod::Font)
+    Vorbedingung(BaseReport->name() + QStringLiteral(" LineHeightMethod muß auf lhmFont eingestellt sein."));
+  QFile datei(Vorlage);
+  if (Vorlage.isEmpty() || !datei.exists())
+    Vorbedingung(QStringLiteral("Die Vorlage ") + Vorlage + QStringLiteral(" existiert nicht."));
+  if (!datei.open(QIODevice::ReadOnly))
+    Vorbedingung(QStringLiteral("Die Vorlage ") + Vorlage + QStringLiteral(" kann nicht gelesen werden."));
+  Vorbereiten();
+  DatenSetzen(datei.readAll());
+  datei.close();
+  struct Schliessen {
+    TqlxTXTV* self;
+    ~Schliessen() {
+      self->m_offen = false;
+      self->m_daten.clear();
+    }
+  } schliessen{this};
+
+  while (!DateiEnde() && !BedienerAbbruch && !isExit) {
+    LiesTextUndSteuerwort();
+    if (m_isKommentar)
+      continue;
+    QString t = Textzeichen;
+    if (!t.isEmpty()) {
+      if (BeforeTextString)
+        BeforeTextString(*this, t);
+      t = Auswertung(t);
+    }
+    if (!t.isEmpty() || !Steuerzeichen.isEmpty())
+      SteuerwortAnwenden(t, Steuerzeichen);
+  }
+  return true;
+}
+
+void TqlxTXTV::Vorbereiten() {
+  BedienerAbbruch = false;
+  isExit = false;
+  m_ueberspringen = false;
+  fTabCut = false;
+  FisSeitenwechselNoetigGewesen = false;
+  m_vorrat = Byte();
+  m_qlxTabIndex = 1;
+  m_auswertungPos = 0;
+  AutoUmbruch = true;
+  BaseReport->setFontName(QStringLiteral("Arial"));
+  BaseReport->setFontSize(10);
+  BaseReport->setPen(PenSpec{0, PenStyle::Solid, -1, PenUnit::Pixels, PenMode::Copy});
+  BaseReport->setBrush(BrushSpec{0, BrushStyle::Solid});
+}
+
+void TqlxTXTV::DatenSetzen(const QByteArray& daten) {
+  m_daten = daten;
+  m_offen = true;
+  m_lesePos = 0;
+  m_dateiPos = 0;
+  m_vorrat = Byte();
+}
+
+// The file ends when every byte was read and no look-ahead byte is carried any more (so the last
+// character of a file that ends right after a control word still prints).
+bool TqlxTXTV::DateiEnde() const { return m_lesePos >= m_daten.size() && m_vorrat.wert == 0; }
+
+TqlxTXTV::Byte TqlxTXTV::LiesByte() {
+  if (m_lesePos >= m_daten.size())
+    return Byte{0, int(m_daten.size())};
+  Byte b{static_cast<unsigned char>(m_daten.at(m_lesePos)), m_lesePos};
+  ++m_lesePos;
+  m_dateiPos = m_lesePos;
+  return b;
+}
+
+void TqlxTXTV::setAuswertungPos(int position) {
+  if (!m_offen || position < 0 || position > m_daten.size())
+    base::InternerFehler(Modul, QStringLiteral("Auswertungsposition nicht gefunden."));
+  m_lesePos = position;
+  m_dateiPos = position;
+  m_auswertungPos = position;
+}
+
+QString TqlxTXTV::HexZeichen(unsigned char a, unsigned char b) const {
+  const QString paar = QString(QChar(a)) + QChar(b);
+  static const std::pair<const char*, QChar> tabelle[] = {
+      {"c4", QChar(0xC4)}, {"d6", QChar(0xD6)}, {"dc", QChar(0xDC)}, {"e4", QChar(0xE4)}, {"f6", QChar(0xF6)},
+      {"fc", QChar(0xFC)}, {"df", QChar(0xDF)}, {"a7", QChar(0xA7)}, {"9f", QChar(0xA7)}};
+  for (const auto& [code, zeichen] : tabelle)
+    if (paar == QLatin1String(code))
+      return QString(zeichen);
+  return QString(m_zeichen[a]) + m_zeichen[b];
+}
+
+void TqlxTXTV::LiesTextUndSteuerwort() {
+  QString text;
+  QString wort;
+  Byte ch = m_vorrat.wert != 0 ? m_vorrat : LiesByte();
+  m_vorrat = Byte();
+  Byte nx = LiesByte();
+  bool ende = false;
+  while (!ende) {
+    if (ch.wert == '\\') {
+      if (nx.wert == '\'') {
+        const Byte h1 = LiesByte();
+        const Byte h2 = h1.wert != 0 ? LiesByte() : Byte{0, h1.pos};
+        if (h1.wert == 0 || h2.wert == 0)
+          break;  // end of file inside the escape
+        if (text.isEmpty())
+          m_auswertungPos = ch.pos;
+        text += HexZeichen(h1.wert, h2.wert);
+        nx = LiesByte();
+      } else if (nx.wert == '\\') {
+        if (text.isEmpty())
+          m_auswertungPos = ch.pos;
+        text += QLatin1Char('\\');
+        nx = LiesByte();
+      } else if (nx.wert == 'b' || nx.wert == 'i' || nx.wert == 'u') {
+        wort = QLatin1Char('\\') + m_zeichen[nx.wert];
+        Byte danach = LiesByte();
+        if (danach.wert == '0') {
+          wort += QLatin1Char('0');
+          danach = LiesByte();
+        }
+        m_vorrat = danach;
+        break;
+      } else {
+        wort = QStringLiteral("\\");
+        Byte b = nx;
+        while (b.wert != '\\' && b.wert != ' ' && b.wert != '\r' && b.wert != 0) {
+          if (!Ausgelassen(b.wert))
+            wort += m_zeichen[b.wert];
+          b = LiesByte();
+        }
+        if (b.wert != ' ')
+          m_vorrat = b;
+        break;
+      }
+    } else {
+      if (!Ausgelassen(ch.wert)) {
+        if (text.isEmpty())
+          m_auswertungPos = ch.pos;
+        text += m_zeichen[ch.wert];
+      }
+      if (ch.wert == 0 || ch.wert == 10 || ch.wert == 13) {
+        m_isKommentar = false;
+        m_vorrat = nx;
+        ende = true;
+        continue;
+      }
+    }
+    ch = nx;
+    nx = LiesByte();
+  }
+  Textzeichen = text;
+  Steuerzeichen = wort;
+  if (!Kommentarzeichen.isEmpty() && text.startsWith(Kommentarzeichen))
+    m_isKommentar = true;
+}
+
+void TqlxTXTV::SteuerwortAnwenden(QString t, const QString& w) {
+  PageWriter& rp = *BaseReport;
+  // The page number belongs to printed text only: inside a skipped part it would print on its own.
+  if (w == QLatin1String("\\s") && !Ueberspringen())
+    t += QString::number(rp.currentPage());
+  if (!t.isEmpty())
+    DruckeMitUmbruch(t);
+
+  if (w == QLatin1String("\\b"))
+    rp.setBold(true);
+  else if (w == QLatin1String("\\b0"))
+    rp.setBold(false);
+  else if (w == QLatin1String("\\i"))
+    rp.setItalic(true);
+  else if (w == QLatin1String("\\i0"))
+    rp.setItalic(false);
+  else if (w == QLatin1String("\\u"))
+    rp.setUnderline(true);
+  else if (w == QLatin1String("\\u0"))
+    rp.setUnderline(false);
+  else if (w == QLatin1String("\\sup"))
+    rp.setSuperscript(true);
+  else if (w == QLatin1String("\\sup0"))
+    rp.setSuperscript(false);
+  else if (w == QLatin1String("\\sub"))
+    rp.setSubscript(true);
+  else if (w == QLatin1String("\\sub0"))
+    rp.setSubscript(false);
+
+  if (!Ueberspringen()) {
+    if (w.size() == 3 && w.startsWith(QLatin1String("\\x")) && w.at(2) >= QLatin1Char('1') &&
+        w.at(2) <= QLatin1Char('7')) {
+      RPBullet(rp, w.at(2).digitValue());
+    } else if (w == QLatin1String("\\par") || w == QLatin1String("\\n")) {
+      NeueZeile();
+      ZeilenEnde();
+      m_qlxTabIndex = 1;
+    }
+  }
+
+  if (w == QLatin1String("\\plain")) {
+    rp.setBold(false);
+    rp.setItalic(false);
+    rp.setUnderline(false);
+    rp.setSuperscript(false);
+    rp.setSubscript(false);
+  }
+}
+
+bool TqlxTXTV::isZeilenAnfang() const {
+  return BaseReport && std::abs(BaseReport->x() - BaseReport->leftMargin()) < 1e-6;
+}
+
+void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
+  PageWriter& rp = *BaseReport;
+  fEndifLeerZeichen = false;
+  const QChar tab(u'\t');
+  if (!AutoUmbruch) {
+    if (t.startsWith(tab) && fTabCut) {
+      TabsDrucken(t);
+    } else {
+      rp.print(t);
+      if (t.startsWith(tab))
+        ++m_qlxTabIndex;
+    }
+    return;
+  }
+  double m = rp.textWidth(QStringLiteral("M"));
+  if (rp.bold() || rp.italic())
+    m *= 2;
+  double r = RPRestBreite(rp);
+  // A line feed only where the line already holds something: a section narrower than the
+  // reserve would otherwise feed empty lines.
+  if (m > r && !isZeilenAnfang()) {
+    NeueZeile();
+    r = RPRestBreite(rp);
+  }
+  if (rp.textWidth(t) < r) {
+    rp.print(t);
+    return;
+  }
+  qsizetype p = 0;
+  r -= m;
+  while (p < t.size()) {
+    QString s = t.mid(p);
+    while (rp.textWidth(s) > r) {
+      const QString kuerzer = UmbruchStelle(s);
+      if (kuerzer.size() == s.size())
+        break;
+      s = kuerzer;
+    }
+    p += s.size();
+    if (rp.textWidth(s) <= r) {
+      rp.print(s);
+      NeueZeile();
+    } else {
+      // One word wider than the line: character by character, at least one on every line.
+      if (!isZeilenAnfang())
+        NeueZeile();
+      for (qsizetype i = 0; i < s.size(); ++i) {
+        const QString zeichen = s.mid(i, 1);
+        if (i > 0 && rp.textWidth(zeichen) > RPRestBreite(rp) && !isZeilenAnfang())
+          NeueZeile();
+        rp.print(zeichen);
+      }
+    }
+    r = RPRestBreite(rp) - m;
+    const QString rest = t.mid(p);
+    if (rp.textWidth(rest) < r) {
+      if (!rest.isEmpty())
+        rp.print(rest);
+      break;
+    }
+  }
+}
+
+QString TqlxTXTV::UmbruchStelle(const QString& s) {
+  for (qsizetype i = s.size() - 2; i >= 0; --i) {
+    const QChar c = s.at(i);
+    if (c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+        c == QLatin1Char(';'))
+      return s.left(i + 1);
+  }
+  return s;
+}
+
+void TqlxTXTV::TabsDrucken(const QString& t) {
+  const QStringList teile = t.mid(1).split(QLatin1Char('\t'));
+  for (const QString& teil : teile) {
+    BaseReport->printTab(base::TrimAll(teil));
+    ++m_qlxTabIndex;
+  }
+}
+
+void TqlxTXTV::NeueZeile() {
+  PageWriter& rp = *BaseReport;
+  if (FisSeitenwechselNoetigGewesen && rp.linesLeft() <= 2) {
+    const double links = rp.sectionLeft();
+    const double rechts = rp.sectionRight();
+    rp.pushFont();
+    rp.newPage();
+    rp.popFont();
+    rp.setSectionLeft(links);
+    rp.setSectionRight(rechts);
+  }
+  rp.crlf();
+  // Decided anew at every feed: a break that is no longer needed (the position moved up) must
+  // not make later pages break early.
+  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0;
+}
+
+} // namespace quendrel::documents
