@@ -5,7 +5,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace quendrel::controls {
@@ -24,9 +27,24 @@ QMessageBox::StandardButton toQt(base::MsgResult r) {
 
 } // namespace
 
+QString MitZeilenumbruechen(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+QWidget* QtUiServices::DialogParent() const {
+  if (m_mainWindow)
+    return m_mainWindow;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+      return w;
+  return QApplication::activeWindow();
+}
+
 base::MsgResult QtUiServices::MessageBox(base::MsgKind kind, const QString& caption, const QString& text,
                                          base::MsgButtons buttons, base::MsgResult defaultButton) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(DialogParent());
   switch (kind) {
   case base::MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
   case base::MsgKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -34,9 +52,7 @@ base::MsgResult QtUiServices::MessageBox(base::MsgKind kind, const QString& capt
   case base::MsgKind::Question: box.setIcon(QMessageBox::Question); break;
   }
   box.setWindowTitle(caption);
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  box.setText(t);
+  box.setText(MitZeilenumbruechen(text));
   QMessageBox::StandardButtons set;
   switch (buttons) {
   case base::MsgButtons::Ok: set = QMessageBox::Ok; break;
@@ -45,7 +61,16 @@ base::MsgResult QtUiServices::MessageBox(base::MsgKind kind, const QString& capt
   case base::MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
   }
   box.setStandardButtons(set);
-  box.setDefaultButton(toQt(defaultButton));
+  // Only the button of the default result is the default one. When the result names no button of
+  // the box, Qt's button box marks its accept button, so Return still closes an OK box.
+  auto* standard = qobject_cast<QPushButton*>(box.button(toQt(defaultButton)));
+  for (QAbstractButton* b : box.buttons())
+    if (auto* p = qobject_cast<QPushButton*>(b)) {
+      p->setAutoDefault(p == standard);
+      p->setDefault(p == standard);
+    }
+  if (standard)
+    box.setDefaultButton(standard);
   if (buttons == base::MsgButtons::YesNo)
     box.setEscapeButton(QMessageBox::No);
   switch (box.exec()) {
@@ -77,7 +102,17 @@ void QtUiServices::SetWaitCursor(bool on) {
     QApplication::restoreOverrideCursor();
 }
 
-void QtUiServices::ShowHint(const QString&) {}
+void QtUiServices::ShowHint(const QString& text) {
+  auto* main = qobject_cast<QMainWindow*>(DialogParent());
+  if (!main)
+    return;
+  if (QStatusBar* bar = main->findChild<QStatusBar*>()) {
+    if (text.isEmpty())
+      bar->clearMessage();
+    else
+      bar->showMessage(text);
+  }
+}
 
 bool QtUiServices::OpenWithDesktop(const QString& target) {
   QUrl url = QUrl::fromUserInput(target);
@@ -85,7 +120,7 @@ bool QtUiServices::OpenWithDesktop(const QString& target) {
 }
 
 bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fileName) {
-  QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.caption,
+  QString f = QFileDialog::getOpenFileName(DialogParent(), r.caption,
                                            r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName,
                                            r.filter);
   if (f.isEmpty())
@@ -95,7 +130,7 @@ bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fil
 }
 
 bool QtUiServices::OpenFilesDialog(const base::FileDialogRequest& r, QStringList& fileNames) {
-  QStringList f = QFileDialog::getOpenFileNames(QApplication::activeWindow(), r.caption, r.folder, r.filter);
+  QStringList f = QFileDialog::getOpenFileNames(DialogParent(), r.caption, r.folder, r.filter);
   if (f.isEmpty())
     return false;
   fileNames = f;
@@ -103,7 +138,7 @@ bool QtUiServices::OpenFilesDialog(const base::FileDialogRequest& r, QStringList
 }
 
 bool QtUiServices::SaveFileDialog(const base::FileDialogRequest& r, QString& fileName) {
-  QFileDialog dlg(QApplication::activeWindow(), r.caption, r.folder, r.filter);
+  QFileDialog dlg(DialogParent(), r.caption, r.folder, r.filter);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   if (!r.fileName.isEmpty())
     dlg.selectFile(r.fileName);
@@ -118,7 +153,7 @@ bool QtUiServices::SaveFileDialog(const base::FileDialogRequest& r, QString& fil
 }
 
 bool QtUiServices::SelectFolderDialog(const QString& caption, QString& folder) {
-  QString f = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+  QString f = QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
   if (f.isEmpty())
     return false;
   folder = f;
@@ -127,7 +162,7 @@ bool QtUiServices::SelectFolderDialog(const QString& caption, QString& folder) {
 
 bool QtUiServices::InputText(const QString& caption, const QString& prompt, QString& value) {
   bool ok = false;
-  QString t = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+  QString t = QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, value, &ok);
   if (!ok)
     return false;
   value = t;

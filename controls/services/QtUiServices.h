@@ -1,13 +1,23 @@
 #pragma once
 
-// The UI services over Qt Widgets: message boxes, clipboard, cursor, desktop, dialogs.
+// The UI services over Qt Widgets: message boxes, clipboard, cursor, hint, desktop, dialogs.
+// Boxes and dialogs are owned by the main window when one is set (or found), so they are centred
+// on it; "\r" in the program's texts is shown as a line break; Escape answers No in a yes/no box.
 
 #include "base/core/UiServices.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace quendrel::controls {
 
 class QtUiServices : public base::UiServices {
 public:
+  // The window that owns boxes and dialogs and shows the hint in its status bar. Without one, the
+  // first visible QMainWindow is used, then the active window.
+  void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+  QWidget* DialogParent() const;
+
   base::MsgResult MessageBox(base::MsgKind kind, const QString& caption, const QString& text,
                              base::MsgButtons buttons, base::MsgResult defaultButton) override;
   void Beep() override;
@@ -22,6 +32,12 @@ public:
   bool SelectFolderDialog(const QString& caption, QString& folder) override;
   bool InputText(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
+
+private:
+  QPointer<QWidget> m_mainWindow;
 };
+
+// The program's texts use "\r" (and "\r\n") as line break; Qt wants "\n".
+QString MitZeilenumbruechen(const QString& text);
 
 } // namespace quendrel::controls

@@ -1,0 +1,71 @@
+#include "controls/services/ql7_sysForms.h"
+
+#include "base/sys/ql7_sys.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+namespace quendrel::controls {
+
+void FormAnArbeitsbereichAnpassen(QWidget* form) {
+  if (!form || form->isMaximized() || qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+    return;
+  const int w = base::ArbeitsbereichBreite(), h = base::ArbeitsbereichHoehe();
+  if (form->width() <= w && form->height() <= h)
+    return;
+  form->resize(std::min(form->width(), w), std::min(form->height(), h));
+  if (QScreen* screen = form->screen()) {
+    const QRect area = screen->geometry();
+    form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+  }
+}
+
+void SetParentFont(QWidget* form) {
+  if (form && form->parentWidget())
+    form->setFont(form->parentWidget()->font());
+}
+
+void FormMaximieren(QWidget* form) {
+  if (form)
+    form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void BreiteAnpassen(QWidget* control, int rand) {
+  if (!control || !control->parentWidget())
+    return;
+  control->resize(control->parentWidget()->contentsRect().width() - control->x() - rand, control->height());
+}
+
+void BreiteAnpassenSymmetrisch(QWidget* control) {
+  if (control)
+    BreiteAnpassen(control, control->x());
+}
+
+void ActionListToPopupMenu(const QList<QAction*>& actions, QMenu* menu, const QString& kategorie) {
+  if (!menu)
+    return;
+  menu->clear();
+  if (actions.isEmpty())
+    return;
+  menu->setSeparatorsCollapsible(false);
+  const bool filtern = !kategorie.trimmed().isEmpty();
+  bool erste = true;
+  QString vorige;
+  for (QAction* a : actions) {
+    if (!a)
+      continue;
+    const QString kat = a->property("Category").toString();
+    if (filtern && !kat.contains(kategorie))
+      continue;
+    if (!erste && kat != vorige)
+      menu->addSeparator();
+    menu->addAction(a);
+    vorige = kat;
+    erste = false;
+  }
+}
+
+} // namespace quendrel::controls

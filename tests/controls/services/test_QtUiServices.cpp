@@ -1,0 +1,120 @@
+#include "controls/services/QtUiServices.h"
+
+#include "base/sys/ql7_sys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quendrel;
+using quendrel::controls::QtUiServices;
+
+namespace {
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+// Installs the Qt services for one test.
+class QtUi : public ::testing::Test {
+protected:
+  void SetUp() override { m_previous = base::SetUiServices(&m_ui); }
+  void TearDown() override { base::SetUiServices(m_previous); }
+  QtUiServices m_ui;
+
+private:
+  base::UiServices* m_previous = nullptr;
+};
+
+// Once the box is open, hands it to `act` (which closes it) and records what it saw.
+void whenBoxOpens(std::function<void(QMessageBox*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        timer->stop();
+        timer->deleteLater();
+        act(box);
+        return;
+      }
+  });
+  timer->start();
+}
+
+void pressEscape(QMessageBox* box) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+}
+
+} // namespace
+
+TEST_F(QtUi, EscapeAnswersNoInAYesNoQuestion) {
+  QString shown;
+  QMessageBox::StandardButton standard = QMessageBox::NoButton;
+  whenBoxOpens([&](QMessageBox* box) {
+    shown = box->text();
+    if (box->defaultButton())
+      standard = box->standardButton(box->defaultButton());
+    pressEscape(box);
+  });
+  EXPECT_FALSE(base::FrageJaNein(U("Zeile 1\rZeile 2")));
+  EXPECT_EQ(U("Zeile 1\nZeile 2"), shown);
+  EXPECT_EQ(QMessageBox::No, standard);
+
+  whenBoxOpens(pressEscape);
+  EXPECT_FALSE(base::Bestaetigung(U("Sicher?")));
+}
+
+TEST_F(QtUi, YesIsTrueAndTheMainWindowOwnsTheBox) {
+  QMainWindow main;
+  main.show();
+  m_ui.SetMainWindow(&main);
+  QWidget* owner = nullptr;
+  whenBoxOpens([&](QMessageBox* box) {
+    owner = box->parentWidget();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_TRUE(base::FrageJaNein(U("Weiter?")));
+  EXPECT_EQ(&main, owner);
+}
+
+TEST_F(QtUi, ReturnClosesTheOkBoxes) {
+  const std::function<void()> calls[] = {[] { base::InfoMeldung(U("i")); }, [] { base::FehlerMeldung(U("f")); }};
+  for (const auto& call : calls) {
+    bool closed = false;
+    whenBoxOpens([&](QMessageBox* box) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &press);
+      closed = !box->isVisible();
+      if (!closed)
+        pressEscape(box);
+    });
+    call();
+    EXPECT_TRUE(closed);
+  }
+}
+
+TEST_F(QtUi, HintGoesToTheMainWindowsStatusBar) {
+  QMainWindow main;
+  main.statusBar();
+  m_ui.SetMainWindow(&main);
+  base::SQLAnfrageEin();
+  EXPECT_EQ(U("SQL-Anfrage wird bearbeitet ..."), main.statusBar()->currentMessage());
+  base::SanduhrAus();
+  EXPECT_EQ(QString(), main.statusBar()->currentMessage());
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+TEST(Zeilenumbrueche, CarriageReturnsBecomeLineBreaks) {
+  EXPECT_EQ(U("a\nb\n\nc\n"), controls::MitZeilenumbruechen(U("a\rb\r\rc\r\n")));
+}

@@ -1,0 +1,84 @@
+#include "controls/services/ql7_sysForms.h"
+
+#include "base/core/CommandLine.h"
+#include "base/sys/ql7_sys.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace quendrel;
+
+namespace {
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+// The menu as text: action names, "-" for separators.
+QStringList menuText(const QMenu& menu) {
+  QStringList out;
+  for (QAction* a : menu.actions())
+    out << (a->isSeparator() ? U("-") : a->text());
+  return out;
+}
+
+} // namespace
+
+TEST(ActionListToPopupMenu, SeparatorsBetweenCategoryChanges) {
+  QObject owner;
+  QList<QAction*> actions;
+  for (const auto& [name, kat] : {std::pair{"Neu", "Datei"}, {"Öffnen", "Datei"}, {"Kopieren", "Bearbeiten"},
+                                  {"Einfügen", "Bearbeiten"}, {"Drucken", "Datei Druck"}}) {
+    auto* a = new QAction(U(name), &owner);
+    a->setProperty("Category", U(kat));
+    actions << a;
+  }
+  const struct {
+    const char* kategorie;
+    QStringList expected;
+  } cases[] = {
+      {"", {U("Neu"), U("Öffnen"), U("-"), U("Kopieren"), U("Einfügen"), U("-"), U("Drucken")}},
+      {"Datei", {U("Neu"), U("Öffnen"), U("-"), U("Drucken")}},
+      {"datei", {}},
+      {"Bearbeiten", {U("Kopieren"), U("Einfügen")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kategorie);
+    QMenu menu;
+    menu.addAction(U("alt"));
+    controls::ActionListToPopupMenu(actions, &menu, U(c.kategorie));
+    EXPECT_EQ(c.expected, menuText(menu));
+    EXPECT_FALSE(menu.separatorsCollapsible());
+  }
+  controls::ActionListToPopupMenu(actions, nullptr, QString());
+}
+
+TEST(Arbeitsbereich, FormIsCutToTheWorkArea) {
+  base::SetStartParameters({U("/Screen800x600")});
+  base::ArbeitsbereichFestlegen(1920, 1040);
+  const struct {
+    int w, h, ew, eh;
+  } cases[] = {{1000, 500, 800, 500}, {640, 480, 640, 480}, {900, 700, 800, 600}};
+  for (const auto& c : cases) {
+    QWidget form;
+    form.resize(c.w, c.h);
+    controls::FormAnArbeitsbereichAnpassen(&form);
+    EXPECT_EQ(QSize(c.ew, c.eh), form.size());
+  }
+  controls::FormAnArbeitsbereichAnpassen(nullptr);
+  base::SetStartParameters({});
+}
+
+TEST(Breite, ControlsFitTheirParent) {
+  QWidget parent;
+  parent.resize(300, 100);
+  auto* c = new QWidget(&parent);
+  c->setGeometry(20, 0, 50, 20);
+  controls::BreiteAnpassen(c, 10);
+  EXPECT_EQ(270, c->width());
+  controls::BreiteAnpassenSymmetrisch(c);
+  EXPECT_EQ(260, c->width());
+}
