@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -498,6 +499,45 @@ TEST_F(ParameterFixture, PasswordsRoundTripScrambled) {
   EXPECT_EQ(p.LadePasswortKqv(QStringLiteral("PwK"), QStringLiteral("Schluessel")), QStringLiteral("geheim"));
   p.SpeicherPasswort(QStringLiteral("Pw"), QString(), QStringLiteral("Schluessel"));
   EXPECT_EQ(p.LadePasswort(QStringLiteral("Pw"), QStringLiteral("Schluessel")), QString());
+}
+
+TEST_F(ParameterFixture, SizesMenuItemsAndFonts) {
+  TfrmEinstellTest form;
+  auto* panel = Named<QWidget>(&form, "pnLinks");
+  TqlxParameter p(&form);
+  Prepare(p);
+  panel->resize(40, 90);
+  p.SpeicherWidth(panel);
+  p.SpeicherHeight(panel);
+  panel->resize(300, 10);
+  p.LadeWidth(panel, 100);
+  p.LadeHeight(panel);
+  EXPECT_EQ(panel->size(), QSize(100, 90)) << "a width below the minimum becomes the minimum";
+
+  QMenu menu;
+  menu.setObjectName(QStringLiteral("mnZuletzt"));
+  SetTag(menu.addAction(QStringLiteral("Datei A")), 99);
+  menu.addAction(QStringLiteral("Fest"));
+  SetTag(menu.addAction(QStringLiteral("Datei B")), 99);
+  p.SpeicherMenuItems(&menu);
+  QMenu loaded;
+  loaded.setObjectName(QStringLiteral("mnZuletzt"));
+  QStringList clicked;
+  p.LadeMenuItems(&loaded, [&](QObject* sender) { clicked << static_cast<QAction*>(sender)->text(); });
+  ASSERT_EQ(loaded.actions().size(), 2);
+  EXPECT_EQ(loaded.actions()[1]->text(), QStringLiteral("Datei B"));
+  EXPECT_EQ(Tag(loaded.actions()[1]), 99);
+  loaded.actions()[1]->trigger();
+  EXPECT_EQ(clicked, QStringList{QStringLiteral("Datei B")});
+
+  QFont font(QStringLiteral("Liberation Sans"), 12);
+  font.setBold(true);
+  p.SpeicherFont(QStringLiteral("Schrift"), font);
+  QFont back(QStringLiteral("Liberation Mono"), 8);
+  p.LadeFont(QStringLiteral("Schrift"), back);
+  EXPECT_EQ(back.family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(back.pointSize(), 12);
+  EXPECT_TRUE(back.bold());
 }
 
 } // namespace
