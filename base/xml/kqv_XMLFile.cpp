@@ -1,6 +1,7 @@
 #include "base/xml/kqv_XMLFile.h"
 
 #include "base/core/TextCase.h"
+#include "base/db/DataSet.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -170,6 +171,12 @@ void TkqvXMLFile::LoadFromStrings(const QStringList& L) {
   reader.LoadFromStrings(L);
 }
 
+void TkqvXMLFile::LoadFromField(const TField& Field) {
+  m_Root->Clear();
+  if (!Field.IsNull())
+    LoadFromString(Field.AsString()); // an empty text, like null, leaves the document empty
+}
+
 void TkqvXMLFile::SaveToFile(const QString& FileName, const QString& XSLName, const QString& Kommentar) {
   TkqvXMLFileWriter(*this).SaveToFile(FileName, XSLName, m_ExtVersion, &m_Header, Kommentar);
 }
@@ -182,6 +189,21 @@ void TkqvXMLFile::SaveToStrings(QStringList& L) const {
   L.clear();
   if (m_Root->ChildCount() > 0 || m_Root->AttrCount() > 0)
     TkqvXMLFileWriter(*this).SaveToStrings(L, nullptr, false);
+}
+
+void TkqvXMLFile::SaveToField(TField& Field) const {
+  QStringList L;
+  SaveToStrings(L);
+  if (!Field.DataSet()->IsEditing())
+    Field.DataSet()->Edit();
+  if (L.isEmpty()) {
+    Field.Clear();
+    return;
+  }
+  QString text;
+  for (const QString& line : L)
+    text += line + QLatin1String("\r\n");
+  Field.SetAsString(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -89,6 +89,8 @@ public:
   void LoadFromStream(QIODevice& Stream); // UTF-8
   void LoadFromString(const QString& s);
   void LoadFromStrings(const QStringList& L);
+  // Reads the text of a memo field unless it is null.
+  void LoadFromField(const TField& Field);
 
   // With the document's ExtVersion and Header; see TCustomXmlWriter::SaveToFile.
   void SaveToFile(const QString& FileName, const QString& XSLName = QString(), const QString& Kommentar = QString());
@@ -96,6 +98,9 @@ public:
   // L cleared; when the root has attributes or children, the document without header and in the
   // attribute form.
   void SaveToStrings(QStringList& L) const;
+  // Puts the field's data set into edit state and stores the lines of SaveToStrings, each ended
+  // by CR LF; null when the root has neither attributes nor children.
+  void SaveToField(TField& Field) const;
 
 private:
   friend class TkqvXMLElementFile;

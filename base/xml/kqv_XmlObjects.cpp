@@ -2,6 +2,7 @@
 
 #include "base/core/TextCase.h"
 #include "base/date/ql7_Datum.h"
+#include "base/db/DataSet.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -345,6 +346,167 @@ void TkqvXmlElement::LoadStrings(const QString& Name, QStringList& List) const {
 
 bool TkqvXmlElement::hasStrings(const QString& Name) const {
   return FindStrings(*this, Name) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-set fields
+
+namespace {
+
+enum class FieldKind { Integer, Boolean, Float, Date, DateTime, Memo, Text };
+
+FieldKind KindOf(const TField& F) {
+  switch (F.DataType()) {
+  case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return FieldKind::Integer;
+  case ftBoolean: return FieldKind::Boolean;
+  case ftFloat: case ftCurrency: case ftBCD: return FieldKind::Float;
+  case ftDate: return FieldKind::Date;
+  case ftTime: case ftDateTime: return FieldKind::DateTime;
+  case ftMemo: case ftFmtMemo: return FieldKind::Memo;
+  default: return FieldKind::Text;
+  }
+}
+
+const QString kField = QStringLiteral("Field");
+const QString kFieldName = QStringLiteral("FieldName");
+const QString kValue = QStringLiteral("Value");
+const QString kIsNull = QStringLiteral("isNull");
+
+// Lines of a text as a string list holds them: CR LF, CR or LF end a line; a final line break
+// starts no further line.
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+      continue;
+    lines.append(text.mid(start, i - start));
+    if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+      ++i;
+    start = i + 1;
+  }
+  if (start < text.size())
+    lines.append(text.mid(start));
+  return lines;
+}
+
+const TkqvXmlElement* FindField(const TkqvXmlElement& e, const QString& fieldName) {
+  for (TkqvXmlElement* child : e)
+    if (SameText(child->Name(), kField) && SameText(child->GetAttr(kFieldName), fieldName))
+      return child;
+  return nullptr;
+}
+
+// Sets the field from attribute Name of e with the getter of the field's kind.
+void ReadValue(const TkqvXmlElement& e, const QString& Name, TField& F) {
+  switch (KindOf(F)) {
+  case FieldKind::Integer: F.SetAsInteger(e.GetAttrInt(Name)); break;
+  case FieldKind::Boolean: F.SetAsBoolean(e.GetAttrBool(Name)); break;
+  case FieldKind::Float: F.SetAsFloat(e.GetAttrNumeric(Name)); break;
+  case FieldKind::Date: F.SetAsDateTime(e.GetAttrDate(Name)); break;
+  case FieldKind::DateTime: F.SetAsDateTime(e.GetAttrDateTime(Name)); break;
+  case FieldKind::Memo:
+  case FieldKind::Text: F.SetAsString(e.GetAttr(Name)); break;
+  }
+}
+
+} // namespace
+
+TkqvXmlElement* TkqvXmlElement::FieldToXML(const TField& F) {
+  if (KindOf(F) == FieldKind::Memo)
+    return SaveStrings(F.FieldName(), SplitLines(F.AsString()));
+  TkqvXmlElement* child = AddChild(kField);
+  child->SetAttr(kFieldName, F.FieldName());
+  if (F.IsNull()) {
+    child->SetAttrBool(kIsNull, true);
+    return child;
+  }
+  switch (KindOf(F)) {
+  case FieldKind::Integer: child->SetAttrIntFix(kValue, F.AsInteger()); break;
+  case FieldKind::Boolean: child->SetAttrBoolFix(kValue, F.AsBoolean()); break;
+  case FieldKind::Float: child->SetAttrNumeric(kValue, F.AsFloat()); break;
+  case FieldKind::Date: child->SetAttrDate(kValue, F.AsDateTime()); break;
+  case FieldKind::DateTime: child->SetAttrDateTime(kValue, F.AsDateTime()); break;
+  case FieldKind::Memo:
+  case FieldKind::Text: child->SetAttr(kValue, F.AsString()); break;
+  }
+  return child;
+}
+
+TkqvXmlElement* TkqvXmlElement::FieldToXML(const TField& F, TDateTime Default) {
+  return F.AsDateTime() != Default ? FieldToXML(F) : nullptr;
+}
+
+TkqvXmlElement* TkqvXmlElement::FieldToXML(const TField& F, const QString& Default) {
+  return F.AsString() != Default ? FieldToXML(F) : nullptr;
+}
+
+TkqvXmlElement* TkqvXmlElement::FieldToXML(const TField& F, int Default) {
+  return F.AsInteger() != Default ? FieldToXML(F) : nullptr;
+}
+
+void TkqvXmlElement::FieldFromXML(TField& F) const {
+  if (KindOf(F) == FieldKind::Memo) {
+    if (!hasStrings(F.FieldName()))
+      return;
+    QStringList lines;
+    LoadStrings(F.FieldName(), lines);
+    F.SetAsString(lines.join(QStringLiteral("\r\n")));
+    return;
+  }
+  const TkqvXmlElement* child = FindField(*this, F.FieldName());
+  if (!child)
+    return;
+  if (child->GetAttrBool(kIsNull))
+    F.Clear();
+  else
+    ReadValue(*child, kValue, F);
+}
+
+void TkqvXmlElement::FieldFromXML(TField& F, TDateTime Default) const {
+  if (FindField(*this, F.FieldName()))
+    FieldFromXML(F);
+  else
+    F.SetAsDateTime(Default);
+}
+
+void TkqvXmlElement::FieldFromXML(TField& F, const QString& Default) const {
+  if (FindField(*this, F.FieldName()))
+    FieldFromXML(F);
+  else
+    F.SetAsString(Default);
+}
+
+void TkqvXmlElement::FieldFromXML(TField& F, int Default) const {
+  if (FindField(*this, F.FieldName()))
+    FieldFromXML(F);
+  else
+    F.SetAsInteger(Default);
+}
+
+void TkqvXmlElement::FieldToXMLAttr(const TField& F) {
+  const QString& name = F.FieldName();
+  if (F.IsNull()) {
+    SetAttr(name, QString());
+    return;
+  }
+  switch (KindOf(F)) {
+  case FieldKind::Integer: SetAttrIntFix(name, F.AsInteger()); break;
+  case FieldKind::Boolean: SetAttrBoolFix(name, F.AsBoolean()); break;
+  case FieldKind::Float: SetAttrNumericFix(name, F.AsFloat()); break;
+  case FieldKind::Date: SetAttrDate(name, F.AsDateTime()); break;
+  case FieldKind::DateTime: SetAttrDateTime(name, F.AsDateTime()); break;
+  case FieldKind::Memo:
+  case FieldKind::Text: SetAttr(name, F.AsString()); break;
+  }
+}
+
+void TkqvXmlElement::XMLAttrToField(TField& F, const QString& Attr) const {
+  const QString name = Attr.isEmpty() ? F.FieldName() : Attr;
+  if (!HasAttr(name))
+    F.Clear();
+  else
+    ReadValue(*this, name, F);
 }
 
 // ---------------------------------------------------------------------------------------------

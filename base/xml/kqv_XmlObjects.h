@@ -38,6 +38,7 @@ public:
 };
 
 class TkqvXmlElement;
+class TField;
 
 // Walks the children of an element: Index starts at -1, MoveNext steps on while Index is below
 // the owner's ChildCount.
@@ -148,6 +149,29 @@ public:
   TkqvXmlElement* SaveStrings(const QString& Name, const QStringList& List);
   void LoadStrings(const QString& Name, QStringList& List) const;
   bool hasStrings(const QString& Name) const;
+
+  // Data-set fields. Kinds: integer (small integer, integer, word, auto-increment), Boolean,
+  // float (float, currency, BCD), date, date-time (time, date-time), memo (memo, formatted
+  // memo); every other field is text.
+  // A memo as SaveStrings under the field name; any other field as a child "Field" with
+  // "FieldName" and either "isNull" = "True" or "Value" in the invariant notation of its kind.
+  // Returns the new child.
+  TkqvXmlElement* FieldToXML(const TField& F);
+  // As above, but only when the field's value differs from Default; else nothing (nil).
+  TkqvXmlElement* FieldToXML(const TField& F, TDateTime Default);
+  TkqvXmlElement* FieldToXML(const TField& F, const QString& Default);
+  TkqvXmlElement* FieldToXML(const TField& F, int Default);
+  // Reads the field back from what FieldToXML wrote; without it the field stays unchanged. The
+  // field's data set must be in edit or insert state.
+  void FieldFromXML(TField& F) const;
+  // As above, but without a stored value the field gets Default.
+  void FieldFromXML(TField& F, TDateTime Default) const;
+  void FieldFromXML(TField& F, const QString& Default) const;
+  void FieldFromXML(TField& F, int Default) const;
+  // The field as an attribute of this element named like the field; a null field removes it.
+  void FieldToXMLAttr(const TField& F);
+  // The attribute Attr (the field name when empty) into the field; an absent one clears it.
+  void XMLAttrToField(TField& F, const QString& Attr = QString()) const;
 
   TkqvXmlElementEnumerator getEnumerator() const { return TkqvXmlElementEnumerator(this); }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 using namespace quendrel::base;
 
@@ -43,6 +45,25 @@ struct ReadCase {
   const char* input;
   const char* expected; // the tree as written back, or the error text
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// Test names from the case descriptions: letters and digits only.
+std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    } else {
+      upper = true;
+    }
+  }
+  return name;
+}
 
 class XmlRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -91,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<A x=\"a=b\" y=\"2\"/>"},
         ReadCase{"no elements at all", "<?xml version=\"1.0\"?>", "<Root/>"},
         ReadCase{"lone < at the end", "<?xml version=\"1.0\"?><A/><", kFaulty},
-        ReadCase{"empty tag name", "<?xml version=\"1.0\"?><>", kFaulty}));
+        ReadCase{"empty tag name", "<?xml version=\"1.0\"?><>", kFaulty}),
+    CaseName);
 
 TEST(XmlReader, FaultClearsTheRootReadSoFar) {
   TkqvXMLFile doc(QStringLiteral("Root"));
