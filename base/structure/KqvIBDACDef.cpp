@@ -2,6 +2,7 @@
 
 #include "base/core/TextCase.h"
 #include "base/db/FbQuery.h"
+#include "base/db/kqvIBConfigFile.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QFileInfo>
@@ -204,6 +205,12 @@ void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, cons
 
 // ---------------------------------------------------------------------------------------------
 // TKqvIBCDef
+
+void TKqvIBCDef::SetConnectParams(const TkqvIBConfigFile& config) {
+  ConnectParams.database = config.DB_URL();
+  ConnectParams.userName = config.UserName();
+  ConnectParams.password = config.Password();
+}
 
 bool TKqvIBCDef::IsConnected() {
   return m_connection && m_connection->IsConnected();

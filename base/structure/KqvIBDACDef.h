@@ -17,6 +17,8 @@
 
 namespace quendrel::base {
 
+class TkqvIBConfigFile;
+
 class TKqvIBCDef : public TKqvIBDef {
 public:
   FbConnection* Connection() const { return m_connection; }
@@ -26,6 +28,8 @@ public:
 
   // What ConnectOrCreate attaches (and creates) with.
   FbConnectParams ConnectParams;
+  // Takes database, user and password from a connection config file.
+  void SetConnectParams(const TkqvIBConfigFile& config);
 
   bool IsConnected() override;
   void Disconnect() override;

@@ -1,11 +1,16 @@
 #include "base/structure/KqvIBDACDef.h"
 
 #include "base/db/FbQuery.h"
+#include "base/db/kqvIBConfigFile.h"
+#include "base/sys/kqv_SHFolder.h"
+#include "base/sys/kqv_dbtools.h"
 #include "tests/base/structure/StructureModels.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -133,6 +138,49 @@ TEST_F(StructureEngine, NewFileThenUnchangedThenChangedModel) {
     run.def.SQL_Create(create);
     EXPECT_EQ(ScriptText(create), run.Value(QStringLiteral("select SQL from KQV$UPDATE where ID=7")));
   }
+}
+
+TEST_F(StructureEngine, OpenLogLinesAndTriggerDescriptions) {
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+  ASSERT_TRUE(QDir().mkpath(GetUserDataDir()));
+  QFile(GetUserDataDir() + QStringLiteral("kqv_log_datei_on.txt")).open(QIODevice::WriteOnly);
+  ResetLogState();
+  {
+    ProgramRun run(path());
+    run.def.Table()[0]->Triggers()[0]->SetDescription(QStringLiteral("Schlüssel setzen"));
+    run.def.SetLoading(true);
+    run.def.Table()[0]->Triggers()[0]->SetDescription(QStringLiteral("beim Laden"));
+    run.def.SetLoading(false);
+    run.Open();
+  }
+  QFile log(GetUserDataDir() + QStringLiteral("LogFiles/datenbank.open.log"));
+  const bool opened = log.open(QIODevice::ReadOnly);
+  const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ResetLogState();
+  qputenv("XDG_DATA_HOME", oldData);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  ASSERT_TRUE(opened);
+  QStringList texts;
+  for (const QString& line : lines)
+    texts << line.mid(line.indexOf(QLatin1String(" - ")) + 3);
+  ASSERT_EQ(5, texts.size()) << lines.join(u'|').toStdString();
+  EXPECT_EQ(QStringLiteral("ADRESSE : Trigger -> Schlüssel setzen"), texts[0]);
+  EXPECT_TRUE(texts[1].startsWith(QLatin1String("Start: ")));
+  EXPECT_EQ(QStringLiteral("Datenbank wird nun angepasst"), texts[2]);
+  EXPECT_EQ(QStringLiteral("Datenbank wurde angepasst"), texts[3]);
+  EXPECT_EQ(QStringLiteral("Ende:"), texts[4]);
+}
+
+TEST_F(StructureEngine, ConnectionFromTheConfigFile) {
+  TkqvIBConfigFile config;
+  config.LoadFromList(QStringList{QStringLiteral("DATABASE=") + path(), QStringLiteral("USER_NAME=SYSDBA")});
+  ProgramRun run{QString()};
+  run.def.SetConnectParams(config);
+  EXPECT_EQ(path(), run.def.ConnectParams.database);
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, run.Open());
 }
 
 TEST_F(StructureEngine, StoredDateAfterTheProgramDateRefusesTheChange) {
@@ -312,6 +360,20 @@ TEST_F(StructureEngine, BrokenBookkeepingTableIsReportedNotTakenAsMissing) {
   }
   ProgramRun run(path());
   EXPECT_THROW(run.Open(), EFbError);
+}
+
+TEST_F(StructureEngine, PathThatExistsButCannotBeOpenedIsReportedNotCreated) {
+  ASSERT_TRUE(QDir().mkpath(path()));
+  ProgramRun run(path());
+  try {
+    run.Open();
+    ADD_FAILURE() << "no exception";
+  } catch (const EFbError& e) {
+    // The open's own error, not a failed attempt to create the database over the path.
+    EXPECT_EQ(fbcode::DatabaseMissing, e.gdscode()) << e.message().toStdString();
+    EXPECT_FALSE(e.message().contains(QLatin1String("angelegt"))) << e.message().toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 TEST_F(StructureEngine, UnreadableDatabaseFileIsNotCreatedAnew) {
