@@ -47,6 +47,10 @@ void EnsureFirebirdLockFolder() {
   qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
+void FbShutdown() {
+  fb_shutdown(0, fb_shutrsn_app_stopped);
+}
+
 namespace {
 
 bool isLocalPath(const QString& database) {

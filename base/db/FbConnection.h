@@ -84,6 +84,10 @@ private:
 // to a per-user folder (created with mode 0700). Called by Attach and CreateDatabase.
 void EnsureFirebirdLockFolder();
 
+// Stops the client library's and the embedded engine's threads; call once at program end, after
+// every connection is closed.
+void FbShutdown();
+
 // Builds a DPB (database parameter block) in the client library's format.
 class FbDpb {
 public:
