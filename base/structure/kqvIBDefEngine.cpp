@@ -2,10 +2,10 @@
 
 #include "base/structure/kqvIBDef.h"
 
+#include "base/date/ql7_Datum.h"
 #include "base/sys/kqv_dbtools.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,7 +27,7 @@ TDateTime ProgramFileDay() {
   const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
   if (modified.isValid())
     return FromQDate(modified.date());
-  return FromQDate(QDate::currentDate());
+  return Heute();
 }
 
 } // namespace
@@ -47,7 +47,7 @@ TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IkqvBookInterface* Book, TDateTime Exe
   CheckComponents();
 
   TibDBOpenResult result = TibDBOpenResult::iboNone;
-  const TDateTime tomorrow = FromQDate(QDate::currentDate()) + 1;
+  const TDateTime tomorrow = Heute() + 1;
   if (ErweiterteFehler && (std::isnan(ExeDate) || ExeDate > tomorrow))
     return TibDBOpenResult::iboBadParam;
 

@@ -456,6 +456,45 @@ TEST(StructureScriptRunner, FailureRollsBackToTheLastCommit) {
   EXPECT_EQ(QStringLiteral("0"), db.Value(QStringLiteral("select count(*) from A")));
 }
 
+TEST(StructureScriptRunner, AnyOtherFailureAbortsToo) {
+  RecordingUi ui;
+  FbConnection detached;
+  FbTransaction tr(&detached);
+  EXPECT_THROW(ExecuteIBCScript(&detached, &tr, QStringList{QStringLiteral("create table A (X integer);")}, nullptr),
+               EAbort);
+  ASSERT_EQ(2u, ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("create table A (X integer)"), ui.boxes[1].text);
+}
+
+TEST(StructureBackEnd, DomainsAreOnlyWidened) {
+  const struct {
+    const char* stored;
+    const char* modelled;
+    int size;
+    bool unchanged;
+  } cases[] = {
+      {"varchar(30)", "VARCHAR", 60, false}, {"varchar(30)", "varchar", 20, true}, {"varchar(30)", "VARCHAR", 30, true},
+      {"smallint", "Integer", 0, false},     {"integer", "INTEGER", 0, true},      {"integer", "BIGINT", 0, false},
+      {"bigint", "BIGINT", 0, true},         {"smallint", "BIGINT", 0, true},      {"char(10)", "CHAR", 20, true},
+      {"integer", "SMALLINT", 0, true},
+  };
+  TempDatabase db;
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString name = QStringLiteral("D%1").arg(++n);
+    db.Exec(QStringLiteral("create domain %1 as %2").arg(name, QLatin1String(c.stored)));
+    TKqvIBCDef def;
+    def.SetConnection(&db.connection());
+    def.SetTransaction(&db.transaction());
+    TDomainItem* domain = AddDomain(def, name, QString::fromLatin1(c.modelled), c.size);
+    EXPECT_EQ(c.unchanged, def.FieldUnchanged(domain)) << c.stored << " -> " << c.modelled << " " << c.size;
+  }
+  TKqvIBCDef def;
+  def.SetConnection(&db.connection());
+  def.SetTransaction(&db.transaction());
+  EXPECT_TRUE(def.FieldUnchanged(AddDomain(def, QStringLiteral("FEHLT"), QStringLiteral("VARCHAR"), 10)));
+}
+
 TEST(StructureScriptRunner, ObjectNameStatements) {
   EXPECT_EQ(QStringLiteral("select RDB$GENERATOR_NAME from RDB$GENERATORS where rdb$system_flag is null or "
                            "rdb$system_flag=0 order by 1"),
