@@ -1,0 +1,189 @@
+#include "base/core/CommandLine.h"
+#include "base/db/FbService.h"
+#include "base/db/kqvFIBDatabase.h"
+#include "base/db/kqvIBConfigFile.h"
+#include "base/db/kqvIBDACConnection.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace quendrel::base {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+TEST(ConfigFileValue, KeyLookupRules) {
+  const QStringList lines{"#SERVER=kommentar", "server=erster", "SERVER=zweiter", "DATABASE =mit blank",
+                          "USER_NAME= sysdba ", "OHNE GLEICH"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"SERVER", "erster"}, {"Server", "erster"}, {"DATABASE", ""}, {"USER_NAME", " sysdba "},
+      {"#SERVER", "kommentar"}, {"OHNE GLEICH", ""}, {"FEHLT", ""}};
+  for (auto [key, value] : cases)
+    EXPECT_EQ(ConfigFileValue(lines, key), value) << key;
+}
+
+TEST(UnscramblePassword, Vectors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"3AF6389489A074", "geheim"},
+      {"102AEF57BB739F33D63D", "masterkey"},
+      {"FF36", "a"},
+      {"3af6389489a074", "geheim"},
+      {"3AF6389489A0745", "geheim"},  // odd length: the last digit is not read
+      {"FF367", "a"},
+  };
+  for (auto [in, out] : cases)
+    EXPECT_EQ(UnscramblePassword(in), QString::fromLatin1(out)) << in;
+  for (const char* bad : {"A", "AB", "3AG6", "3A F6"})
+    EXPECT_THROW(UnscramblePassword(bad), EConvertError) << bad;
+}
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("FIREBIRD", QFile::encodeName(dir.path()));
+    cf.Options = cfoUseUser | cfoUsePassword;
+    cf.ConfigFile = dir.filePath("test.IBConf");
+  }
+  void TearDown() override { qunsetenv("FIREBIRD"); }
+  QTemporaryDir dir;
+  TkqvIBConfigFile cf;
+};
+
+TEST_F(ConfigFileTest, Urls) {
+  struct Case {
+    const char* fileText;
+    const char* conf;  // firebird.conf of the instance, or nullptr
+    const char* url;
+  };
+  const Case cases[] = {
+      {"DATABASE=/data/q.fdb\n", nullptr, "/data/q.fdb"},
+      {"SERVER=srv\nDATABASE=/data/q.fdb\n", nullptr, "srv:/data/q.fdb"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/data/q.fdb\n", "RemoteServicePort=3051\n", "srv/3051:/data/q.fdb"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=1\n  RemoteServicePort = 3051 \n", "srv/3051:/d.fdb"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=3051\n", "srv:/d.fdb"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(dir.filePath("firebird.conf"));
+    if (c.conf)
+      writeFile(dir.filePath("firebird.conf"), c.conf);
+    writeFile(cf.ConfigFile, c.fileText);
+    ASSERT_TRUE(cf.LoadFromFile());
+    EXPECT_EQ(cf.DB_URL(), c.url) << c.fileText;
+  }
+}
+
+TEST_F(ConfigFileTest, UserPasswordAndLibraryRules) {
+  writeFile(cf.ConfigFile, "USER_NAME=anna\nPASSWORD=3AF6389489A074\nisKey=JA\nFIREBIRD=ja\n");
+  ASSERT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.UserName(), "anna");
+  EXPECT_EQ(cf.Password(), "geheim");
+  EXPECT_EQ(cf.LibraryName(), dir.path() + "/libfbclient.so.2");
+  EXPECT_FALSE(cf.UseCache());
+  writeFile(cf.ConfigFile, "USER_NAME=anna\nPASSWORD=3AF6389489A074\nisKey=nein\n");
+  ASSERT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.Password(), "3AF6389489A074");
+  EXPECT_EQ(cf.LibraryName(), "libfbclient.so.2");
+  cf.Options = cfoUseUser;
+  writeFile(cf.ConfigFile, "USER_NAME=bert\nPASSWORD=neu\n");
+  ASSERT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.Password(), "3AF6389489A074");  // kept without cfoUsePassword
+  cf.Options = 0;
+  ASSERT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.UserName(), "");
+  EXPECT_EQ(cf.Password(), "");
+  writeFile(cf.ConfigFile, "SERVER=x\nPASSWORD=A\nisKey=ja\n");
+  cf.Options = cfoUseUser | cfoUsePassword;
+  EXPECT_THROW(cf.LoadFromFile(), EConvertError);
+  EXPECT_EQ(cf.DBServer(), "");  // unchanged
+}
+
+TEST_F(ConfigFileTest, MissingFileAndDefaults) {
+  cf.ConfigFile = dir.filePath("fehlt/test.IBConf");
+  EXPECT_FALSE(cf.LoadFromFile());
+  cf.CreateDefaultFile = true;
+  EXPECT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.DBServer(), "127.0.0.1");
+  EXPECT_FALSE(QFile::exists(cf.ConfigFile));
+  cf.ConfigFile = dir.filePath("neu.IBConf");
+  EXPECT_TRUE(cf.LoadFromFile());
+  EXPECT_TRUE(QFile::exists(cf.ConfigFile));
+}
+
+TEST_F(ConfigFileTest, CommandParameter) {
+  cf.Options |= cfoCommandParameter;
+  SetStartParameters({"-ibConf"});
+  EXPECT_FALSE(cf.CommandParameter());
+  SetStartParameters({"x", "-IBCONF", "andere.txt"});
+  EXPECT_TRUE(cf.CommandParameter());
+  EXPECT_EQ(cf.ConfigFile, dir.filePath("andere.ibconf"));
+  SetStartParameters({});
+}
+
+TEST(BackupRestoreFehlerbericht, MasksPasswords) {
+  FbRestoreService s;
+  s.Params = QStringList{"user_name=SYSDBA", "password=geheim"};
+  s.Database = QStringList{"/d/q.fdb"};
+  s.BackupFile = QStringList{"/b/q.fbk"};
+  s.Server = "srv";
+  QStringList lines;
+  QString titel;
+  BackupRestoreFehlerbericht(s, Exception("kaputt"), lines, titel);
+  EXPECT_EQ(titel, "Fehler beim Restore");
+  EXPECT_EQ(lines, (QStringList{"Fehler beim Restore mit folgenden Parametern:", "user_name=SYSDBA", "password=*****",
+                                "Datenbank", "/d/q.fdb", "Sicherungsdatei", "/b/q.fbk", "Restore Servername: srv",
+                                "Restore Protocol: 0", "Library : libfbclient.so.2", "", "Fehlermeldung : kaputt"}));
+}
+
+TEST(ServerMode, ConnectsThroughConfigFileAndRefusesAWrongPassword) {
+  const test::ServerTestSettings s = test::ServerSettings();
+  if (!s.available())
+    GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+  const QString path = s.dir + "/quendrel_test_" + QString::number(QCoreApplication::applicationPid()) + ".fdb";
+  {
+    FbConnection c;
+    FbConnectParams p{s.server + "/" + s.port + ":" + path, s.user, s.password};
+    c.CreateDatabase(p, 8192);
+    c.ExecuteImmediate("CREATE TABLE T (S VARCHAR(10))");
+    c.ExecuteImmediate("INSERT INTO T VALUES ('hallo')");
+  }
+  QTemporaryDir dir;
+  TkqvFIBDatabase db;
+  db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  db.ConfigFile().ConfigFile = dir.filePath("q.IBConf");
+  writeFile(db.ConfigFile().ConfigFile, ("SERVER=" + s.server + "\nDATABASE=" + path + "\nUSER_NAME=" + s.user +
+                                         "\nPASSWORD=" + s.password + "\n").toUtf8());
+  ASSERT_TRUE(db.Open());
+  {
+    FbTransaction tr(&db);
+    FbQuery q(&db, &tr);
+    q.SetSQL("SELECT S FROM T");
+    q.ExecQuery();
+    EXPECT_EQ(q.Field(0).AsString(), "hallo");
+  }
+  db.DropDatabase();
+
+  TkqvIBCConnection bad;
+  bad.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  bad.ConfigFile().ConfigFile = dir.filePath("bad.IBConf");
+  writeFile(bad.ConfigFile().ConfigFile, ("SERVER=" + s.server + "\nDATABASE=" + path + "\nUSER_NAME=" + s.user +
+                                          "\nPASSWORD=falsch\n").toUtf8());
+  try {
+    bad.Connect();
+    FAIL() << "connected with a wrong password";
+  } catch (const EFbError& e) {
+    EXPECT_EQ(e.gdscode(), fbcode::LoginRefused);
+  }
+}
+
+} // namespace
+} // namespace quendrel::base
