@@ -116,8 +116,13 @@ void ArbeitsbereichFestlegen(int breite, int hoehe) {
 void InitSys() {
   ResetSanduhr();
   g_entwickler = EntwicklerErmitteln(EntwicklerMarkerDatei());
-  if (g_entwickler)
-    QFile::remove(GetLogDateiname());
+  if (g_entwickler) {
+    try {
+      QFile::remove(GetLogDateiname());
+    } catch (const Exception&) {
+      // No private temporary folder: then there is no old developer log either.
+    }
+  }
   QRect area;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     if (QScreen* screen = QGuiApplication::primaryScreen())
