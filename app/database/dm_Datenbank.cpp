@@ -1,0 +1,305 @@
+#include "app/database/dm_Datenbank.h"
+
+#include "app/database/MainformNachricht.h"
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/DataSet.h"
+#include "base/db/ql7_fib.h"
+#include "base/sys/kqv_SHFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace quendrel::app {
+
+using namespace quendrel::base;
+
+namespace {
+
+std::unique_ptr<TDatenbank>& instance() {
+  static std::unique_ptr<TDatenbank> module;
+  return module;
+}
+
+std::function<int()>& anzahlDecimalsQuelle() {
+  static std::function<int()> quelle;
+  return quelle;
+}
+
+QString withSlash(const QString& dir) {
+  return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The folder, created when missing (no message).
+QString ensured(const QString& dir) {
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void setDisplay(TField* F, const QString& label, Qt::Alignment alignment, int width) {
+  F->DisplayLabel = label;
+  F->Alignment = alignment;
+  F->DisplayWidth = width;
+}
+
+QString labelOr(const QString& label, const char* fallback) {
+  return label.isEmpty() ? QString::fromUtf8(fallback) : label;
+}
+
+QString intNZText(const TField& f) {
+  const std::int64_t v = f.IsNull() ? 0 : f.AsLargeInt();
+  return v == 0 ? QString() : QString::number(v);
+}
+
+} // namespace
+
+TDatenbank::TDatenbank() : m_tr(&m_db), m_qu(&m_db, &m_tr) {
+  m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
+  QString dir;
+  if (!GetMyDocumentsDir(dir))
+    dir = withSlash(QDir::homePath()) + QStringLiteral("Quendrel/");
+  SetEigeneDateienDir(dir);
+}
+
+TDatenbank::~TDatenbank() {
+  try {
+    CloseDB();
+  } catch (...) {
+    // The process or test is ending; a failing detach has nobody left to tell.
+  }
+}
+
+void TDatenbank::OpenDB(const QString& aIBConfFile) {
+  if (m_db.Connected())
+    return;
+  if (!QFileInfo::exists(aIBConfFile))
+    throw Exception(QStringLiteral("Die Datei \r") + aIBConfFile +
+                    QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
+  m_db.ConfigFile().ConfigFile = aIBConfFile;
+  m_db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  m_db.Open(true);
+}
+
+void TDatenbank::CloseDB() {
+  m_qu.Unprepare();
+  m_db.Close();
+}
+
+void TDatenbank::SetEigeneDateienDir(const QString& dir) {
+  m_eigeneDateienDir = ensured(withSlash(dir));
+}
+
+int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+  const QString name = aGeneratorname.trimmed();
+  if (!identifier.match(name).hasMatch())
+    throw Exception(QStringLiteral("Ungültiger Generatorname \"%1\"").arg(aGeneratorname));
+  FbQuery q(&m_db, &m_tr);
+  QuExec(q, QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(",1) FROM RDB$DATABASE"));
+  const int value = int(q.Field(0).AsInt64());
+  q.Close();
+  // In its own committed transaction: a later rollback of tr must not undo the new minimum.
+  if (value < aMindestwert)
+    m_db.ExecuteImmediate(QStringLiteral("SET GENERATOR ") + name + QStringLiteral(" TO ") +
+                          QString::number(aMindestwert));
+  return value;
+}
+
+QString TDatenbank::GetPfad_GesendetePDFDateien() {
+  return ensured(m_eigeneDateienDir + QStringLiteral("gesendete_PDF_Dateien/") + QString::number(Jahr(Systemdatum())) +
+                 QLatin1Char('/'));
+}
+
+QString TDatenbank::GetPfad_PDFArchiv(int aRech_Art, TDateTime aRechDatum) {
+  Q_UNUSED(aRechDatum);
+  if (aRech_Art == 1)
+    return ensured(m_eigeneDateienDir + QStringLiteral("PDF_Angebote/") + QString::number(Jahr(Systemdatum())) +
+                   QLatin1Char('/'));
+  return GetPfad_GesendetePDFDateien();
+}
+
+QString TDatenbank::GetDBName() {
+  return m_db.ConfigFile().DBName;
+}
+
+QString TDatenbank::GetIBConfName() {
+  return m_db.ConfigFile().FilePath();
+}
+
+QString TDatenbank::GetLibraryName() {
+  return m_db.LibraryName;
+}
+
+QString TDatenbank::VerbundenMit() {
+  return m_db.Connected() ? m_db.Params().database : m_db.DBName;
+}
+
+void TDatenbank::DatenSicherungGewuenscht(int aID) {
+  PostMainformNachricht(MainformNachricht::Sicherung, aID, 0);
+}
+
+void TDatenbank::PostMessageMainformRefresh() {
+  PostMainformNachricht(MainformNachricht::Refresh, 0, 0);
+}
+
+void TDatenbank::qlxJump(TJumpZiel aZiel, int aID) {
+  PostMainformNachricht(MainformNachricht::Jump, int(aZiel), aID);
+}
+
+void TDatenbank::UpdateEKPArtikel(int aArtikel_ID, Currency aEKP) {
+  QuSetSQL(m_qu, QStringLiteral("UPDATE RE_ARTIKEL SET   EKP = :EKP,  UPDATEAM = :UPDATEAM,  UPDATEVON = :UPDATEVON "
+                                "WHERE ID =:ID"));
+  SetParamInt(m_qu, QStringLiteral("ID"), aArtikel_ID);
+  SetParamCurrency(m_qu, QStringLiteral("EKP"), aEKP);
+  SetParamIntNull(m_qu, QStringLiteral("UPDATEVON"), m_bearbeiterID);
+  m_qu.ParamByName(QStringLiteral("UPDATEAM")).SetDateTime(SystemdatumUhrzeit());
+  QuExecParams(m_qu);
+  TrCommit(m_tr);
+}
+
+// ---- Display set-up
+
+void TDatenbank::SetField_Kurz(TField* F, const QString& aDisplayLabel, int aDisplayWidth) {
+  if (F)
+    setDisplay(F, labelOr(aDisplayLabel, "Kurzname"), Qt::AlignLeft, aDisplayWidth == 0 ? 30 : aDisplayWidth);
+}
+
+void TDatenbank::SetField_Einheit(TField* F, const QString& aDisplayLabel, int aDisplayWidth) {
+  if (F)
+    setDisplay(F, labelOr(aDisplayLabel, "Einheit"), Qt::AlignLeft, aDisplayWidth == 0 ? 10 : aDisplayWidth);
+}
+
+void TDatenbank::SetField_AdresseKurz(TField* F, int aArt) {
+  if (!F)
+    return;
+  const char* label = aArt == 1 ? "Bearbeiter" : aArt == 2 ? "Lieferant" : aArt == 3 ? "Kunde" : "Kurzname";
+  setDisplay(F, QString::fromUtf8(label), Qt::AlignLeft, 30);
+}
+
+void TDatenbank::SetField_AdressNr(TField* F) {
+  if (F)
+    setDisplay(F, QStringLiteral("Adressnummer"), Qt::AlignLeft, 20);
+}
+
+void TDatenbank::SetField_Telefon(TField* F) {
+  if (F)
+    setDisplay(F, QStringLiteral("Telefon"), Qt::AlignLeft, 20);
+}
+
+void TDatenbank::SetField_ArtikelNr(TField* F) {
+  if (F)
+    setDisplay(F, QStringLiteral("Artikelnummer"), Qt::AlignLeft, 30);
+}
+
+void TDatenbank::SetField_ArtikelKurz(TField* F, const QString& aDisplayLabel, int aDisplayWidth) {
+  // Every caller passes an empty label and 0; the column is always "Artikel", 60 wide.
+  Q_UNUSED(aDisplayLabel);
+  Q_UNUSED(aDisplayWidth);
+  if (F)
+    setDisplay(F, QStringLiteral("Artikel"), Qt::AlignLeft, 60);
+}
+
+void TDatenbank::SetField_RechnungKurz(TField* F) {
+  if (F)
+    setDisplay(F, QStringLiteral("Projekt"), Qt::AlignLeft, 30);
+}
+
+void TDatenbank::SetField_RechnungNr(TField* F, int aArt) {
+  if (!F)
+    return;
+  const char* label = aArt == 1 ? "Angebotsnummer" : aArt == 2 ? "Rechnungsnummer" : "Kurzname";
+  setDisplay(F, QString::fromUtf8(label), Qt::AlignLeft, 20);
+}
+
+void TDatenbank::SetField_Datum(TField* F, const QString& aDisplayLabel) {
+  if (!F)
+    return;
+  setDisplay(F, labelOr(aDisplayLabel, "Datum"), Qt::AlignHCenter, 10);
+  F->OnGetText = [](const TField& f) {
+    const TDateTime d = f.IsNull() ? 0 : f.AsDateTime();
+    return d <= 0 ? QString() : DateToStr(DateOf(d));
+  };
+}
+
+void TDatenbank::SetField_CurrencyNZ(TField* F, const QString& aDisplayLabel) {
+  if (!F)
+    return;
+  setDisplay(F, aDisplayLabel, Qt::AlignRight, 10);
+  F->OnGetText = [](const TField& f) {
+    const Currency v = f.IsNull() ? Currency() : f.AsCurrency();
+    return v.IsZero() ? QString() : FormatCurr(v, 2, true);
+  };
+}
+
+void TDatenbank::SetField_AnzahlNZ(TField* F, const QString& aDisplayLabel) {
+  if (!F)
+    return;
+  setDisplay(F, labelOr(aDisplayLabel, "Anzahl"), Qt::AlignRight, 10);
+  F->OnGetText = [](const TField& f) {
+    const double v = f.IsNull() ? 0.0 : f.AsFloat();
+    if (v == 0.0)
+      return QString();
+    return FormatFixed(v, AnzahlDecimals(), false).rightJustified(10);
+  };
+}
+
+void TDatenbank::SetField_IntNZ(TField* F, const QString& aDisplayLabel) {
+  if (!F)
+    return;
+  setDisplay(F, aDisplayLabel, Qt::AlignRight, 10);
+  F->OnGetText = intNZText;
+}
+
+void TDatenbank::SetField_RexLos(TField* F, const QString& aDisplayLabel) {
+  Q_UNUSED(aDisplayLabel);
+  if (!F)
+    return;
+  SetField_IntNZ(F, QString());
+  F->DisplayLabel = QStringLiteral("Los");
+}
+
+void TDatenbank::SetField_RexPos(TField* F, const QString& aDisplayLabel) {
+  Q_UNUSED(aDisplayLabel);
+  if (!F)
+    return;
+  SetField_IntNZ(F, QString());
+  F->DisplayLabel = QStringLiteral("Pos");
+}
+
+void TDatenbank::SetField_ParHisArt(TField* F, const QString& aDisplayLabel) {
+  if (!F)
+    return;
+  setDisplay(F, labelOr(aDisplayLabel, "Parameter"), Qt::AlignLeft, 25);
+  F->OnGetText = [](const TField& f) {
+    // Dated parameters have no kinds in use yet.
+    return !f.IsNull() && f.AsLargeInt() == 0 ? QStringLiteral("Parhis wird noch nicht verwendet.") : QString();
+  };
+}
+
+void TDatenbank::SetAnzahlDecimalsQuelle(std::function<int()> quelle) {
+  anzahlDecimalsQuelle() = std::move(quelle);
+}
+
+int TDatenbank::AnzahlDecimals() {
+  return anzahlDecimalsQuelle() ? anzahlDecimalsQuelle()() : 2;
+}
+
+TDatenbank& Datenbank() {
+  if (!instance())
+    instance() = std::make_unique<TDatenbank>();
+  return *instance();
+}
+
+void ResetDatenbank() {
+  instance().reset();
+}
+
+bool DatenbankVorhanden() {
+  return instance() != nullptr;
+}
+
+} // namespace quendrel::app

@@ -1,0 +1,131 @@
+#pragma once
+
+// The connection data module: the main connection `db` with its default transaction `tr` and the
+// general query `qu` that the whole application shares, the program's documents folder, the
+// operator of this run, and the small services built on them (generator numbers, PDF folders,
+// connection facts, display set-up of data-set fields, notices to the main window, the purchase
+// price write-back).
+//
+// One instance per process: Datenbank() creates it on first use; ResetDatenbank() frees it
+// (tests, program end). The connection is closed before the module goes.
+
+#include "app/database/re_const.h"
+#include "base/core/Currency.h"
+#include "base/core/DateTime.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/db/kqvFIBDatabase.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quendrel::base {
+class TField;
+}
+
+namespace quendrel::app {
+
+class TDatenbank : public QObject {
+  Q_OBJECT
+public:
+  TDatenbank();
+  ~TDatenbank() override;
+
+  // The main connection, its default transaction and the general query on both.
+  base::TkqvFIBDatabase& db() { return m_db; }
+  base::FbTransaction& tr() { return m_tr; }
+  base::FbQuery& qu() { return m_qu; }
+
+  // Points the main connection at a connection config file (full path, taken as it is; user name
+  // and password come from the file) and opens it. Throws the connection's error on failure; a
+  // missing file gives a German message naming it. Nothing happens when already connected.
+  void OpenDB(const QString& aIBConfFile);
+  // Rolls back what is open and detaches.
+  void CloseDB();
+  bool Connected() const { return m_db.Connected(); }
+
+  // The program's documents folder ("Quendrel" in the user's documents folder), ending with "/".
+  const QString& EigeneDateienDir() const { return m_eigeneDateienDir; }
+  void SetEigeneDateienDir(const QString& dir);
+  // The operator of this run (0 until the start road has set it).
+  int Bearbeiter_ID() const { return m_bearbeiterID; }
+  void SetBearbeiter_ID(int id) { m_bearbeiterID = id; }
+  // Demo data are never offered.
+  bool DemodatenEnabled() const { return false; }
+
+  // ---- Numbers
+  // The generator's next value (increment 1). When it is below aMindestwert the generator is set
+  // to aMindestwert, so later calls continue above it; the drawn value is returned all the same.
+  // Runs on its own statement, so a statement prepared on qu() stays intact.
+  int NeueNummer(const QString& aGeneratorname, int aMindestwert = 0);
+
+  // ---- Folders, created when missing
+  // EigeneDateienDir + "gesendete_PDF_Dateien/" + year of the program date + "/".
+  QString GetPfad_GesendetePDFDateien();
+  // Offers (aRech_Art 1): EigeneDateienDir + "PDF_Angebote/<year>/"; every other kind the folder
+  // of sent PDF files. The year is that of the program date, whatever the document's date.
+  QString GetPfad_PDFArchiv(int aRech_Art, base::TDateTime aRechDatum);
+
+  // ---- Connection facts
+  QString GetDBName();     // DATABASE of the config file
+  QString GetIBConfName(); // the config file's full name
+  QString GetLibraryName();
+  QString VerbundenMit();  // the connect string in use
+  static QString ProgNameVersionBuild() { return app::ProgNameVersionBuild(); }
+
+  // ---- Notices to the main window (queued; nothing without a main window)
+  // Data were changed, a backup is wanted.
+  void DatenSicherungGewuenscht(int aID);
+  // Every created screen refreshes.
+  void PostMessageMainformRefresh();
+  // Show record aID on the screen of kind aZiel.
+  void qlxJump(TJumpZiel aZiel, int aID);
+
+  // ---- Purchase price: writes EKP, UPDATEAM and UPDATEVON of the article and commits tr.
+  void UpdateEKPArtikel(int aArtikel_ID, base::Currency aEKP);
+
+  // ---- Display set-up of data-set fields: label, alignment, width (characters) and, for the
+  // members that say so, the display text. A null field is ignored.
+  static void SetField_Kurz(base::TField* F, const QString& aDisplayLabel = QString(), int aDisplayWidth = 0);
+  static void SetField_Einheit(base::TField* F, const QString& aDisplayLabel = QString(), int aDisplayWidth = 0);
+  static void SetField_AdresseKurz(base::TField* F, int aArt);
+  static void SetField_AdressNr(base::TField* F);
+  static void SetField_Telefon(base::TField* F);
+  static void SetField_ArtikelNr(base::TField* F);
+  static void SetField_ArtikelKurz(base::TField* F, const QString& aDisplayLabel = QString(), int aDisplayWidth = 0);
+  static void SetField_RechnungKurz(base::TField* F);
+  static void SetField_RechnungNr(base::TField* F, int aArt);
+  // "dd.mm.yyyy"; empty for 0 or less.
+  static void SetField_Datum(base::TField* F, const QString& aDisplayLabel = QString());
+  // Two decimals with thousands separators; empty for 0.
+  static void SetField_CurrencyNZ(base::TField* F, const QString& aDisplayLabel = QString());
+  // Right-aligned in ten places with the decimals of AnzahlDecimals(); empty for 0.
+  static void SetField_AnzahlNZ(base::TField* F, const QString& aDisplayLabel = QString());
+  static void SetField_IntNZ(base::TField* F, const QString& aDisplayLabel = QString());
+  static void SetField_RexLos(base::TField* F, const QString& aDisplayLabel = QString());
+  static void SetField_RexPos(base::TField* F, const QString& aDisplayLabel = QString());
+  static void SetField_ParHisArt(base::TField* F, const QString& aDisplayLabel = QString());
+
+  // Where SetField_AnzahlNZ takes its decimals from: the settings cache installs its cached
+  // StandardAnzahlDecimal here. Unset: 2.
+  static void SetAnzahlDecimalsQuelle(std::function<int()> quelle);
+  static int AnzahlDecimals();
+
+private:
+  base::TkqvFIBDatabase m_db;
+  base::FbTransaction m_tr;
+  base::FbQuery m_qu;
+  QString m_eigeneDateienDir;
+  int m_bearbeiterID = 0;
+};
+
+// The module; created on first use.
+TDatenbank& Datenbank();
+// Frees the module (its connection is closed first); the next Datenbank() creates a new one.
+void ResetDatenbank();
+// True while a module exists.
+bool DatenbankVorhanden();
+
+} // namespace quendrel::app
