@@ -148,6 +148,7 @@ void RPMemoFeldDrucken(PageWriter& w, const QVariant& feld) {
   memo.right = w.pageWidth() - w.rightMargin();
   w.wrapMemo(memo);
   while (!memo.empty()) {
+    w.setX(memo.left);
     w.println(w.nextMemoLine(memo));
     if (w.linesLeft() < 0 && !memo.empty())
       w.newPage();
