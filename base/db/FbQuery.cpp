@@ -800,7 +800,11 @@ void FbParam::SetString(const QString& value) {
     }
     if (bytes.size() > 32765)
       throw EDatabaseError(QStringLiteral("Der Wert für Parameter \"%1\" ist zu lang").arg(Name()));
-    setSlotType(v, s, SQL_VARYING, int(bytes.size()), 0, octets ? CharSetOctets : CharSetUtf8);
+    // The declared length stays the column's when the value fits, so repeated executions keep
+    // one message format and the client does not rebuild it for every row.
+    const bool textColumn = s.origType == SQL_TEXT || s.origType == SQL_VARYING;
+    const int declared = textColumn && bytes.size() <= s.origLen ? s.origLen : int(bytes.size());
+    setSlotType(v, s, SQL_VARYING, declared, 0, octets ? CharSetOctets : CharSetUtf8);
     short len = short(bytes.size());
     std::memcpy(s.buf.data(), &len, 2);
     std::memcpy(s.buf.data() + 2, bytes.constData(), size_t(bytes.size()));
@@ -832,6 +836,13 @@ void FbParam::SetInteger(std::int64_t value) {
     if (s.origType == SQL_BOOLEAN) {
       setSlotType(v, s, SQL_BOOLEAN, 1, 0, 0);
       s.buf[0] = value != 0;
+      continue;
+    }
+    // The column's own integer type when the value fits: the message keeps the described format.
+    if (s.origType == SQL_LONG && s.origScale == 0 && value >= INT32_MIN && value <= INT32_MAX) {
+      setSlotType(v, s, SQL_LONG, 4, 0, 0);
+      ISC_LONG x = ISC_LONG(value);
+      std::memcpy(s.buf.data(), &x, 4);
       continue;
     }
     setSlotType(v, s, SQL_INT64, 8, 0, 0);
