@@ -1,0 +1,499 @@
+#include "app/common/dm_OT.h"
+
+#include "app/database/dm_Datenbank.h"
+#include "app/settings/dm_Par.h"
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/core/TextCase.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
+#include "base/db/ql7_fib.h"
+#include "base/sys/ql7_sys.h"
+#include "base/text/ql7_str.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace quendrel::app {
+
+using namespace quendrel::base;
+
+namespace {
+
+const QString cModul = QStringLiteral("dm_OT");
+const QString cMarkerDatei = QStringLiteral("rd_manu.dat");
+constexpr int cMaxNummer = 9999;
+constexpr TDateTime cErsterParHisTag = 32874; // 01.01.1990
+
+// Decimal with an optional sign and nothing else; `def` otherwise (also out of range).
+int alsInt(const QString& text, int def) {
+  static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]+$"));
+  if (!zahl.match(text).hasMatch())
+    return def;
+  bool ok = false;
+  const int wert = text.toInt(&ok, 10);
+  return ok ? wert : def;
+}
+
+QString nummerText(const QString& praefix, int nummer) {
+  if (nummer > cMaxNummer)
+    InternerFehler(cModul,
+                   QStringLiteral("Die Nummer kann nicht mehr automatisch vergeben werden, da sie größer als 9999 ist."));
+  return praefix + QStringLiteral("%1").arg(nummer, 4, 10, QLatin1Char('0'));
+}
+
+// One above the counter after the last separator of the highest stored number.
+int naechsterZaehler(FbQuery& qu, const QString& sql, QChar trenner) {
+  QuExec(qu, sql);
+  const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();
+  qu.Close();
+  return alsInt(NachLetztemTrenner(hoechste, QString(trenner)), 0) + 1;
+}
+
+// The entry of `verzeichnis` named `name` without regard to case (the exact name first); empty
+// when there is none.
+QString eintragOhneGrossKlein(const QString& verzeichnis, const QString& name, QDir::Filters filter) {
+  QDir dir(verzeichnis);
+  if (dir.exists(name) && QFileInfo(dir.filePath(name)).isDir() == bool(filter & QDir::Dirs))
+    return name;
+  const QStringList eintraege = dir.entryList(filter | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  for (const QString& e : eintraege)
+    if (SameText(e, name))
+      return e;
+  return QString();
+}
+
+// The existing folder that `pfad` names when each part is matched without regard to case, with
+// a trailing "/"; empty when there is none.
+QString findeVerzeichnis(const QString& pfad) {
+  if (isLeer(pfad))
+    return QString();
+  const QString sauber = QDir::cleanPath(QDir(TrimAll(pfad).replace(QLatin1Char('\\'), QLatin1Char('/'))).absolutePath());
+  if (QFileInfo(sauber).isDir())
+    return MitBackslash(sauber);
+  QString aktuell = QStringLiteral("/");
+  for (const QString& teil : sauber.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    const QString gefunden = eintragOhneGrossKlein(aktuell, teil, QDir::Dirs);
+    if (gefunden.isEmpty())
+      return QString();
+    aktuell += gefunden + QLatin1Char('/');
+  }
+  return aktuell;
+}
+
+// A base folder of templates counts only when it holds the marker file.
+QString grundverzeichnis(const QString& pfad) {
+  const QString dir = findeVerzeichnis(pfad);
+  if (dir.isEmpty() || eintragOhneGrossKlein(dir, cMarkerDatei, QDir::Files).isEmpty())
+    return QString();
+  return dir;
+}
+
+QString druckvorlagenArt(const QString& datei) {
+  const QString ext = LowerCase(TrimAll(DateiErweiterung(datei)));
+  if (ext == QLatin1String(".vor"))
+    return QStringLiteral("V");
+  if (ext == QLatin1String(".vorxfastreport"))
+    return QStringLiteral("F");
+  if (ext == QLatin1String(".txt"))
+    return QStringLiteral("T");
+  if (ext == QLatin1String(".jpg"))
+    return QStringLiteral("J");
+  if (ext == QLatin1String(".bmp"))
+    return QStringLiteral("B");
+  if (ext == QLatin1String(".xls"))
+    return QStringLiteral("X");
+  if (ext == QLatin1String(".pdf"))
+    return QStringLiteral("P");
+  return QString();
+}
+
+bool istTextArt(const QString& art) {
+  return art == QLatin1String("V") || art == QLatin1String("T") || art == QLatin1String("F");
+}
+
+// The stored form of PFAD and DATEINAME: upper case, double quotes as blanks.
+QString gespeicherteForm(const QString& text) {
+  return UpperCase(text).replace(QLatin1Char('"'), QLatin1Char(' '));
+}
+
+QByteArray dateiBytes(const QString& datei) {
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(datei));
+  return f.readAll();
+}
+
+// Stops the progress display however the import ends.
+class TachoStopper {
+public:
+  explicit TachoStopper(IImportTacho* tacho) : m_tacho(tacho) {}
+  ~TachoStopper() {
+    if (m_tacho)
+      m_tacho->Stop();
+  }
+  void Start(int aMax) {
+    if (m_tacho)
+      m_tacho->Start(aMax);
+  }
+  void StepIt(const QString& text) {
+    if (m_tacho)
+      m_tacho->StepIt(text);
+  }
+
+private:
+  IImportTacho* m_tacho;
+};
+
+std::unique_ptr<TdmOT>& otInstance() {
+  static std::unique_ptr<TdmOT> instance;
+  return instance;
+}
+
+} // namespace
+
+QString ZeichenLinks(const QString& text, int anzahl) {
+  if (anzahl <= 0)
+    return QString();
+  qsizetype pos = 0;
+  int zeichen = 0;
+  while (pos < text.size() && zeichen < anzahl) {
+    pos += (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate()) ? 2 : 1;
+    ++zeichen;
+  }
+  return text.left(pos);
+}
+
+TdmOT::TdmOT(QObject* parent) : QObject(parent) {}
+
+TdmOT::~TdmOT() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Settings rows
+
+QString TdmOT::getPARAsString(FbQuery& qu, const QString& aName, const QString& aDefault) {
+  QuExec(qu, QStringLiteral("SELECT * FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(\"") + aName + QStringLiteral("\")"));
+  QString wert = aDefault;
+  if (!qu.Eof() && !qu.FieldByName(QStringLiteral("NAME")).IsNull()) {
+    const FbField w = qu.FieldByName(QStringLiteral("WERT"));
+    wert = w.IsNull() ? QStringLiteral("") : w.AsString();
+  }
+  qu.Close();
+  return wert;
+}
+
+int TdmOT::getPARAsInt(FbQuery& qu, const QString& aName, int aDefault) {
+  return alsInt(getPARAsString(qu, aName, QString()), aDefault);
+}
+
+bool TdmOT::getPARAsBoolean(FbQuery& qu, const QString& aName, bool aDefault) {
+  return JaNeinDef(getPARAsString(qu, aName, QString()), aDefault);
+}
+
+TDateTime TdmOT::getPARAsDateTime(FbQuery& qu, const QString& aName, TDateTime aDefault) {
+  const QString text = getPARAsString(qu, aName, QString());
+  TDateTime wert = 0;
+  if (isLeer(text) || !TryStrToDateTime(text, wert))
+    return aDefault;
+  return wert;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Addresses
+
+int TdmOT::InsertAdresse(FbQuery& qu, int aAdrArt, const QString& aAdrNr, const QString& aKurz) {
+  QuSetSQL(qu, QStringLiteral("INSERT INTO RE_ADRESSEN ( ID, ADRNR, KURZ,  ART,  ERFASSTAM,  ERFASSTVON) VALUES  "
+                              "(:ID, :ADRNR, :KURZ, :ART, :ERFASSTAM, :ERFASSTVON)"));
+  const int id = Datenbank().NeueNummer(QStringLiteral("RE_ADRESSEN"));
+  SetParamInt(qu, QStringLiteral("ID"), id);
+  SetParamString(qu, QStringLiteral("ADRNR"), aAdrNr);
+  SetParamString(qu, QStringLiteral("KURZ"), aKurz);
+  SetParamInt(qu, QStringLiteral("ART"), aAdrArt);
+  SetParamDatum(qu, QStringLiteral("ERFASSTAM"), SystemdatumUhrzeit());
+  SetParamIntNull(qu, QStringLiteral("ERFASSTVON"), Datenbank().Bearbeiter_ID());
+  QuExecParams(qu);
+  return id;
+}
+
+int TdmOT::ForceEineAdresseProArt(FbQuery& qu, int aAdrArt, const QString& aKurz) {
+  const int id =
+      int(QuGetInteger(qu, QStringLiteral("SELECT MAX(ID) FROM RE_ADRESSEN WHERE ART=") + QString::number(aAdrArt)));
+  if (id != 0)
+    return id;
+  return InsertAdresse(qu, aAdrArt, aKurz, aKurz);
+}
+
+int TdmOT::ForceEigeneAdresse(FbQuery& qu) {
+  return ForceEineAdresseProArt(qu, 0, QStringLiteral("Eigene Adresse"));
+}
+
+int TdmOT::ForceStandardBearbeiter(FbQuery& qu) {
+  return ForceEineAdresseProArt(qu, 1, QStringLiteral("Standardbearbeiter"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log book
+
+int TdmOT::Logbuch(FbQuery& aQu, TDateTime aDatumZeit, TLogBuchModus aLogBuchmodus, const QString& aMeldung,
+                   int aArt_ID, const QStringList* aSL) {
+  const QString meldung = ZeichenLinks(aMeldung, 255);
+  const QString bedingung = QString::number(int(aLogBuchmodus)) + QStringLiteral(" AND (") + QStringLiteral("ART_ID") +
+                            QStringLiteral("=") + QString::number(aArt_ID) + QStringLiteral(" OR ") +
+                            QStringLiteral("ART_ID") + QStringLiteral(" IS NULL)");
+  int id = 0;
+  if (aArt_ID != 0) {
+    QuExec(aQu, QStringLiteral("SELECT * FROM RE_LOGBUCH WHERE KATEGORIE=") + bedingung);
+    if (!aQu.Eof())
+      id = aQu.FieldByName(QStringLiteral("ID")).AsInteger();
+    aQu.Close();
+  }
+  if (id == 0) {
+    QuSetSQL(aQu, QStringLiteral("INSERT INTO RE_LOGBUCH ( ID, KATEGORIE, HOSTNAME, USERNAME, ZEITPUNKT, MELDUNG, "
+                                 "ART_ID, BEARBEITER_ID, BEM ) VALUES  (:ID,:KATEGORIE,:HOSTNAME,:USERNAME,:ZEITPUNKT,"
+                                 ":MELDUNG,:ART_ID,:BEARBEITER_ID,:BEM )"));
+    id = Datenbank().NeueNummer(QStringLiteral("RE_LOGBUCH"));
+    SetParamInt(aQu, QStringLiteral("ID"), id);
+    SetParamInt(aQu, QStringLiteral("KATEGORIE"), int(aLogBuchmodus));
+  } else {
+    QuSetSQL(aQu, QStringLiteral("UPDATE RE_LOGBUCH SET HOSTNAME=:HOSTNAME, USERNAME=:USERNAME, ZEITPUNKT=:ZEITPUNKT, "
+                                 "MELDUNG=:MELDUNG, ART_ID=:ART_ID, BEM=:BEM, BEARBEITER_ID=:BEARBEITER_ID WHERE "
+                                 "KATEGORIE=") +
+                      bedingung);
+  }
+  // Both columns hold 60 characters; longer host or user names are cut rather than refused.
+  SetParamString(aQu, QStringLiteral("HOSTNAME"), ZeichenLinks(GetRechnername(), 60));
+  SetParamString(aQu, QStringLiteral("USERNAME"), ZeichenLinks(GetWindowsBenutzer(), 60));
+  SetParamDatum(aQu, QStringLiteral("ZEITPUNKT"), aDatumZeit);
+  SetParamString(aQu, QStringLiteral("MELDUNG"), meldung);
+  SetParamInt(aQu, QStringLiteral("ART_ID"), aArt_ID);
+  if (aSL) {
+    QString bem;
+    for (const QString& zeile : *aSL)
+      bem += zeile + QStringLiteral("\r\n");
+    aQu.ParamByName(QStringLiteral("BEM")).SetString(bem);
+  } else {
+    aQu.ParamByName(QStringLiteral("BEM")).SetNull();
+  }
+  SetParamInt(aQu, QStringLiteral("BEARBEITER_ID"), Datenbank().Bearbeiter_ID());
+  QuExecParams(aQu);
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+QString TdmOT::NeueARNummer(FbQuery& qu, const QString& aVorsilbe, TARNummernModus aModus, QChar aTrenner) {
+  const TDateTime heute = Systemdatum();
+  QString praefix = aVorsilbe + aTrenner;
+  if (aModus == arn_X_JJJJ_0001 || aModus == arn_X_JJJJ_MM_0001)
+    praefix += QStringLiteral("%1").arg(Jahr(heute), 4, 10, QLatin1Char('0')) + aTrenner;
+  if (aModus == arn_X_JJJJ_MM_0001)
+    praefix += QStringLiteral("%1").arg(Monat(heute), 2, 10, QLatin1Char('0')) + aTrenner;
+  const int nummer = naechsterZaehler(
+      qu, QStringLiteral("SELECT MAX(R.RECHNR) FROM RE_RECHNUNG R WHERE R.RECHNR LIKE \"") + praefix + QStringLiteral("____\""),
+      aTrenner);
+  return nummerText(praefix, nummer);
+}
+
+QString TdmOT::NeueAngebotsNummer(FbQuery& qu) {
+  return NeueARNummer(qu, QStringLiteral("A"), dmFast().ANummernModus(), QLatin1Char('-'));
+}
+
+QString TdmOT::NeueRechnungsNummer(FbQuery& qu) {
+  return NeueARNummer(qu, QStringLiteral("R"), dmFast().RNummernModus(), QLatin1Char('-'));
+}
+
+QString TdmOT::NeueKundenNummer(FbQuery& qu) {
+  const QString praefix = QStringLiteral("K-");
+  const int nummer = naechsterZaehler(
+      qu, QStringLiteral("SELECT MAX(A.ADRNR) FROM RE_ADRESSEN A WHERE A.ADRNR LIKE \"") + praefix + QStringLiteral("____\""),
+      QLatin1Char('-'));
+  return nummerText(praefix, nummer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dated parameters
+
+int TdmOT::setParHisInt(FbQuery& aQu, int aArt, int aWert, TDateTime aVon) {
+  if (aVon == 0)
+    aVon = cErsterParHisTag;
+  QuSetSQL(aQu, QStringLiteral("SELECT ID FROM RE_SET_PARHIS_INT(:AART,:AWERT,:AVON)"));
+  SetParamIntNull(aQu, QStringLiteral("AART"), aArt);
+  SetParamInt(aQu, QStringLiteral("AWERT"), aWert);
+  aQu.ParamByName(QStringLiteral("AVON")).SetDateTime(aVon);
+  QuExecParams(aQu);
+  const int id = (aQu.Eof() || aQu.Field(0).IsNull()) ? 0 : aQu.Field(0).AsInteger();
+  aQu.Close();
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Template import
+
+QString TdmOT::ProgrammDruckvorlagenDir() const {
+  if (!m_programmDruckvorlagenDir.isEmpty())
+    return MitBackslash(m_programmDruckvorlagenDir);
+  return GetProgrammVerzeichnis() + QStringLiteral("Druckvorlagen/");
+}
+
+int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, const QString& aNurPfad) {
+  m_importListe.clear();
+  const QString pfadA = ProgrammDruckvorlagenDir();
+  const QString pfadB = MitBackslash(dmFast().ImportPfadDruckvorlagen());
+
+  // Each base folder once: the program's folder may well be the import folder.
+  QStringList basen;
+  for (const QString& pfad : {pfadA, pfadB}) {
+    const QString dir = grundverzeichnis(pfad);
+    if (dir.isEmpty())
+      continue;
+    const QString kanonisch = QFileInfo(dir).canonicalFilePath();
+    bool doppelt = false;
+    for (const QString& b : basen)
+      doppelt = doppelt || QFileInfo(b).canonicalFilePath() == kanonisch;
+    if (!doppelt)
+      basen << dir;
+  }
+  if (basen.isEmpty()) {
+    InfoMeldung(QStringLiteral("Das Verzeichnis \r") + pfadB + QStringLiteral("\rist kein Grundverzeichnis für Druckvorlagen.") +
+                QStringLiteral("\r") + QStringLiteral("\rBitte wählen Sie ein Verzeichnis aus, welches die Datei") +
+                QStringLiteral("\r") + cMarkerDatei + QStringLiteral(" enthält."));
+    return 0;
+  }
+
+  TachoStopper tacho(m_tacho);
+  tacho.Start(0);
+
+  struct Fund {
+    QString basis;
+    QString datei;
+  };
+  std::vector<Fund> funde;
+  static const char* const masken[] = {"*.vor", "*.txt", "*.bmp", "*.jpg", "*.VorxFastReport", "_qlx_*.xls", "_qlx_*.pdf"};
+  for (const QString& basis : basen) {
+    for (const QString& unter : {QStringLiteral("Briefpapier"), QStringLiteral("Rechnungen")}) {
+      if (!isLeer(aNurPfad) && !SameText(TrimAll(aNurPfad), unter))
+        continue;
+      const QString gefunden = eintragOhneGrossKlein(basis, unter, QDir::Dirs);
+      if (gefunden.isEmpty())
+        continue;
+      QStringList dateien;
+      for (const char* maske : masken)
+        DateienMitPfadToItems(basis + gefunden + QLatin1Char('/'), QString::fromLatin1(maske), &dateien, false);
+      for (const QString& d : dateien)
+        funde.push_back({basis, d});
+    }
+  }
+
+  if (funde.empty()) {
+    if (mitMeldung)
+      InfoMeldung(QStringLiteral("Im Verzeichnis \r") + pfadA + QStringLiteral("\r") + pfadB + QStringLiteral("\r") +
+                  QStringLiteral(" wurden keine Druckvorlagen gefunden."));
+    return 0;
+  }
+
+  QString sqlText;
+  try {
+    sqlText = QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV");
+    const bool leer = TabelleAnzahl(adt, QStringLiteral("RE_DRUCKV")) == 0;
+    int importiert = 0;
+    tacho.Start(int(funde.size()));
+    for (const Fund& fund : funde) {
+      const QString relativ = fund.datei.mid(fund.basis.size());
+      const QString ordner = relativ.section(QLatin1Char('/'), 0, -2);
+      const QString datei = relativ.section(QLatin1Char('/'), -1);
+      const QString nameOhneExt = DateinameOhneExt(datei);
+      const QString art = druckvorlagenArt(datei);
+      const bool istTest = SameText(nameOhneExt, QStringLiteral("_TEST"));
+
+      QString schritt;
+      if (!UpperCase(datei).startsWith(QLatin1String("_TEST"))) {
+        if (art == QLatin1String("V"))
+          schritt = QStringLiteral("Druckvorlage: ") + nameOhneExt;
+        else if (art == QLatin1String("P"))
+          schritt = QStringLiteral("PDF-Vorlage: ") + nameOhneExt;
+      }
+      tacho.StepIt(schritt);
+
+      const QString pfad = gespeicherteForm(ordner);
+      const QString dateiname = gespeicherteForm(datei);
+      adt.ClearParams();
+      adt.SetParam(QStringLiteral("ART"), art);
+      adt.SetParam(QStringLiteral("PFAD"), pfad);
+      adt.SetParam(QStringLiteral("DATEINAME"), dateiname);
+      sqlText = QStringLiteral("SELECT * FROM RE_DRUCKV WHERE ART=:ART AND PFAD=:PFAD AND DATEINAME=:DATEINAME");
+      DataSetOpenSQL(adt, sqlText, false);
+      const bool vorhanden = !adt.IsEmpty();
+      const int vorhandeneID = vorhanden ? adt.FieldByName(QStringLiteral("ID"))->AsInteger() : 0;
+      const bool schreibgeschuetzt = vorhanden && adt.FieldByName(QStringLiteral("READONLY"))->AsInteger() != 0;
+      adt.Close();
+      adt.ClearParams();
+      if (schreibgeschuetzt && !leer && !Datenbank().DemodatenEnabled() && !istTest)
+        continue;
+
+      if (!vorhanden) {
+        sqlText = QStringLiteral("INSERT INTO RE_DRUCKV ( ID,ART,PFAD,DATEINAME,FREIGEGEBEN,INHALT,BEZDATEI,BEZPFAD,"
+                                 "BITMAP,READONLY) VALUES  (:ID,:ART,:PFAD,:DATEINAME,:FREIGEGEBEN,:INHALT,:BEZDATEI,"
+                                 ":BEZPFAD,:BITMAP,:READONLY)");
+        QuSetSQL(aQu, sqlText);
+        SetParamInt(aQu, QStringLiteral("ID"), Datenbank().NeueNummer(QStringLiteral("RE_DRUCKV")));
+        SetParamInt(aQu, QStringLiteral("FREIGEGEBEN"), 1);
+        SetParamInt(aQu, QStringLiteral("READONLY"), 0);
+      } else {
+        sqlText = QStringLiteral("UPDATE RE_DRUCKV SET  ART = :ART, PFAD = :PFAD, DATEINAME = :DATEINAME, INHALT = "
+                                 ":INHALT, BEZDATEI = :BEZDATEI, BEZPFAD = :BEZPFAD,  BITMAP = :BITMAP  WHERE ID = :ID");
+        QuSetSQL(aQu, sqlText);
+        SetParamInt(aQu, QStringLiteral("ID"), vorhandeneID);
+      }
+      aQu.ParamByName(QStringLiteral("ART")).SetString(art);
+      aQu.ParamByName(QStringLiteral("PFAD")).SetString(pfad);
+      aQu.ParamByName(QStringLiteral("DATEINAME")).SetString(dateiname);
+      SetParamString(aQu, QStringLiteral("BEZPFAD"), ZeichenLinks(ordner, 60));
+      SetParamString(aQu, QStringLiteral("BEZDATEI"), ZeichenLinks(nameOhneExt, 60));
+      if (istTextArt(art)) {
+        SetParamAusDatei(aQu, QStringLiteral("INHALT"), fund.datei);
+        aQu.ParamByName(QStringLiteral("BITMAP")).SetNull();
+      } else {
+        aQu.ParamByName(QStringLiteral("INHALT")).SetNull();
+        aQu.ParamByName(QStringLiteral("BITMAP")).SetBytes(dateiBytes(fund.datei));
+      }
+      QuExecParams(aQu);
+
+      if (istTest)
+        continue;
+      m_importListe << ordner + QLatin1Char(';') + datei + QLatin1Char(';') + art + QLatin1Char(';');
+      ++importiert;
+    }
+
+    if (importiert >= 1) {
+      sqlText = QStringLiteral("INSERT INTO RE_LOGBUCH");
+      Logbuch(aQu, SystemdatumUhrzeit(), lbm_Druckvorlagen,
+              QString::number(importiert) + QStringLiteral(" Druckvorlagen importiert."), 0, &m_importListe);
+    }
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, sqlText);
+    throw;
+  }
+  if (mitMeldung && Statusanzeige)
+    Statusanzeige(QStringLiteral("Importierte Druckvorlagen"), m_importListe);
+  return int(m_importListe.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TdmOT& dmOT() {
+  if (!otInstance())
+    otInstance() = std::make_unique<TdmOT>();
+  return *otInstance();
+}
+
+void ResetdmOT() {
+  otInstance().reset();
+}
+
+} // namespace quendrel::app

@@ -1,0 +1,259 @@
+#include "app/settings/dm_Par.h"
+
+#include "app/common/dm_OT.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/settings/ParNamen.h"
+#include "base/core/CommandLine.h"
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/FbConnection.h"
+#include "base/db/ql7_fib.h"
+#include "base/text/ql7_str.h"
+
+#include <memory>
+
+namespace quendrel::app {
+
+using namespace quendrel::base;
+
+namespace {
+
+// The server refuses a text longer than its column with a bare conversion error; say which
+// setting it was instead. UNICODE_FSS keeps at most three bytes per character.
+void pruefeSpalte(const QString& aName, const QString& text, int laenge, const QString& was) {
+  const qsizetype zeichen = text.toUcs4().size();
+  if (zeichen <= laenge && text.toUtf8().size() <= 3 * laenge)
+    return;
+  throw Exception(QStringLiteral("%1 der Einstellung \"%2\" ist zu lang: %3 Zeichen, erlaubt sind höchstens %4 "
+                                 "Zeichen.\rDie Einstellung wurde nicht gespeichert.")
+                      .arg(was, ZeichenLinks(aName, cParNameLaenge))
+                      .arg(zeichen)
+                      .arg(laenge));
+}
+
+TARNummernModus alsNummernModus(int wert) {
+  if (wert < arn_X_0001 || wert > arn_X_JJJJ_MM_0001)
+    return arn_X_JJJJ_0001;
+  return TARNummernModus(wert);
+}
+
+std::unique_ptr<TdmPar>& parInstance() {
+  static std::unique_ptr<TdmPar> instance;
+  return instance;
+}
+
+std::unique_ptr<TdmFast>& fastInstance() {
+  static std::unique_ptr<TdmFast> instance;
+  return instance;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TdmPar
+
+TdmPar::TdmPar(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m_qu(db, &m_tr) {
+  m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
+}
+
+TdmPar::~TdmPar() = default;
+
+QString TdmPar::getString(const QString& aName, const QString& aDefault) {
+  return dmOT().getPARAsString(m_qu, aName, aDefault);
+}
+
+int TdmPar::getInt(const QString& aName, int aDefault) {
+  return dmOT().getPARAsInt(m_qu, aName, aDefault);
+}
+
+bool TdmPar::getBoolean(const QString& aName, bool aDefault) {
+  return dmOT().getPARAsBoolean(m_qu, aName, aDefault);
+}
+
+TDateTime TdmPar::getDateTime(const QString& aName, TDateTime aDefault) {
+  return dmOT().getPARAsDateTime(m_qu, aName, aDefault);
+}
+
+int TdmPar::setString(const QString& aName, const QString& aWert) {
+  pruefeSpalte(aName, aName, cParNameLaenge, QStringLiteral("Der Name"));
+  pruefeSpalte(aName, aWert, cParWertLaenge, QStringLiteral("Der Wert"));
+
+  QuExec(m_qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(\"") + aName + QStringLiteral("\")"));
+  int id = (m_qu.Eof() || m_qu.Field(0).IsNull()) ? 0 : m_qu.Field(0).AsInteger();
+  m_qu.Close();
+
+  if (id != 0) {
+    QuSetSQL(m_qu, QStringLiteral("UPDATE RE_PAR SET   WERT = :WERT WHERE ID =:ID"));
+    SetParamInt(m_qu, QStringLiteral("ID"), id);
+  } else {
+    QuSetSQL(m_qu, QStringLiteral("INSERT INTO RE_PAR ( ID,  NAME,  WERT) VALUES  (:ID, :NAME, :WERT)"));
+    id = Datenbank().NeueNummer(QStringLiteral("RE_PAR"), 0);
+    SetParamInt(m_qu, QStringLiteral("ID"), id);
+    m_qu.ParamByName(QStringLiteral("NAME")).SetString(aName);
+  }
+  FbParam wert = m_qu.ParamByName(QStringLiteral("WERT"));
+  if (aWert.trimmed().isEmpty())
+    wert.SetNull();
+  else
+    wert.SetString(aWert);
+  QuExecParams(m_qu);
+  m_tr.Commit();
+  return id;
+}
+
+int TdmPar::setInt(const QString& aName, int aWert) {
+  return setString(aName, QString::number(aWert));
+}
+
+int TdmPar::setDateTime(const QString& aName, TDateTime aWert) {
+  // A fixed form, so the value reads back the same whatever the locale of the writing process.
+  return setString(aName, aWert <= 0 ? QString() : FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), aWert));
+}
+
+void TdmPar::setDatenSicherungGewuenscht() {
+  setDateTime(cParDatensicherungGewuenschtAm, SystemdatumUhrzeit());
+}
+
+bool TdmPar::isDatensicherungNotwendig() {
+  // The right to back up (1200) is granted to everyone, so only the settings decide.
+  if (!getBoolean(cParDatensicherungBeimBeenden, false))
+    return false;
+  return getDateTime(cParDatensicherungAm, 0) < getDateTime(cParDatensicherungGewuenschtAm, 0);
+}
+
+void TdmPar::qlxTrennen() {
+  TrRollback(m_tr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TdmFast
+
+TdmFast::TdmFast(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m_qu(db, &m_tr) {
+  m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
+  qlxRefresh();
+  TDatenbank::SetAnzahlDecimalsQuelle([this] { return m_standardAnzahlDecimal; });
+}
+
+TdmFast::~TdmFast() {
+  TDatenbank::SetAnzahlDecimalsQuelle({});
+}
+
+void TdmFast::qlxRefresh() {
+  QString pfad = GetStartParameterGross(QStringLiteral("/Reportpfad="));
+  if (pfad.isEmpty())
+    pfad = dmPar().getString(cParDruckvImportPfad, Datenbank().EigeneDateienDir() + QStringLiteral("Druckvorlagen/"));
+  m_importPfadDruckvorlagen = pfad;
+
+  TdmOT& ot = dmOT();
+  m_aNummernModus = alsNummernModus(ot.getPARAsInt(m_qu, cParANummernModus, arn_X_JJJJ_0001));
+  m_rNummernModus = alsNummernModus(ot.getPARAsInt(m_qu, cParRNummernModus, arn_X_JJJJ_0001));
+  m_leereARNummernErlaubt = ot.getPARAsBoolean(m_qu, cParLeereARNummernErlaubt, false);
+  m_druckvAngebot = ot.getPARAsString(m_qu, cParDruckvAngebot, QStringLiteral("_Angebot.vor"));
+  m_druckvRechnung = ot.getPARAsString(m_qu, cParDruckvRechnung, QStringLiteral("_Rechnung.vor"));
+  m_standardEinheit = ot.getPARAsString(m_qu, cParStandardEinheit, QStringLiteral("Stück"));
+  m_standardAnzahlDecimal = ot.getPARAsInt(m_qu, cParStandardAnzahlDecimal, 2);
+  m_mitSkontoArbeiten = ot.getPARAsBoolean(m_qu, cParMitSkontoArbeiten, false);
+  m_ekpAenderbar = ot.getPARAsBoolean(m_qu, cParEKPAenderbar, false);
+  m_ekPreiseInArtikel = ot.getPARAsBoolean(m_qu, cParEKPreisEinArtikel, false);
+}
+
+void TdmFast::qlxTrennen() {
+  TrRollback(m_tr);
+}
+
+QString TdmFast::RechnungStandardDruckvorlage(int aArt) const {
+  switch (aArt) {
+  case 1:
+    return m_druckvAngebot;
+  case 2:
+    return m_druckvRechnung;
+  default:
+    return QString();
+  }
+}
+
+QString TdmFast::RechnungArtBez(int aArt) {
+  switch (aArt) {
+  case 1:
+    return QStringLiteral("Angebot");
+  case 2:
+    return QStringLiteral("Rechnung");
+  default:
+    return QString();
+  }
+}
+
+QString TdmFast::RechnungArtBezDerDieDas(int aArt) {
+  switch (aArt) {
+  case 1:
+    return QStringLiteral("das Angebot");
+  case 2:
+    return QStringLiteral("die Rechnung");
+  default:
+    return QString();
+  }
+}
+
+QString TdmFast::GetAdrNrKundeKurz(int aID) {
+  QuExec(m_qu, QStringLiteral("SELECT A.ADRNR,A.KURZ FROM RE_ADRESSEN A WHERE A.ID=") + QString::number(aID));
+  QString text;
+  if (!m_qu.Eof())
+    text = Verbinden(m_qu.Field(0).AsString(), m_qu.Field(1).AsString(), QStringLiteral(" "));
+  m_qu.Close();
+  return text;
+}
+
+void TdmFast::KundenToKeyComboBox(IKeyComboBox* aCB) {
+  if (!aCB)
+    return;
+  aCB->Clear();
+  aCB->AddKey(QStringLiteral("0"), QStringLiteral("[nicht zugeordnet]"));
+  QuExec(m_qu, QStringLiteral("SELECT  A.ID,A.ADRNR,A.KURZ  FROM RE_ADRESSEN A  WHERE A.ART=") + QString::number(3) +
+                   QStringLiteral(" ORDER BY A.ADRNR"));
+  while (!m_qu.Eof()) {
+    aCB->AddKey(QString::number(m_qu.Field(0).AsInteger()),
+                Verbinden(m_qu.Field(1).AsString(), m_qu.Field(2).AsString(), QStringLiteral(" ")));
+    m_qu.Next();
+  }
+  m_qu.Close();
+}
+
+void TdmFast::LieferantenVorsibenToKeyComboBoxA(IKeyComboBox* aCB) {
+  if (!aCB)
+    return;
+  aCB->Clear();
+  aCB->AddKey(QString(), QStringLiteral("alle Lieferanten"));
+  QuExec(m_qu, QStringLiteral("SELECT  A.DATANORMVORSILBE  FROM RE_ADRESSEN A  WHERE A.ART=") + QString::number(2) +
+                   QStringLiteral(" AND NOT A.DATANORMVORSILBE IS NULL") + QStringLiteral(" ORDER BY A.DATANORMVORSILBE"));
+  while (!m_qu.Eof()) {
+    const QString vorsilbe = m_qu.Field(0).AsString();
+    aCB->AddKey(vorsilbe, vorsilbe);
+    m_qu.Next();
+  }
+  m_qu.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TdmPar& dmPar() {
+  if (!parInstance())
+    parInstance() = std::make_unique<TdmPar>(&Datenbank().db());
+  return *parInstance();
+}
+
+TdmFast& dmFast() {
+  if (!fastInstance())
+    fastInstance() = std::make_unique<TdmFast>(&Datenbank().db());
+  return *fastInstance();
+}
+
+void ResetdmPar() {
+  parInstance().reset();
+}
+
+void ResetdmFast() {
+  fastInstance().reset();
+}
+
+} // namespace quendrel::app

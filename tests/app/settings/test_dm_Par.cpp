@@ -1,0 +1,262 @@
+#include "app/common/dm_OT.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/settings/ParNamen.h"
+#include "app/settings/dm_Par.h"
+#include "base/core/CommandLine.h"
+#include "base/core/Exceptions.h"
+#include "base/db/ql7_fib.h"
+#include "tests/app/common/AppTestDatenbank.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quendrel;
+using namespace quendrel::app;
+using quendrel::test::AppTestDatenbank;
+
+namespace {
+
+QString wertIstNull(AppTestDatenbank& fx, const QString& name) {
+  return fx.Value(QStringLiteral("SELECT IIF(WERT IS NULL, 'NULL', 'WERT') FROM RE_PAR WHERE NAME='%1'").arg(name));
+}
+
+class RecordingBox : public base::IKeyComboBox {
+public:
+  QStringList eintraege;
+  void Clear() override { eintraege.clear(); }
+  void AddKey(const QString& key, const QString& text) override { eintraege << key + QLatin1Char('|') + text; }
+  int KeyCount() const override { return int(eintraege.size()); }
+};
+
+} // namespace
+
+TEST(dmPar, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
+  AppTestDatenbank fx;
+  const int id = dmPar().setString(QStringLiteral("MitSkontoArbeiten"), QStringLiteral("J"));
+  EXPECT_TRUE(dmPar().getBoolean(QStringLiteral("mitskontoarbeiten"), false));
+  EXPECT_EQ(id, dmPar().setString(QStringLiteral("MITSKONTOARBEITEN"), QStringLiteral("N")));
+  EXPECT_FALSE(dmPar().getBoolean(QStringLiteral("MitSkontoArbeiten"), true));
+  EXPECT_EQ(QStringLiteral("1"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PAR")));
+  EXPECT_EQ(QStringLiteral("MitSkontoArbeiten"), fx.Value(QStringLiteral("SELECT NAME FROM RE_PAR")));
+  EXPECT_EQ(QStringLiteral("N"), fx.Value(QStringLiteral("SELECT WERT FROM RE_PAR")));
+}
+
+TEST(dmPar, EmptyValueAndDateZeroAreStoredAsNull) {
+  AppTestDatenbank fx;
+  dmPar().setString(QStringLiteral("LEER"), QStringLiteral("   "));
+  dmPar().setDateTime(QStringLiteral("DATUM"), 0);
+  EXPECT_EQ(QStringLiteral("NULL"), wertIstNull(fx, QStringLiteral("LEER")));
+  EXPECT_EQ(QStringLiteral("NULL"), wertIstNull(fx, QStringLiteral("DATUM")));
+  // A NULL row reads as the empty text, not the default; the typed readers give their defaults.
+  EXPECT_EQ(QString(), dmPar().getString(QStringLiteral("LEER"), QStringLiteral("def")));
+  EXPECT_EQ(7, dmPar().getInt(QStringLiteral("LEER"), 7));
+  EXPECT_TRUE(dmPar().getBoolean(QStringLiteral("LEER"), true));
+  EXPECT_EQ(123.0, dmPar().getDateTime(QStringLiteral("DATUM"), 123.0));
+  // A missing row gives the default.
+  EXPECT_EQ(QStringLiteral("def"), dmPar().getString(QStringLiteral("FEHLT"), QStringLiteral("def")));
+}
+
+TEST(dmPar, StoredTextsConvertByTheReadersRules) {
+  struct Fall {
+    const char* wert;
+    int alsInt;        // default -1
+    int alsBoolean;    // 1 true, 0 false, -1 the default
+  };
+  const std::vector<Fall> faelle = {
+      {"12", 12, -1},     {"-3", -3, -1},     {" 12", -1, -1},  {"12 ", -1, -1},  {"abc", -1, -1},
+      {"J", -1, 1},       {"ja", -1, 1},      {"TRUE", -1, 1},  {"Wahr", -1, 1},  {"N", -1, 0},
+      {"nein", -1, 0},    {"FALSE", -1, 0},   {"falsch", -1, 0}, {"X", -1, -1},   {"1", 1, -1},
+      {"99999999999", -1, -1},
+  };
+  AppTestDatenbank fx;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.wert);
+    dmPar().setString(QStringLiteral("WERT"), QString::fromUtf8(f.wert));
+    EXPECT_EQ(f.alsInt, dmPar().getInt(QStringLiteral("wert"), -1));
+    const bool erwartetTrue = f.alsBoolean == -1 ? true : f.alsBoolean == 1;
+    const bool erwartetFalse = f.alsBoolean == -1 ? false : f.alsBoolean == 1;
+    EXPECT_EQ(erwartetTrue, dmPar().getBoolean(QStringLiteral("wert"), true));
+    EXPECT_EQ(erwartetFalse, dmPar().getBoolean(QStringLiteral("wert"), false));
+  }
+}
+
+TEST(dmPar, DateTimesAreWrittenInOneFixedFormAndReadWithOrWithoutTime) {
+  AppTestDatenbank fx;
+  const base::TDateTime zeitpunkt = 44362.0 + (13 * 3600 + 5 * 60 + 9) / 86400.0; // 15.06.2021 13:05:09
+  dmPar().setDateTime(QStringLiteral("ZEIT"), zeitpunkt);
+  EXPECT_EQ(QStringLiteral("15.06.2021 13:05:09"), fx.Value(QStringLiteral("SELECT WERT FROM RE_PAR")));
+  EXPECT_NEAR(zeitpunkt, dmPar().getDateTime(QStringLiteral("ZEIT"), 0), 1e-8);
+  // Midnight keeps its time part, and a date alone (older rows) reads as that day.
+  dmPar().setDateTime(QStringLiteral("ZEIT"), 44362.0);
+  EXPECT_EQ(QStringLiteral("15.06.2021 00:00:00"), fx.Value(QStringLiteral("SELECT WERT FROM RE_PAR")));
+  dmPar().setString(QStringLiteral("ZEIT"), QStringLiteral("01.02.2020"));
+  EXPECT_EQ(43862.0, dmPar().getDateTime(QStringLiteral("ZEIT"), 0));
+  dmPar().setString(QStringLiteral("ZEIT"), QStringLiteral("kein Datum"));
+  EXPECT_EQ(5.0, dmPar().getDateTime(QStringLiteral("ZEIT"), 5));
+}
+
+TEST(dmPar, ValueTooLongForItsColumnIsRefusedInGermanAndNothingIsWritten) {
+  AppTestDatenbank fx;
+  dmPar().setString(cParDatensicherungZiel, QStringLiteral("/alt"));
+  const QString pfad = QStringLiteral("/") + QString(300, QLatin1Char('a'));
+  try {
+    dmPar().setString(cParDatensicherungZiel, pfad);
+    FAIL() << "no exception";
+  } catch (const base::Exception& e) {
+    EXPECT_EQ(QStringLiteral("Der Wert der Einstellung \"DATENSICHERUNG_ZIEL\" ist zu lang: 301 Zeichen, erlaubt sind "
+                             "höchstens 255 Zeichen.\rDie Einstellung wurde nicht gespeichert."),
+              e.message());
+  }
+  EXPECT_EQ(QStringLiteral("/alt"), dmPar().getString(cParDatensicherungZiel, QString()));
+  // 255 characters of two bytes each fit whole.
+  const QString umlaute(255, QChar(0x00E4));
+  dmPar().setString(cParDatensicherungZiel, umlaute);
+  EXPECT_EQ(umlaute, dmPar().getString(cParDatensicherungZiel, QString()));
+}
+
+TEST(dmPar, BackupIsDueWhenWantedAfterTheLastBackup) {
+  struct Fall {
+    const char* beimBeenden; // nullptr: no row
+    const char* am;
+    const char* gewuenschtAm;
+    bool faellig;
+  };
+  const std::vector<Fall> faelle = {
+      {"J", nullptr, "15.06.2021 10:00:00", true},
+      {"J", "15.06.2021 09:00:00", "15.06.2021 10:00:00", true},
+      {"J", "15.06.2021 10:00:00", "15.06.2021 10:00:00", false},
+      {"J", "15.06.2021 11:00:00", "15.06.2021 10:00:00", false},
+      {"J", nullptr, nullptr, false},
+      {"N", nullptr, "15.06.2021 10:00:00", false},
+      {nullptr, nullptr, "15.06.2021 10:00:00", false},
+  };
+  AppTestDatenbank fx;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << (f.beimBeenden ? f.beimBeenden : "-") << " " << (f.am ? f.am : "-") << " "
+                                    << (f.gewuenschtAm ? f.gewuenschtAm : "-"));
+    fx.Exec(QStringLiteral("DELETE FROM RE_PAR"));
+    if (f.beimBeenden)
+      dmPar().setString(cParDatensicherungBeimBeenden, QString::fromUtf8(f.beimBeenden));
+    if (f.am)
+      dmPar().setString(cParDatensicherungAm, QString::fromUtf8(f.am));
+    if (f.gewuenschtAm)
+      dmPar().setString(cParDatensicherungGewuenschtAm, QString::fromUtf8(f.gewuenschtAm));
+    EXPECT_EQ(f.faellig, dmPar().isDatensicherungNotwendig());
+  }
+}
+
+TEST(dmPar, BackupWantedStampsTheProgramDateWithTheTimeOfDay) {
+  AppTestDatenbank fx(44362.5);
+  dmPar().setDatenSicherungGewuenscht();
+  EXPECT_EQ(QStringLiteral("15.06.2021 12:00:00"), fx.Value(QStringLiteral("SELECT WERT FROM RE_PAR")));
+}
+
+TEST(dmFast, DefaultsOnAnEmptyTable) {
+  AppTestDatenbank fx;
+  Datenbank().SetEigeneDateienDir(QStringLiteral("/home/anna/Dokumente/Quendrel/"));
+  TdmFast& f = dmFast();
+  EXPECT_EQ(QStringLiteral("/home/anna/Dokumente/Quendrel/Druckvorlagen/"), f.ImportPfadDruckvorlagen());
+  EXPECT_EQ(arn_X_JJJJ_0001, f.ANummernModus());
+  EXPECT_EQ(arn_X_JJJJ_0001, f.RNummernModus());
+  EXPECT_FALSE(f.LeereARNummernErlaubt());
+  EXPECT_EQ(QStringLiteral("Stück"), f.StandardEinheit());
+  EXPECT_EQ(2, f.StandardAnzahlDecimal());
+  EXPECT_FALSE(f.mitSkontoArbeiten());
+  EXPECT_FALSE(f.EKPAenderbar());
+  EXPECT_FALSE(f.EKPreiseInArtikel());
+  EXPECT_EQ(QStringLiteral("_Angebot.vor"), f.RechnungStandardDruckvorlage(1));
+  EXPECT_EQ(QStringLiteral("_Rechnung.vor"), f.RechnungStandardDruckvorlage(2));
+}
+
+TEST(dmFast, StoredValuesAreSeenAfterRefreshOnly) {
+  AppTestDatenbank fx;
+  TdmFast& f = dmFast();
+  dmPar().setInt(cParANummernModus, arn_X_0001);
+  dmPar().setInt(cParRNummernModus, arn_X_JJJJ_MM_0001);
+  dmPar().setString(cParLeereARNummernErlaubt, QStringLiteral("J"));
+  dmPar().setString(cParStandardEinheit, QStringLiteral("m²"));
+  dmPar().setInt(cParStandardAnzahlDecimal, 3);
+  dmPar().setString(cParMitSkontoArbeiten, QStringLiteral("J"));
+  dmPar().setString(cParEKPAenderbar, QStringLiteral("J"));
+  dmPar().setString(cParEKPreisEinArtikel, QStringLiteral("J"));
+  dmPar().setString(cParDruckvRechnung, QStringLiteral("Meine.vor"));
+  dmPar().setString(cParDruckvImportPfad, QStringLiteral("/srv/vorlagen/"));
+  EXPECT_EQ(arn_X_JJJJ_0001, f.ANummernModus());
+  EXPECT_EQ(2, TDatenbank::AnzahlDecimals());
+
+  f.qlxRefresh();
+  EXPECT_EQ(arn_X_0001, f.ANummernModus());
+  EXPECT_EQ(arn_X_JJJJ_MM_0001, f.RNummernModus());
+  EXPECT_TRUE(f.LeereARNummernErlaubt());
+  EXPECT_EQ(QStringLiteral("m²"), f.StandardEinheit());
+  EXPECT_EQ(3, f.StandardAnzahlDecimal());
+  EXPECT_EQ(3, TDatenbank::AnzahlDecimals());
+  EXPECT_TRUE(f.mitSkontoArbeiten());
+  EXPECT_TRUE(f.EKPAenderbar());
+  EXPECT_TRUE(f.EKPreiseInArtikel());
+  EXPECT_EQ(QStringLiteral("Meine.vor"), f.RechnungStandardDruckvorlage(2));
+  EXPECT_EQ(QStringLiteral("/srv/vorlagen/"), f.ImportPfadDruckvorlagen());
+
+  // A layout number outside the three layouts falls back to the default layout.
+  dmPar().setInt(cParANummernModus, 7);
+  f.qlxRefresh();
+  EXPECT_EQ(arn_X_JJJJ_0001, f.ANummernModus());
+}
+
+TEST(dmFast, ReportFolderOnTheCommandLineWinsInUpperCase) {
+  AppTestDatenbank fx;
+  dmPar().setString(cParDruckvImportPfad, QStringLiteral("/srv/vorlagen/"));
+  base::SetStartParameters({QStringLiteral("/Reportpfad=/tmp/Vorlagen/")});
+  EXPECT_EQ(QStringLiteral("/TMP/VORLAGEN/"), dmFast().ImportPfadDruckvorlagen());
+}
+
+TEST(dmFast, KindTextsForOffersAndInvoicesOnly) {
+  struct Fall {
+    int art;
+    const char* bez;
+    const char* derDieDas;
+    const char* vorlage;
+  };
+  const std::vector<Fall> faelle = {
+      {0, "", "", ""},
+      {1, "Angebot", "das Angebot", "_Angebot.vor"},
+      {2, "Rechnung", "die Rechnung", "_Rechnung.vor"},
+      {3, "", "", ""},
+  };
+  AppTestDatenbank fx;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.art);
+    EXPECT_EQ(QString::fromUtf8(f.bez), TdmFast::RechnungArtBez(f.art));
+    EXPECT_EQ(QString::fromUtf8(f.derDieDas), TdmFast::RechnungArtBezDerDieDas(f.art));
+    EXPECT_EQ(QString::fromUtf8(f.vorlage), dmFast().RechnungStandardDruckvorlage(f.art));
+  }
+}
+
+TEST(dmFast, AddressLookupsAndKeyBoxes) {
+  AppTestDatenbank fx;
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                         "(1, 'K-0002', ' Müller ', 3, NULL)"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                         "(2, 'K-0001', 'Schmidt', 3, NULL)"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                         "(3, 'L-1', 'Großhandel', 2, 'GH')"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                         "(4, 'L-2', 'Baumarkt', 2, NULL)"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                         "(5, 'L-3', 'Elektro', 2, 'AE')"));
+
+  EXPECT_EQ(QStringLiteral("K-0002 Müller"), dmFast().GetAdrNrKundeKurz(1));
+  EXPECT_EQ(QString(), dmFast().GetAdrNrKundeKurz(99));
+
+  RecordingBox box;
+  box.eintraege << QStringLiteral("alt|alt");
+  dmFast().KundenToKeyComboBox(&box);
+  EXPECT_EQ((QStringList{QStringLiteral("0|[nicht zugeordnet]"), QStringLiteral("2|K-0001 Schmidt"),
+                         QStringLiteral("1|K-0002 Müller")}),
+            box.eintraege);
+
+  dmFast().LieferantenVorsibenToKeyComboBoxA(&box);
+  EXPECT_EQ((QStringList{QStringLiteral("|alle Lieferanten"), QStringLiteral("AE|AE"), QStringLiteral("GH|GH")}),
+            box.eintraege);
+}
