@@ -394,3 +394,24 @@ TEST(dmOTImport, MessagesWithoutBaseFolderOrTemplates) {
             ui.boxes[1].text);
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
 }
+
+TEST(dmOTImport, AFailingRowIsReportedWithItsStatementAndRaisedAgain) {
+  AppTestDatenbank fx;
+  Vorlagenbaum baum;
+  test::RecordingUi ui;
+  Recorder tacho;
+  fx.Exec(QStringLiteral("ALTER TABLE RE_DRUCKV ADD CONSTRAINT CHK_TEST CHECK (DATEINAME <> 'LOGO.BMP')"));
+  dmOT().SetProgrammDruckvorlagenDir(baum.programm());
+  dmOT().SetTacho(&tacho);
+  dmPar().setString(cParDruckvImportPfad, baum.import());
+  Import imp;
+  EXPECT_THROW(dmOT().ImportDruckvorlagen(imp.adt, imp.a.qu, true, QString()), base::EFbError);
+  imp.a.tr.Rollback();
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("CHK_TEST"))) << ui.boxes[0].text.toStdString();
+  EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(":BEZPFAD,:BITMAP,:READONLY)"))) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(1, tacho.stops);
+  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
+  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
+}
