@@ -415,3 +415,22 @@ TEST(dmOTImport, AFailingRowIsReportedWithItsStatementAndRaisedAgain) {
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
 }
+
+TEST(dmOTImport, QuotesInFileNamesAreBoundAndKeepTheirStoredForm) {
+  AppTestDatenbank fx;
+  QTemporaryDir dir;
+  test::RecordingUi ui;
+  const QString a = dir.path() + "/Druckvorlagen/";
+  schreibe(a + "rd_manu.dat", "");
+  schreibe(a + "Briefpapier/Brief \"A\" O'Neil.vor", "eins");
+  dmOT().SetProgrammDruckvorlagenDir(a);
+  dmPar().setString(cParDruckvImportPfad, a);
+  Import imp;
+  EXPECT_EQ(1, imp.Run(false));
+  schreibe(a + "Briefpapier/Brief \"A\" O'Neil.vor", "zwei");
+  EXPECT_EQ(1, imp.Run(false));
+  EXPECT_EQ(QStringList{QStringLiteral("Briefpapier;Brief \"A\" O'Neil.vor;V;")}, dmOT().ImportListe());
+  EXPECT_EQ(QStringLiteral("1|BRIEF  A  O'NEIL.VOR|Brief \"A\" O'Neil|zwei\r\n"),
+            fx.Value(QStringLiteral("SELECT COUNT(*) OVER () || '|' || DATEINAME || '|' || BEZDATEI || '|' || INHALT "
+                                    "FROM RE_DRUCKV")));
+}
