@@ -1,0 +1,81 @@
+#include "tests/app/database/AppDatenbank.h"
+
+#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "base/core/DateTime.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quendrel::test {
+
+namespace {
+
+// The schema database built once per process; copied by every fixture.
+const QString& templateDatabase() {
+  static QTemporaryDir dir;
+  static QString path;
+  if (path.isEmpty()) {
+    const QString file = dir.filePath(QStringLiteral("vorlage.fdb"));
+    const QString conf = WriteConfigFile(dir.path(), file);
+    {
+      app::TDatenbankStruktur struktur;
+      struktur.Def().ProgramFileDate = [] { return base::FromQDate(QDate(2024, 1, 1)); };
+      struktur.OpenDatenbank(conf, false);
+    }
+    path = file;
+  }
+  return path;
+}
+
+} // namespace
+
+QString WriteConfigFile(const QString& folder, const QString& database, const QString& name) {
+  const QString conf = folder + QLatin1Char('/') + name;
+  QFile f(conf);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("config file cannot be written");
+  f.write(("DATABASE=" + database + "\r\n").toUtf8());
+  return conf;
+}
+
+AppDatenbank::AppDatenbank() {
+  m_path = m_dir.filePath(QStringLiteral("quendrel.fdb"));
+  if (!QFile::copy(templateDatabase(), m_path))
+    throw std::runtime_error("template database cannot be copied");
+  QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+  m_configFile = WriteConfigFile(m_dir.path(), m_path);
+  app::ResetDatenbank();
+  app::Datenbank().SetEigeneDateienDir(m_dir.filePath(QStringLiteral("Dokumente")));
+  app::Datenbank().OpenDB(m_configFile);
+}
+
+AppDatenbank::~AppDatenbank() {
+  app::ResetDatenbank();
+}
+
+void AppDatenbank::Exec(const QString& sql) {
+  base::FbTransaction tr(&app::Datenbank().db());
+  base::FbQuery q(&app::Datenbank().db(), &tr);
+  q.SetSQL(sql);
+  q.ExecQuery();
+  q.Close();
+  tr.Commit();
+}
+
+QString AppDatenbank::Value(const QString& sql) {
+  base::FbTransaction tr(&app::Datenbank().db());
+  base::FbQuery q(&app::Datenbank().db(), &tr);
+  q.SetSQL(sql);
+  q.ExecQuery();
+  const QString value = q.Eof() || q.Field(0).IsNull() ? QString() : q.Field(0).AsString();
+  q.Close();
+  tr.Commit();
+  return value;
+}
+
+} // namespace quendrel::test

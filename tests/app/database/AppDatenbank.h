@@ -1,0 +1,39 @@
+#pragma once
+
+// A fresh application database for one test: the whole schema, in a temporary folder, with a
+// connection config file beside it, and the connection module Datenbank() connected to it (its
+// documents folder inside the temporary folder). The schema is built once per test process and
+// copied for each fixture. Destruction resets the module and removes the folder.
+
+#include "app/database/dm_Datenbank.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quendrel::test {
+
+class AppDatenbank {
+public:
+  AppDatenbank();
+  ~AppDatenbank();
+
+  QString folder() const { return m_dir.path(); }
+  const QString& path() const { return m_path; }
+  const QString& configFile() const { return m_configFile; }
+  app::TDatenbank& Datenbank() { return app::Datenbank(); }
+
+  // Runs a statement on the main connection and commits its transaction.
+  void Exec(const QString& sql);
+  // The first column of the first row as text (empty for no row or NULL), on the main connection.
+  QString Value(const QString& sql);
+
+private:
+  QTemporaryDir m_dir;
+  QString m_path;
+  QString m_configFile;
+};
+
+// Writes a config file that opens `database` through the embedded engine; returns its path.
+QString WriteConfigFile(const QString& folder, const QString& database, const QString& name = QStringLiteral("test.IBConf"));
+
+} // namespace quendrel::test
