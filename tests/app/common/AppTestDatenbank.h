@@ -20,6 +20,8 @@ public:
   TempDatabase& db() { return m_db; }
   void Exec(const QString& sql) { m_db.Exec(sql); }
   QString Value(const QString& sql) { return m_db.Value(sql); }
+  // An offer ("A...") or invoice head with that number, for an address of its own.
+  void Beleg(int aID, const QString& aRechNr);
   // Fixes the program date anew.
   void SetHeute(base::TDateTime heute);
 

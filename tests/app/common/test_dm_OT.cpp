@@ -62,7 +62,7 @@ TEST(dmOT, DocumentNumbersFollowTheHighestStoredNumberOfTheirPrefix) {
     AppTestDatenbank fx(f.heute);
     int id = 0;
     for (const char* nr : f.gespeichert)
-      fx.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, RECHNR) VALUES (%1, '%2')").arg(++id).arg(QString::fromUtf8(nr)));
+      fx.Beleg(++id, QString::fromUtf8(nr));
     Arbeit a;
     EXPECT_EQ(QString::fromUtf8(f.erwartet), dmOT().NeueARNummer(a.qu, QString::fromUtf8(f.vorsilbe), f.modus, QLatin1Char('-')));
   }
@@ -71,7 +71,7 @@ TEST(dmOT, DocumentNumbersFollowTheHighestStoredNumberOfTheirPrefix) {
 TEST(dmOT, NumberAbove9999FailsWithTheInternalError) {
   AppTestDatenbank fx;
   test::RecordingUi ui;
-  fx.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, RECHNR) VALUES (1, 'A-9999')"));
+  fx.Beleg(1, QStringLiteral("A-9999"));
   fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (1, 'K-9999', 'X', 3)"));
   const QString text = QStringLiteral("Interner Fehler im Modul [dm_OT]\r\rDie Nummer kann nicht mehr automatisch vergeben "
                                       "werden, da sie größer als 9999 ist.\r\rBenachrichtigen Sie bitte Ihren "
@@ -89,8 +89,8 @@ TEST(dmOT, NumberAbove9999FailsWithTheInternalError) {
 TEST(dmOT, OfferInvoiceAndCustomerNumbersUseTheCachedLayouts) {
   AppTestDatenbank fx;
   dmPar().setInt(cParANummernModus, arn_X_0001);
-  fx.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, RECHNR) VALUES (1, 'A-0004')"));
-  fx.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, RECHNR) VALUES (2, 'R-2021-0012')"));
+  fx.Beleg(1, QStringLiteral("A-0004"));
+  fx.Beleg(2, QStringLiteral("R-2021-0012"));
   Arbeit a;
   EXPECT_EQ(QStringLiteral("A-0005"), dmOT().NeueAngebotsNummer(a.qu));
   EXPECT_EQ(QStringLiteral("R-2021-0013"), dmOT().NeueRechnungsNummer(a.qu));
