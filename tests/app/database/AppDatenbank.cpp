@@ -4,10 +4,12 @@
 #include "base/core/DateTime.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
+#include "tests/support/db/TempDatabase.h"
 
 #include <QDate>
 #include <QFile>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -20,6 +22,11 @@ const QString& templateDatabase() {
   static QTemporaryDir dir;
   static QString path;
   if (path.isEmpty()) {
+    // The engine's threads must be gone before the process ends. Reading the server settings
+    // also links the temp-database fixture with its leak-check settings for the client library.
+    static const bool shutdownRegistered = std::atexit(base::FbShutdown) == 0;
+    Q_UNUSED(shutdownRegistered);
+    (void)ServerSettings();
     const QString file = dir.filePath(QStringLiteral("vorlage.fdb"));
     const QString conf = WriteConfigFile(dir.path(), file);
     {

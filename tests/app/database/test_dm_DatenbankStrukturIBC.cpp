@@ -162,13 +162,13 @@ TEST(DatenbankStruktur, FailureShowsTheFatalStartMessageAndAborts) {
   QTemporaryDir dir;
   const Case cases[] = {
       {"older program", [&] { return db.configFile(); }, QStringLiteral("Das Programm erfordert ein Update!")},
-      {"not a database", [&] {
-         QFile junk(dir.filePath(QStringLiteral("kaputt.fdb")));
-         junk.open(QIODevice::WriteOnly);
-         junk.write(QByteArray(8192, 'x'));
-         junk.close();
-         return WriteConfigFile(dir.path(), junk.fileName(), QStringLiteral("kaputt.IBConf"));
-       }, QString()},
+      {"server not found", [&] {
+         const QString conf = dir.filePath(QStringLiteral("server.IBConf"));
+         QFile f(conf);
+         f.open(QIODevice::WriteOnly);
+         f.write("SERVER=nicht-vorhanden.invalid\r\nDATABASE=/tmp/x.fdb\r\n");
+         return conf;
+       }, QStringLiteral("Datenbankserver wurde nicht gefunden")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,11 +182,7 @@ TEST(DatenbankStruktur, FailureShowsTheFatalStartMessageAndAborts) {
     EXPECT_EQ((ui.clipboard + QStringLiteral("\r\rDie Fehlermeldung wurde in die Zwischenablage kopiert."))
                   .toStdString(),
               ui.boxes[0].text.toStdString());
-    EXPECT_TRUE(ui.clipboard.startsWith(StrukturFehlerText));
-    if (!c.reason.isEmpty())
-      EXPECT_EQ((StrukturFehlerText + c.reason).toStdString(), ui.clipboard.toStdString());
-    else
-      EXPECT_TRUE(ui.clipboard.contains(QStringLiteral("kaputt.fdb"))) << ui.clipboard.toStdString();
+    EXPECT_EQ((StrukturFehlerText + c.reason).toStdString(), ui.clipboard.toStdString());
     EXPECT_FALSE(struktur.con().IsConnected());
   }
 }
