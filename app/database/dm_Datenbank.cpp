@@ -1,12 +1,12 @@
 #include "app/database/dm_Datenbank.h"
 
-#include "app/database/MainformNachricht.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/kqv_SHFolder.h"
+#include "controls/frames/d_Frame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,16 +138,17 @@ QString TDatenbank::VerbundenMit() {
   return m_db.Connected() ? m_db.Params().database : m_db.DBName;
 }
 
+// Each notice is a queued message to the main window; without one nothing is posted.
 void TDatenbank::DatenSicherungGewuenscht(int aID) {
-  PostMainformNachricht(MainformNachricht::Sicherung, aID, 0);
+  controls::qlxPostToMainForm(controls::WM_QLX_DATENGEAENDERT, quintptr(aID), 0);
 }
 
 void TDatenbank::PostMessageMainformRefresh() {
-  PostMainformNachricht(MainformNachricht::Refresh, 0, 0);
+  controls::qlxPostToMainForm(controls::WM_QLX_REFRESHALLE, 0, 0);
 }
 
 void TDatenbank::qlxJump(TJumpZiel aZiel, int aID) {
-  PostMainformNachricht(MainformNachricht::Jump, int(aZiel), aID);
+  controls::qlxPostToMainForm(controls::WM_QLX_JUMP, quintptr(aZiel), aID);
 }
 
 void TDatenbank::UpdateEKPArtikel(int aArtikel_ID, Currency aEKP) {

@@ -1,31 +1,48 @@
 #include "app/database/dm_Datenbank.h"
 
 #include "base/core/Exceptions.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/kqv_MemData.h"
+#include "controls/forms/KqvForm.h"
+#include "controls/frames/d_Frame.h"
+#include "tests/app/database/AppDatenbank.h"
 #include "tests/support/db/TempDatabase.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace quendrel::app;
 using namespace quendrel::base;
+using quendrel::test::AppDatenbank;
 using quendrel::test::TempDatabase;
+using quendrel::test::WriteConfigFile;
 
 namespace {
 
-// A config file next to a temp database, and the module connected through it.
+// The program date fixed for one test.
+struct ProgrammDatum {
+  explicit ProgrammDatum(const QDate& date) {
+    SetClock(std::make_shared<FixedClock>(FromQDate(date) + 0.5));
+    InitSystemdatum();
+  }
+  ~ProgrammDatum() {
+    SetClock(nullptr);
+    ResetSystemdatum();
+  }
+};
+
+// The module connected through a config file to a temp database that has one generator.
 struct ConnectedModule : ::testing::Test {
   TempDatabase database;
   QString configFile;
 
   void SetUp() override {
-    configFile = database.folder() + QStringLiteral("/test.IBConf");
-    QFile f(configFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("DATABASE=" + database.path() + "\r\n").toUtf8());
-    f.close();
+    configFile = WriteConfigFile(database.folder(), database.path());
     database.Exec(QStringLiteral("CREATE GENERATOR RE_PAR"));
     Datenbank().OpenDB(configFile);
   }
@@ -38,11 +55,36 @@ TEST_F(ConnectedModule, NeueNummerWithMinimumTakesEffectFromTheNextCall) {
   EXPECT_EQ(102, Datenbank().NeueNummer(QStringLiteral("RE_PAR"), 0));
 }
 
+// The minimum holds even when the caller's transaction is rolled back.
+TEST_F(ConnectedModule, NeueNummerMinimumSurvivesARollbackOfTheDefaultTransaction) {
+  Datenbank().tr().Start();
+  EXPECT_EQ(1, Datenbank().NeueNummer(QStringLiteral("RE_PAR"), 50));
+  Datenbank().tr().Rollback();
+  EXPECT_EQ(51, Datenbank().NeueNummer(QStringLiteral("RE_PAR"), 0));
+}
+
+// A statement prepared on the general query stays usable across NeueNummer.
+TEST_F(ConnectedModule, NeueNummerLeavesTheGeneralQueryAlone) {
+  database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  FbQuery& qu = Datenbank().qu();
+  qu.SetSQL(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+  qu.ParamByName(QStringLiteral("ID")).SetInteger(Datenbank().NeueNummer(QStringLiteral("RE_PAR")));
+  qu.ExecQuery();
+  Datenbank().tr().Commit();
+  EXPECT_EQ(QStringLiteral("1"), database.Value(QStringLiteral("SELECT ID FROM T")));
+}
+
+TEST_F(ConnectedModule, NeueNummerRefusesANameThatIsNoIdentifier) {
+  EXPECT_THROW(Datenbank().NeueNummer(QStringLiteral("RE_PAR,1) FROM RDB$DATABASE; --")), Exception);
+  EXPECT_THROW(Datenbank().NeueNummer(QString()), Exception);
+}
+
 TEST_F(ConnectedModule, ConnectionFactsComeFromTheConfigFile) {
   EXPECT_TRUE(Datenbank().Connected());
   EXPECT_EQ(database.path(), Datenbank().GetDBName());
   EXPECT_EQ(configFile, Datenbank().GetIBConfName());
   EXPECT_EQ(database.path(), Datenbank().VerbundenMit());
+  EXPECT_EQ(QStringLiteral("Quendrel  4.2.1038"), TDatenbank::ProgNameVersionBuild());
 }
 
 TEST(TDatenbankOpen, MissingConfigFileNamesTheFile) {
@@ -58,6 +100,177 @@ TEST(TDatenbankOpen, MissingConfigFileNamesTheFile) {
   }
   EXPECT_FALSE(Datenbank().Connected());
   ResetDatenbank();
+}
+
+TEST(TDatenbankFolders, PdfFoldersFollowTheYearOfTheProgramDate) {
+  QTemporaryDir dir;
+  ProgrammDatum datum(QDate(2021, 12, 31));
+  Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Quendrel")));
+  const QString base = dir.filePath(QStringLiteral("Quendrel/"));
+  struct Case {
+    QString got;
+    QString expected;
+  };
+  const Case cases[] = {
+      {Datenbank().GetPfad_GesendetePDFDateien(), base + QStringLiteral("gesendete_PDF_Dateien/2021/")},
+      {Datenbank().GetPfad_PDFArchiv(1, FromQDate(QDate(2019, 5, 1))), base + QStringLiteral("PDF_Angebote/2021/")},
+      {Datenbank().GetPfad_PDFArchiv(2, FromQDate(QDate(2019, 5, 1))),
+       base + QStringLiteral("gesendete_PDF_Dateien/2021/")},
+      {Datenbank().GetPfad_PDFArchiv(0, 0), base + QStringLiteral("gesendete_PDF_Dateien/2021/")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, c.got);
+    EXPECT_TRUE(QDir(c.got).exists()) << c.got.toStdString();
+  }
+  ResetDatenbank();
+}
+
+// ---- Notices to the main window
+
+class Hauptfenster : public QWidget {
+public:
+  std::vector<std::tuple<int, quintptr, qintptr>> messages;
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() == quendrel::controls::TqlxUserMessage::EventType) {
+      auto* m = static_cast<quendrel::controls::TqlxUserMessage*>(e);
+      messages.emplace_back(m->Msg, m->WParam, m->LParam);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST(TDatenbankNotices, PostedToTheMainWindowAfterTheCurrentEvent) {
+  using quendrel::controls::WM_USER;
+  Hauptfenster main;
+  quendrel::controls::SetMainForm(&main);
+  Datenbank().DatenSicherungGewuenscht(7);
+  Datenbank().PostMessageMainformRefresh();
+  Datenbank().qlxJump(cJumpArtikel, 42);
+  EXPECT_TRUE(main.messages.empty()); // queued, not sent
+  QCoreApplication::sendPostedEvents();
+  const std::vector<std::tuple<int, quintptr, qintptr>> expected = {
+      {WM_USER + 5, 7, 0}, {WM_USER + 6, 0, 0}, {WM_USER + 4, 3, 42}};
+  EXPECT_EQ(expected, main.messages);
+  quendrel::controls::SetMainForm(nullptr);
+  ResetDatenbank();
+}
+
+TEST(TDatenbankNotices, NothingWithoutAMainWindow) {
+  Hauptfenster other;
+  quendrel::controls::SetMainForm(nullptr);
+  Datenbank().DatenSicherungGewuenscht(7);
+  Datenbank().qlxJump(cJumpRechnung, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(other.messages.empty());
+  ResetDatenbank();
+}
+
+// ---- Purchase price
+
+TEST(TDatenbankEKP, UpdateEKPArtikelWritesPriceStampAndOperatorAndCommits) {
+  ProgrammDatum datum(QDate(2022, 6, 15));
+  struct Case {
+    int bearbeiter;
+    const char* updateVon;
+  };
+  for (const Case& c : {Case{0, ""}, Case{5, "5"}}) {
+    AppDatenbank db;
+    db.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, EKP) VALUES (3, 'A3', 1)"));
+    Datenbank().SetBearbeiter_ID(c.bearbeiter);
+    Datenbank().UpdateEKPArtikel(3, Currency::FromCents(123456));
+    EXPECT_FALSE(Datenbank().tr().InTransaction());
+    EXPECT_EQ("1234.56", db.Value(QStringLiteral("SELECT CAST(EKP AS VARCHAR(20)) FROM RE_ARTIKEL WHERE ID=3")).toStdString());
+    EXPECT_EQ(c.updateVon, db.Value(QStringLiteral("SELECT UPDATEVON FROM RE_ARTIKEL WHERE ID=3")).toStdString());
+    EXPECT_EQ("2022-06-15",
+              db.Value(QStringLiteral("SELECT CAST(CAST(UPDATEAM AS DATE) AS VARCHAR(10)) FROM RE_ARTIKEL WHERE ID=3"))
+                  .toStdString());
+  }
+}
+
+// ---- Display set-up
+
+struct DisplayCase {
+  const char* name;
+  std::function<void(TField*)> setUp;
+  QString label;
+  Qt::Alignment alignment;
+  int width;
+  QVariant value;      // shown through the field's text handler, when it has one
+  QString shown;
+};
+
+TEST(TDatenbankDisplay, SetFieldFamily) {
+  const DisplayCase cases[] = {
+      {"Kurz default", [](TField* f) { TDatenbank::SetField_Kurz(f); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
+      {"Kurz given", [](TField* f) { TDatenbank::SetField_Kurz(f, "Name", 12); }, "Name", Qt::AlignLeft, 12, {}, {}},
+      {"Einheit", [](TField* f) { TDatenbank::SetField_Einheit(f); }, "Einheit", Qt::AlignLeft, 10, {}, {}},
+      {"AdresseKurz 1", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 1); }, "Bearbeiter", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 2", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 2); }, "Lieferant", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 3", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 3); }, "Kunde", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 0", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 0); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
+      {"AdressNr", [](TField* f) { TDatenbank::SetField_AdressNr(f); }, "Adressnummer", Qt::AlignLeft, 20, {}, {}},
+      {"Telefon", [](TField* f) { TDatenbank::SetField_Telefon(f); }, "Telefon", Qt::AlignLeft, 20, {}, {}},
+      {"ArtikelNr", [](TField* f) { TDatenbank::SetField_ArtikelNr(f); }, "Artikelnummer", Qt::AlignLeft, 30, {}, {}},
+      {"ArtikelKurz", [](TField* f) { TDatenbank::SetField_ArtikelKurz(f); }, "Artikel", Qt::AlignLeft, 60, {}, {}},
+      {"RechnungKurz", [](TField* f) { TDatenbank::SetField_RechnungKurz(f); }, "Projekt", Qt::AlignLeft, 30, {}, {}},
+      {"RechnungNr 1", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 1); }, "Angebotsnummer", Qt::AlignLeft, 20, {}, {}},
+      {"RechnungNr 2", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 2); }, "Rechnungsnummer", Qt::AlignLeft, 20, {}, {}},
+      {"RechnungNr 9", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 9); }, "Kurzname", Qt::AlignLeft, 20, {}, {}},
+      {"Datum", [](TField* f) { TDatenbank::SetField_Datum(f); }, "Datum", Qt::AlignHCenter, 10,
+       FromQDate(QDate(2024, 3, 5)) + 0.75, "05.03.2024"},
+      {"Datum 0", [](TField* f) { TDatenbank::SetField_Datum(f, "gilt ab"); }, "gilt ab", Qt::AlignHCenter, 10, 0.0, ""},
+      {"Currency", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f, "EKP"); }, "EKP", Qt::AlignRight, 10,
+       1.2345e4 * 1.0, "12.345,00"},
+      {"Currency 0", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, 0.0, ""},
+      {"Currency negative", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, -1234.5,
+       "-1.234,50"},
+      {"Anzahl", [](TField* f) { TDatenbank::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 1.5, "      1,50"},
+      {"Anzahl 0", [](TField* f) { TDatenbank::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 0.0, ""},
+      {"IntNZ", [](TField* f) { TDatenbank::SetField_IntNZ(f); }, "", Qt::AlignRight, 10, 12.0, "12"},
+      {"IntNZ 0", [](TField* f) { TDatenbank::SetField_IntNZ(f, "Menge"); }, "Menge", Qt::AlignRight, 10, 0.0, ""},
+      {"RexLos", [](TField* f) { TDatenbank::SetField_RexLos(f); }, "Los", Qt::AlignRight, 10, 2.0, "2"},
+      {"RexPos", [](TField* f) { TDatenbank::SetField_RexPos(f); }, "Pos", Qt::AlignRight, 10, 0.0, ""},
+      {"ParHisArt 0", [](TField* f) { TDatenbank::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 0.0,
+       "Parhis wird noch nicht verwendet."},
+      {"ParHisArt 1", [](TField* f) { TDatenbank::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 1.0, ""},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TkqvMemTable t;
+    TField* f = t.AddField(QStringLiteral("F"), ftFloat);
+    t.Open();
+    t.Append();
+    f->SetValue(c.value.isValid() ? c.value : QVariant(1.0));
+    t.Post();
+    c.setUp(f);
+    EXPECT_EQ(c.label.toStdString(), f->DisplayLabel.toStdString());
+    EXPECT_EQ(c.alignment, f->Alignment);
+    EXPECT_EQ(c.width, f->DisplayWidth);
+    if (c.value.isValid()) {
+      ASSERT_TRUE(bool(f->OnGetText));
+      EXPECT_EQ(c.shown.toStdString(), f->DisplayText().toStdString());
+    } else {
+      EXPECT_FALSE(bool(f->OnGetText));
+    }
+  }
+  TDatenbank::SetField_Kurz(nullptr); // a missing field is ignored
+}
+
+TEST(TDatenbankDisplay, AnzahlTakesTheDecimalsFromTheSettingsCache) {
+  TkqvMemTable t;
+  TField* f = t.AddField(QStringLiteral("ANZAHL"), ftFloat);
+  t.Open();
+  t.Append();
+  f->SetAsFloat(2.125);
+  t.Post();
+  TDatenbank::SetField_AnzahlNZ(f);
+  TDatenbank::SetAnzahlDecimalsQuelle([] { return 3; });
+  EXPECT_EQ("     2,125", f->DisplayText().toStdString());
+  TDatenbank::SetAnzahlDecimalsQuelle(nullptr);
+  EXPECT_EQ("      2,13", f->DisplayText().toStdString());
 }
 
 } // namespace
