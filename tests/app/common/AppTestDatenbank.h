@@ -1,11 +1,11 @@
 #pragma once
 
-// A fresh embedded database with the application's tables for the data-module tests. The
-// connection module's main connection is attached to it, so the modules' accessors work on it;
-// the modules, the connection module and the clock are reset when the fixture ends.
+// The application's test database (the whole schema, the connection module connected to it) for
+// the data-module tests, with a fixed program date. The settings and shared-operations modules,
+// the connection module, the clock and the command line are reset when the fixture ends.
 
 #include "base/date/ql7_Datum.h"
-#include "tests/support/db/TempDatabase.h"
+#include "tests/app/database/AppDatenbank.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ public:
   explicit AppTestDatenbank(base::TDateTime heute = 44362.5 /* 15.06.2021 12:00 */);
   ~AppTestDatenbank();
 
-  TempDatabase& db() { return m_db; }
+  // On the main connection, each in its own committed transaction.
   void Exec(const QString& sql) { m_db.Exec(sql); }
   QString Value(const QString& sql) { return m_db.Value(sql); }
   // An offer ("A...") or invoice head with that number, for an address of its own.
@@ -26,7 +26,7 @@ public:
   void SetHeute(base::TDateTime heute);
 
 private:
-  TempDatabase m_db;
+  AppDatenbank m_db;
   std::shared_ptr<base::FixedClock> m_clock;
 };
 
