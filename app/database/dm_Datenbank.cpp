@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
 #include <memory>
 
 namespace quendrel::app {
@@ -100,8 +101,14 @@ int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
     throw Exception(QStringLiteral("Ungültiger Generatorname \"%1\"").arg(aGeneratorname));
   FbQuery q(&m_db, &m_tr);
   QuExec(q, QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(",1) FROM RDB$DATABASE"));
-  const int value = int(q.Field(0).AsInt64());
+  const std::int64_t drawn = q.Field(0).AsInt64();
   q.Close();
+  // IDs are 32-bit columns: a value beyond them would be stored wrapped or refused later.
+  if (drawn > std::numeric_limits<int>::max() || drawn < std::numeric_limits<int>::min())
+    throw Exception(QStringLiteral("Der Generator %1 hat den größten zulässigen Wert überschritten (%2).")
+                        .arg(name)
+                        .arg(drawn));
+  const int value = int(drawn);
   // In its own committed transaction: a later rollback of tr must not undo the new minimum.
   if (value < aMindestwert)
     m_db.ExecuteImmediate(QStringLiteral("SET GENERATOR ") + name + QStringLiteral(" TO ") +

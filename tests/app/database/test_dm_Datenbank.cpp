@@ -74,6 +74,18 @@ TEST_F(ConnectedModule, NeueNummerLeavesTheGeneralQueryAlone) {
   EXPECT_EQ(QStringLiteral("1"), database.Value(QStringLiteral("SELECT ID FROM T")));
 }
 
+TEST_F(ConnectedModule, NeueNummerRefusesAValueBeyondTheIdColumns) {
+  database.Exec(QStringLiteral("SET GENERATOR RE_PAR TO 2147483646"));
+  EXPECT_EQ(2147483647, Datenbank().NeueNummer(QStringLiteral("RE_PAR")));
+  try {
+    Datenbank().NeueNummer(QStringLiteral("RE_PAR"));
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ("Der Generator RE_PAR hat den größten zulässigen Wert überschritten (2147483648).",
+              e.message().toStdString());
+  }
+}
+
 TEST_F(ConnectedModule, NeueNummerRefusesANameThatIsNoIdentifier) {
   EXPECT_THROW(Datenbank().NeueNummer(QStringLiteral("RE_PAR,1) FROM RDB$DATABASE; --")), Exception);
   EXPECT_THROW(Datenbank().NeueNummer(QString()), Exception);
