@@ -201,6 +201,10 @@ struct ParHisCase {
   QStringList expected; // "VON|BIS|INTWERT" by VON
 };
 
+void PrintTo(const ParHisCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ParHisProcedures : public ::testing::TestWithParam<ParHisCase> {};
 
 TEST_P(ParHisProcedures, PeriodsStaySeamless) {
