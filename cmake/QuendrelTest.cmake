@@ -15,13 +15,15 @@ function(quendrel_add_test)
     set(main quendrel_testmain)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quendrel::testsupport ${main} GTest::gtest GTest::gmock)
-  set(env "QT_QPA_PLATFORM=offscreen")
+  target_compile_options(${T_NAME} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+  # One variable per ENVIRONMENT property: gtest_discover_tests splits a list at its semicolons.
+  # The test main chooses the offscreen platform itself; LC_ALL overrides every locale category.
   if(T_LOCALES)
     gtest_discover_tests(${T_NAME} TEST_SUFFIX ".C" DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env};LC_ALL=C;LANG=C")
+      PROPERTIES ENVIRONMENT "LC_ALL=C")
     gtest_discover_tests(${T_NAME} TEST_SUFFIX ".de_DE" DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env};LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8")
+      PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8")
   else()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()

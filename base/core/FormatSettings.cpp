@@ -4,8 +4,8 @@
 
 #include <QDate>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace quendrel::base {
 
@@ -41,9 +41,11 @@ TFormatSettings makeInvariant() {
 // leading zeros (or "0"), `pointPos` is how many of them stand before the decimal point
 // (may be <= 0 or > digits.size()).
 void significantDigits(double value, QString& digits, int& pointPos) {
+  // std::to_chars never looks at the process locale (QCoreApplication sets LC_NUMERIC from the
+  // environment, and printf would then write a decimal comma).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  QString s = QString::fromLatin1(buf);
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  QString s = QString::fromLatin1(buf, res.ptr - buf);
   int e = s.indexOf(QLatin1Char('e'));
   QString mant = s.left(e);
   mant.remove(QLatin1Char('.'));

@@ -4,6 +4,7 @@
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/sys/ql7_sysIntern.h"
+#include "base/text/ql7_str.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,26 +66,6 @@ QString FormatText(const QString& format, const QStringList& args) {
     }
   }
   return out;
-}
-
-QString GroesseAsString(qint64 bytes) {
-  constexpr qint64 kb = 1024, mb = kb * 1024, gb = mb * 1024;
-  if (bytes < 0)
-    return QStringLiteral("??? Byte");
-  if (bytes >= gb)
-    return FormatFixed(double(bytes) / double(gb), 2, true) + QStringLiteral(" GB");
-  if (bytes >= mb)
-    return FormatFixed(double(bytes) / double(mb), 2, true) + QStringLiteral(" MB");
-  if (bytes >= kb)
-    return FormatFixed(double(bytes) / double(kb), 2, true) + QStringLiteral(" KB");
-  return QString::number(bytes) + QStringLiteral(" Byte");
-}
-
-QString TrimBlanks(const QString& s) {
-  qsizetype a = 0, b = s.size();
-  while (a < b && s[a] == QLatin1Char(' ')) ++a;
-  while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
-  return s.mid(a, b - a);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +207,7 @@ bool FrageDatensatzLoeschen() {
 }
 
 bool DateiUeberschreiben(const QString& datei) {
-  if (TrimBlanks(datei).isEmpty())
+  if (TrimAll(datei).isEmpty())
     return false;
   if (!QFileInfo::exists(datei))
     return true;

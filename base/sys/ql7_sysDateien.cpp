@@ -8,6 +8,7 @@
 #include "base/core/TextCase.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sysIntern.h"
+#include "base/text/ql7_str.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -269,7 +270,7 @@ bool isVerzeichnisBeschreibbar(const QString& verzeichnis, bool mitMeldung) {
 }
 
 bool VerzeichnisErzeugen(const QString& verzeichnis, bool mitMeldung) {
-  if (TrimBlanks(verzeichnis).isEmpty())
+  if (TrimAll(verzeichnis).isEmpty())
     return false;
   const QString dir = withSlash(verzeichnis);
   if (VerzeichnisVorhanden(dir))
@@ -305,7 +306,7 @@ QStringList DateiToStringList(const QString& datei) {
   if (text.isEmpty() && data.isEmpty())
     return result;
   for (const QString& line : text.split(QLatin1Char('\n')))
-    result << TrimBlanks(line);
+    result << TrimAll(line);
   return result;
 }
 

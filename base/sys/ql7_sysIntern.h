@@ -9,10 +9,6 @@ namespace quendrel::base {
 
 // Fills "%s" and "%d" (and "%%") in order from `args`; missing arguments give empty texts.
 QString FormatText(const QString& format, const QStringList& args);
-// "1,50 KB", "12 Byte"; "??? Byte" for a negative size.
-QString GroesseAsString(qint64 bytes);
-// Blanks (character 32) removed at both ends.
-QString TrimBlanks(const QString& s);
 
 // The wait-cursor count back to 0 (start-up).
 void ResetSanduhr();

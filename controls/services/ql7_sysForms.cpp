@@ -14,6 +14,9 @@ void FormAnArbeitsbereichAnpassen(QWidget* form) {
   if (!form || form->isMaximized() || qobject_cast<QMdiSubWindow*>(form->parentWidget()))
     return;
   const int w = base::ArbeitsbereichBreite(), h = base::ArbeitsbereichHoehe();
+  // A work area that start-up never measured (0) limits nothing.
+  if (w <= 0 || h <= 0)
+    return;
   if (form->width() <= w && form->height() <= h)
     return;
   form->resize(std::min(form->width(), w), std::min(form->height(), h));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using namespace quendrel::base;
 
 TEST(FormatSettings, FloatToStrIsShortestGermanText) {
@@ -85,4 +88,19 @@ TEST(FormatSettings, DateTimeTexts) {
   ASSERT_TRUE(TryStrToTime(QStringLiteral("7:05"), t));
   EXPECT_EQ(QStringLiteral("07:05:00"), TimeToStr(t));
   EXPECT_FALSE(TryStrToTime(QStringLiteral("25:00"), t));
+}
+
+// printf-family conversions follow LC_NUMERIC, which QCoreApplication takes from the
+// environment: under German settings they wrote "1,23.45" for an invariant 1234.5.
+TEST(FormatSettings, NumberTextsIgnoreTheProcessLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+  EXPECT_EQ(QStringLiteral("1234.5"), FloatToStr(1234.5, InvariantFormatSettings()));
+  EXPECT_EQ(QStringLiteral("1.234,50"), FormatFixed(1234.5, 2, true));
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloat(QStringLiteral("0.25"), v, InvariantFormatSettings()));
+  EXPECT_EQ(0.25, v);
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }

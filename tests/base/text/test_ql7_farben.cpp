@@ -1,6 +1,5 @@
 #include "base/text/ql7_farben.h"
 
-#include "tests/base/text/QStringPrinter.h"
 
 #include <QImage>
 #include <QPainter>

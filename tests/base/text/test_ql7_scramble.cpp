@@ -1,7 +1,6 @@
 #include "base/text/ql7_scramble.h"
 
 #include "base/core/Exceptions.h"
-#include "tests/base/text/QStringPrinter.h"
 
 #include <QStringList>
 

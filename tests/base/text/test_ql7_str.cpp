@@ -2,7 +2,6 @@
 
 #include "base/core/DateTime.h"
 #include "base/core/Exceptions.h"
-#include "tests/base/text/QStringPrinter.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>

@@ -18,10 +18,6 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace quendrel::test {
 
 class Drehbuch : public QObject {

@@ -30,11 +30,6 @@
 
 #include <ostream>
 
-// Shows texts readably in failed comparisons.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace quendrel::controls {
 namespace {
 

@@ -14,10 +14,6 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
-
 namespace quendrel::controls {
 namespace {
 
