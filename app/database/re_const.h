@@ -15,7 +15,7 @@ const QString& ProgNameVersionBuild();
 
 // Target of a jump request to the main window.
 enum TJumpZiel { cJumpNop = 0, cJumpAnfang, cJumpEmail, cJumpArtikel, cJumpRechnung };
-// Category of a log-book row; the number is stored in RE_LOGBUCH.ART_ID.
+// Category of a log-book row; the number is stored in RE_LOGBUCH.KATEGORIE.
 enum TLogBuchModus { lbm_Programmupdate = 0, lbm_Strukturanpassung, lbm_Druckvorlagen, lbm_InstalliertAm };
 // Layout of offer and invoice numbers; the number is stored as a setting.
 enum TARNummernModus { arn_X_0001 = 0, arn_X_JJJJ_0001, arn_X_JJJJ_MM_0001 };

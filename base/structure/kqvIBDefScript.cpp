@@ -331,9 +331,11 @@ void TUserItem::SQL_Create(QStringList& L) {
     L << QStringLiteral("GRANT %1 ON %2 TO %3;")
              .arg(selectOnly ? QStringLiteral("Select") : QStringLiteral("All"), table->SQLName(), Name());
   }
+  // A procedure without text is never created, so granting on it would fail the whole script.
   auto& procedures = IBDef()->StoredProcedure();
   for (int i = 0; i < procedures.Count(); ++i)
-    L << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2;").arg(procedures[i]->Name(), Name());
+    if (!procedures[i]->Text.isEmpty())
+      L << QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2;").arg(procedures[i]->Name(), Name());
 }
 
 void TExceptionItem::SQL_Create(QStringList& L) {

@@ -210,3 +210,14 @@ TEST(kqvIBDefScript, HistoryWithoutCompareFieldHasNoTriggerAndTemporaryTableNoTi
 }
 
 } // namespace
+
+// A procedure without text is never created; a grant on it used to fail the whole script.
+TEST(kqvIBDefScript, UserIsGrantedOnlyProceduresThatAreCreated) {
+  FakeIBDef def;
+  def.StoredProcedure().Add(QStringLiteral("LEER"));
+  def.StoredProcedure().Add(QStringLiteral("VOLL"))->Text << QStringLiteral("AS BEGIN END");
+  TUserItem* user = def.User().Add(QStringLiteral("LESER"));
+  QStringList L;
+  user->SQL_Create(L);
+  EXPECT_EQ((QStringList{QStringLiteral("GRANT EXECUTE ON PROCEDURE VOLL TO LESER;")}), L);
+}
