@@ -140,7 +140,7 @@ TdmFast::~TdmFast() {
 }
 
 void TdmFast::qlxRefresh() {
-  QString pfad = GetStartParameterGross(QStringLiteral("/Reportpfad="));
+  QString pfad = GetStartParameter(QStringLiteral("/Reportpfad="));
   if (pfad.isEmpty())
     pfad = dmPar().getString(cParDruckvImportPfad, Datenbank().EigeneDateienDir() + QStringLiteral("Druckvorlagen/"));
   m_importPfadDruckvorlagen = pfad;

@@ -84,7 +84,7 @@ public:
   void qlxRefresh();
   void qlxTrennen();
 
-  // The template import folder: the command-line value of "/Reportpfad=" in upper case, else
+  // The template import folder: the command-line value of "/Reportpfad=" (case kept), else
   // "DRUCKV_IMPORTPFAD" (default: the program's documents folder + "Druckvorlagen/").
   const QString& ImportPfadDruckvorlagen() const { return m_importPfadDruckvorlagen; }
   TARNummernModus ANummernModus() const { return m_aNummernModus; }

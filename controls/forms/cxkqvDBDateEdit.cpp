@@ -3,8 +3,8 @@
 #include "base/core/UiServices.h"
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
+#include "controls/services/ql7_sysForms.h"
 
-#include <QStackedWidget>
 
 namespace quendrel::controls {
 
@@ -136,15 +136,6 @@ void TkqvcxDateEdit::focusOutEvent(QFocusEvent* event) {
     ValidateEdit();
     setModified(false);
   }
-}
-
-void FocusControl(QWidget* control) {
-  if (!control)
-    return;
-  for (QWidget* child = control; child && !child->isWindow(); child = child->parentWidget())
-    if (auto* pages = qobject_cast<QStackedWidget*>(child->parentWidget()))
-      pages->setCurrentWidget(child);
-  control->setFocus(Qt::OtherFocusReason);
 }
 
 bool isDatumLeer(const QString& caption, TkqvcxDateEdit* edit) {

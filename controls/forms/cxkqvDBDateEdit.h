@@ -54,6 +54,5 @@ private:
 bool isDatumLeer(const QString& caption, TkqvcxDateEdit* edit);
 
 // Brings the pages holding `control` to front and gives it the focus.
-void FocusControl(QWidget* control);
 
 } // namespace quendrel::controls

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace quendrel::controls {
@@ -24,6 +26,26 @@ void FormAnArbeitsbereichAnpassen(QWidget* form) {
     const QRect area = screen->geometry();
     form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
   }
+}
+
+void FocusControl(QWidget* control) {
+  if (!control)
+    return;
+  for (QWidget* child = control; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+    QWidget* parent = child->parentWidget();
+    // A tab widget's pages sit in its inner page stack: switch through the tab widget so the tab
+    // bar follows.
+    if (auto* tabs = qobject_cast<QTabWidget*>(parent->parentWidget()); tabs && tabs->indexOf(child) >= 0) {
+      tabs->setCurrentWidget(child);
+      break;
+    }
+    if (auto* pages = qobject_cast<QStackedWidget*>(parent)) {
+      pages->setCurrentWidget(child);
+      break;
+    }
+  }
+  if (control->isEnabled() && control->isVisible())
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void SetParentFont(QWidget* form) {

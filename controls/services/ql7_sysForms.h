@@ -22,7 +22,9 @@ void FormMaximieren(QWidget* form);
 void BreiteAnpassen(QWidget* control, int rand);
 // BreiteAnpassen with the control's left as right margin.
 void BreiteAnpassenSymmetrisch(QWidget* control);
-// FocusControl is declared in controls/forms/cxkqvDBDateEdit.h.
+// Shows the nearest page (of a tab widget or page stack) that holds the control, then gives the
+// control the focus when it is enabled and visible.
+void FocusControl(QWidget* control);
 
 // Fills `menu` with `actions` in list order: only those whose category (the dynamic property
 // "Category") contains `kategorie` when that is not blank (case counts); a separator goes before

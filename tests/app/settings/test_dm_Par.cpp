@@ -204,11 +204,12 @@ TEST(dmFast, StoredValuesAreSeenAfterRefreshOnly) {
   EXPECT_EQ(arn_X_JJJJ_0001, f.ANummernModus());
 }
 
-TEST(dmFast, ReportFolderOnTheCommandLineWinsInUpperCase) {
+// Paths are case-sensitive here: the folder is taken as written.
+TEST(dmFast, ReportFolderOnTheCommandLineWinsWithItsCaseKept) {
   AppTestDatenbank fx;
   dmPar().setString(cParDruckvImportPfad, QStringLiteral("/srv/vorlagen/"));
   base::SetStartParameters({QStringLiteral("/Reportpfad=/tmp/Vorlagen/")});
-  EXPECT_EQ(QStringLiteral("/TMP/VORLAGEN/"), dmFast().ImportPfadDruckvorlagen());
+  EXPECT_EQ(QStringLiteral("/tmp/Vorlagen/"), dmFast().ImportPfadDruckvorlagen());
 }
 
 TEST(dmFast, KindTextsForOffersAndInvoicesOnly) {

@@ -4,7 +4,12 @@
 #include "base/sys/ql7_sys.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -81,4 +86,35 @@ TEST(Breite, ControlsFitTheirParent) {
   EXPECT_EQ(270, c->width());
   controls::BreiteAnpassenSymmetrisch(c);
   EXPECT_EQ(260, c->width());
+}
+
+TEST(FocusControl, ShowsTheNearestPageAndFocusesOnlyAnEnabledControl) {
+  QWidget window;
+  auto* tabs = new QTabWidget(&window);
+  tabs->addTab(new QWidget, QStringLiteral("Eins"));
+  auto* page2 = new QWidget;
+  auto* inner = new QStackedWidget(page2);
+  inner->addWidget(new QWidget);
+  auto* innerPage = new QWidget;
+  inner->addWidget(innerPage);
+  auto* edit = new QLineEdit(innerPage);
+  auto* disabled = new QLineEdit(page2);
+  disabled->setEnabled(false);
+  tabs->addTab(page2, QStringLiteral("Zwei"));
+  (new QVBoxLayout(&window))->addWidget(tabs);
+  window.show();
+  QApplication::setActiveWindow(&window);
+
+  controls::FocusControl(edit);
+  // The nearest page is the inner one; the tab widget is left as it is.
+  EXPECT_EQ(innerPage, inner->currentWidget());
+  EXPECT_EQ(0, tabs->currentIndex());
+
+  controls::FocusControl(disabled);
+  EXPECT_EQ(1, tabs->currentIndex());
+  EXPECT_FALSE(disabled->hasFocus());
+
+  controls::FocusControl(edit);
+  EXPECT_TRUE(edit->hasFocus());
+  controls::FocusControl(nullptr);
 }
