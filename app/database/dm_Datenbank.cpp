@@ -1,13 +1,19 @@
 #include "app/database/dm_Datenbank.h"
 
+#include "app/common/dm_OT.h"
+#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/database/dm_Korrektur.h"
+#include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/kqv_SHFolder.h"
+#include "base/sys/ql7_sys.h"
 #include "controls/frames/d_Frame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -56,7 +62,58 @@ QString intNZText(const TField& f) {
   return v == 0 ? QString() : QString::number(v);
 }
 
+QString messageOf(const std::exception& e) {
+  if (auto* q = dynamic_cast<const Exception*>(&e))
+    return q->message();
+  return QString::fromUtf8(e.what());
+}
+
+// The build as stored in WERT: trimmed, 0 when it is no number.
+int alsBuild(const QString& wert) {
+  bool ok = false;
+  const int b = wert.trimmed().toInt(&ok);
+  return ok ? b : 0;
+}
+
+// Writes one RE_PAR row by its exact name on qu.
+void setProjektPar(TDatenbank& d, const QString& aName, const QString& aWert) {
+  FbQuery& qu = d.qu();
+  QuExec(qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"") + aName + QStringLiteral("\""));
+  const int id = qu.Eof() ? 0 : qu.FieldByName(QStringLiteral("ID")).AsInteger();
+  qu.Close();
+  if (id != 0) {
+    QuSetSQL(qu, QStringLiteral("UPDATE RE_PAR SET WERT=:WERT WHERE NAME=:NAME"));
+  } else {
+    QuSetSQL(qu, QStringLiteral("INSERT INTO RE_PAR ( ID,NAME,WERT ) VALUES  (:ID,:NAME,:WERT)"));
+    SetParamInt(qu, QStringLiteral("ID"), d.NeueNummer(QStringLiteral("RE_PAR"), 0));
+  }
+  SetParamString(qu, QStringLiteral("NAME"), aName);
+  SetParamString(qu, QStringLiteral("WERT"), aWert);
+  QuExecParams(qu);
+}
+
 } // namespace
+
+QString NeuereProgrammversionText(int aGespeicherterBuild) {
+  return QStringLiteral("Die Datenbank wurde bereits mit einer neueren Programmversion (") +
+         QString::number(aGespeicherterBuild) + QStringLiteral(") benutzt\r") +
+         QStringLiteral("und darf deshalb mit diesem Programm (") + QString::number(ProgBuild) +
+         QStringLiteral(") nicht benutzt werden.");
+}
+
+QString StartIBConfDateiname(const QString& aProgrammDatei) {
+  const QFileInfo programm(aProgrammDatei);
+  const QString wert = GetDatenbankParameter().trimmed();
+  if (wert.isEmpty()) {
+    const QString name = programm.suffix().isEmpty()
+                             ? programm.fileName()
+                             : programm.fileName().left(programm.fileName().size() - programm.suffix().size() - 1);
+    return programm.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".IBConf");
+  }
+  if (QDir::isAbsolutePath(wert))
+    return wert;
+  return programm.absolutePath() + QLatin1Char('/') + wert;
+}
 
 TDatenbank::TDatenbank() : m_tr(&m_db), m_qu(&m_db, &m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
@@ -83,6 +140,106 @@ void TDatenbank::OpenDB(const QString& aIBConfFile) {
   m_db.ConfigFile().ConfigFile = aIBConfFile;
   m_db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
   m_db.Open(true);
+}
+
+QString TDatenbank::ProgrammDatei() const {
+  if (!m_programmDatei.isEmpty())
+    return m_programmDatei;
+  return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+bool TDatenbank::Verbunden(bool mitUpdate) {
+  if (m_db.Connected())
+    return true;
+  m_bAufbau = false;
+  try {
+    // One name for the structure check and the main connection.
+    const QString conf = StartIBConfDateiname(ProgrammDatei());
+    if (!QFileInfo::exists(conf))
+      throw Exception(QStringLiteral("Die Datei \r") + conf +
+                      QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
+    m_db.ConfigFile().ConfigFile = conf;
+    m_db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+
+    if (mitUpdate) {
+      bool reorg = false;
+      for (const QString& p : StartParameters())
+        reorg = reorg || p.startsWith(QLatin1String("/REORG"), Qt::CaseInsensitive);
+      if (reorg) {
+        // Without its bookkeeping table the engine applies the whole structure again. A missing
+        // database file is left to the structure check, which creates it.
+        m_db.ConfigFile().LoadFromFile();
+        const QString datenbank = m_db.ConfigFile().DBName;
+        if (!m_db.ConfigFile().DBServer().isEmpty() || QFileInfo::exists(datenbank)) {
+          m_db.Open(true);
+          if (TabelleVorhanden(m_qu, QStringLiteral("KQV$UPDATE"))) {
+            QuExecSQL(m_qu, QStringLiteral("DROP TABLE KQV$UPDATE"));
+            TrCommitRetaining(m_tr);
+          }
+          CloseDB();
+        }
+      }
+      SetKorrekturVorUpdate([] { KorrekturVorUpdate(); });
+      if (OpenDatenbankStruktur(conf, isEntwickler()) == TibDBOpenResult::iboOldExe)
+        return false;
+    }
+
+    m_db.Open(true);
+    if (m_db.Connected()) {
+      if (CheckProjektBuild() == 2)
+        return false;
+      TrCommit(m_tr);
+      InitStammdaten();
+    }
+    return m_db.Connected();
+  } catch (const EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (m_tacho.Active())
+      m_tacho.Stop(false);
+    InfoMeldung(messageOf(e));
+    return false;
+  }
+}
+
+int TDatenbank::CheckProjektBuild() {
+  QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"PROJEKTBUILD\""));
+  const int b = m_qu.Eof() ? 0 : alsBuild(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+  m_qu.Close();
+  if (b == ProgBuild)
+    return 0;
+  if (b > ProgBuild) {
+    InfoMeldung(NeuereProgrammversionText(b));
+    return 2;
+  }
+  try {
+    const TDateTime jetzt = SystemdatumUhrzeit();
+    // The log entry and the corrections come first and the raised build is committed last, so a
+    // failing correction leaves the old build stored and runs again at the next start.
+    dmOT().Logbuch(m_qu, jetzt, lbm_InstalliertAm,
+                   QStringLiteral("Neue Programmversion: Update von ") + QString::number(b) + QStringLiteral(" nach ") +
+                       QString::number(ProgBuild),
+                   0, nullptr);
+    KorrekturNachUpdate(b);
+    setProjektPar(*this, QStringLiteral("PROJEKTBUILD"), QString::number(ProgBuild));
+    setProjektPar(*this, QStringLiteral("PROJEKTINSTALLIERTAM"), DateTimeToStr(jetzt));
+    TrCommit(m_tr);
+    return 1;
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, QString());
+    try {
+      TrRollback(m_tr);
+    } catch (...) {
+      // The error being reported is the one that matters.
+    }
+    throw;
+  }
+}
+
+void TDatenbank::InitStammdaten() {
+  m_bearbeiterID = dmOT().ForceStandardBearbeiter(m_qu);
+  dmOT().ForceEigeneAdresse(m_qu);
+  TrCommit(m_tr);
 }
 
 void TDatenbank::CloseDB() {

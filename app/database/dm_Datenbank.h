@@ -15,6 +15,7 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/kqvFIBDatabase.h"
+#include "controls/progress/ql7_Tacho.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,21 @@ class TField;
 }
 
 namespace quendrel::app {
+
+// Ends the program with an exit code from deep inside the start (a database written by a newer
+// build). Deliberately no std::exception: the guards that show and swallow errors let it pass, so
+// it unwinds to main() and every connection on the way is closed by its owner.
+struct EProgrammEnde {
+  int ExitCode;
+};
+
+// The text shown when the database was last used by a newer build than this one.
+QString NeuereProgrammversionText(int aGespeicherterBuild);
+
+// The connection config file of the start for the program file aProgrammDatei: the value of
+// "Datenbank=", else of "/Datenbank=". Empty: the program file with the extension ".IBConf". An
+// absolute value is taken as it is, a relative one below the program's folder.
+QString StartIBConfDateiname(const QString& aProgrammDatei);
 
 class TDatenbank : public QObject {
   Q_OBJECT
@@ -45,6 +61,26 @@ public:
   // Rolls back what is open and detaches.
   void CloseDB();
   bool Connected() const { return m_db.Connected(); }
+
+  // ---- Start road
+  // Opens the main connection with every start check: config file, "/REORG", structure check
+  // (with mitUpdate), build check, forced master records. True when the connection is open and
+  // every stage passed; any failure is shown in an information box and gives false. Returns true
+  // at once when already connected. EProgrammEnde passes through.
+  bool Verbunden(bool mitUpdate);
+  // The stored build PROJEKTBUILD against ProgBuild: 0 equal; 1 it was lower and has been raised
+  // (log-book entry and after-update corrections done); 2 it is higher (box shown, nothing
+  // written).
+  int CheckProjektBuild();
+  // The operator of this run and the own address, created when missing; commits.
+  void InitStammdaten();
+  // True from creation until the first Verbunden.
+  bool bAufbau() const { return m_bAufbau; }
+  // The program file whose name and folder give the default config file; unset: the running
+  // program.
+  void SetProgrammDatei(const QString& datei) { m_programmDatei = datei; }
+  QString ProgrammDatei() const;
+  controls::TqlxTacho& tacho() { return m_tacho; }
 
   // The program's documents folder ("Quendrel" in the user's documents folder), ending with "/".
   const QString& EigeneDateienDir() const { return m_eigeneDateienDir; }
@@ -117,8 +153,11 @@ private:
   base::TkqvFIBDatabase m_db;
   base::FbTransaction m_tr;
   base::FbQuery m_qu;
+  controls::TqlxTacho m_tacho;
   QString m_eigeneDateienDir;
+  QString m_programmDatei;
   int m_bearbeiterID = 0;
+  bool m_bAufbau = true;
 };
 
 // The module; created on first use.

@@ -1,0 +1,126 @@
+#include "app/database/dm_Korrektur.h"
+
+#include "app/common/dm_OT.h"
+#include "app/database/dm_Datenbank.h"
+#include "base/db/ql7_fib.h"
+#include "base/sys/ql7_sys.h"
+
+namespace quendrel::app {
+
+using namespace quendrel::base;
+
+namespace {
+
+int alsBuild(const QString& wert) {
+  bool ok = false;
+  const int b = wert.trimmed().toInt(&ok);
+  return ok ? b : 0;
+}
+
+} // namespace
+
+TdmKorrektur::TdmKorrektur() : m_tr(&Datenbank().db()), m_qu(&Datenbank().db(), &m_tr) {
+  m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
+  m_dt.SetConnection(&Datenbank().db());
+  m_dt.SetTransaction(&m_tr);
+  m_dt2.SetConnection(&Datenbank().db());
+  m_dt2.SetTransaction(&m_tr);
+}
+
+TdmKorrektur::~TdmKorrektur() {
+  // What was not committed is dropped.
+  try {
+    m_dt.Close();
+    m_dt2.Close();
+    m_qu.Close();
+    TrRollback(m_tr);
+  } catch (...) {
+    // The connection may already be gone; there is nothing left to undo then.
+  }
+}
+
+bool TdmKorrektur::VorUpdate() {
+  TDatenbank& d = Datenbank();
+  const bool selbstVerbunden = !d.db().Connected();
+  if (selbstVerbunden)
+    d.db().Open(true);
+  // The engine alters the structure through its own connection right after this; a main
+  // connection left attached could hold the altered tables in use.
+  struct Trennen {
+    TdmKorrektur* m;
+    bool aktiv;
+    ~Trennen() {
+      if (!aktiv)
+        return;
+      try {
+        m->m_qu.Close();
+        m->m_qu.Unprepare();
+        TrRollback(m->m_tr);
+        Datenbank().CloseDB();
+      } catch (...) {
+        // Detaching after a failure: the failure itself is what the caller reports.
+      }
+    }
+  } trennen{this, selbstVerbunden};
+
+  if (!TabelleVorhanden(m_qu, QStringLiteral("RE_PAR")))
+    return true;
+  QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR P  WHERE P.NAME=\"PROJEKTBUILD\""));
+  const int b = m_qu.Eof() ? 0 : alsBuild(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+  m_qu.Close();
+  if (b == 0)
+    return true;
+  if (b > ProgBuild) {
+    InfoMeldung(NeuereProgrammversionText(b));
+    throw EProgrammEnde{1};
+  }
+  if (b <= KorrekturBuildRechNrNullbar)
+    NotNullEntfernen(m_qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("RECHNR"));
+  TrCommitRetaining(m_tr);
+  return true;
+}
+
+bool TdmKorrektur::NachUpdate(int aAlteVersion) {
+  if (aAlteVersion == 0)
+    return true;
+  try {
+    const std::int64_t m = QuGetInteger(m_qu, QStringLiteral("SELECT MAX(ID) FROM RE_PAR"));
+    if (GeneratorWert(m_qu, QStringLiteral("RE_PAR")) < m)
+      QuExecSQL(m_qu, QStringLiteral("SET GENERATOR RE_PAR TO ") + QString::number(m));
+    if (aAlteVersion < KorrekturBuildIsUnternehmer)
+      QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ADRESSEN SET   ISUNTERNEHMER = ") + QString::number(0) +
+                          QStringLiteral(" WHERE ISUNTERNEHMER IS NULL"));
+    if (aAlteVersion < KorrekturBuildArtikelStatus)
+      QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ARTIKEL SET   STATUS = 0 WHERE STATUS IS NULL"));
+    TrCommitRetaining(m_tr);
+    dmOT().ImportDruckvorlagen(m_dt, m_qu, false, QString());
+    TrCommit(m_tr);
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, QString());
+    TrRollbackRetaining(m_tr);
+    throw;
+  }
+  return true;
+}
+
+bool KorrekturVorUpdate() {
+  TdmKorrektur modul;
+  try {
+    return modul.VorUpdate();
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, QString());
+    throw;
+  }
+}
+
+bool KorrekturNachUpdate(int aAlteVersion) {
+  TdmKorrektur modul;
+  try {
+    return modul.NachUpdate(aAlteVersion);
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, QString());
+    throw;
+  }
+}
+
+} // namespace quendrel::app

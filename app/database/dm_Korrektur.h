@@ -1,0 +1,51 @@
+#pragma once
+
+// Corrections between program builds that the structure model cannot express: before the engine
+// alters an existing database (a NOT NULL rule that must go first) and after the stored build has
+// been raised (rows filled before a new meaning applies, a generator that fell behind, the print
+// templates imported anew). Both work on the main connection through the module's own
+// transaction; a module lives for one call.
+
+#include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+
+#include <QObject>
+
+namespace quendrel::app {
+
+// The builds below which a correction runs.
+constexpr int KorrekturBuildRechNrNullbar = 1000; // up to and including
+constexpr int KorrekturBuildIsUnternehmer = 1010;
+constexpr int KorrekturBuildArtikelStatus = 1022;
+
+class TdmKorrektur : public QObject {
+  Q_OBJECT
+public:
+  TdmKorrektur();
+  ~TdmKorrektur() override;
+
+  // Before the alteration: connects the main connection when needed (and detaches it again, so
+  // the engine's connection alone holds the tables it alters). A database of a newer build shows
+  // the box and raises EProgrammEnde with exit code 1. Always true when it returns.
+  bool VorUpdate();
+  // After the build check raised the stored build aAlteVersion (0: nothing runs). A failure is
+  // shown, rolled back and raised again. Always true when it returns.
+  bool NachUpdate(int aAlteVersion);
+
+  base::FbTransaction& tr() { return m_tr; }
+  base::FbQuery& qu() { return m_qu; }
+
+private:
+  base::FbTransaction m_tr;
+  base::FbQuery m_qu;
+  base::FbDataSet m_dt;
+  base::FbDataSet m_dt2;
+};
+
+// A module for one call of VorUpdate / NachUpdate; an exception is shown in the database error
+// box and raised again (EProgrammEnde passes unshown).
+bool KorrekturVorUpdate();
+bool KorrekturNachUpdate(int aAlteVersion);
+
+} // namespace quendrel::app

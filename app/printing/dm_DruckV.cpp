@@ -1,0 +1,172 @@
+#include "app/printing/dm_DruckV.h"
+
+#include "app/common/dm_OT.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/rights/dm_Recht.h"
+#include "base/db/ql7_fib.h"
+#include "base/sys/ql7_sys.h"
+#include "base/core/TextCase.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace quendrel::app {
+
+using namespace quendrel::base;
+
+namespace {
+
+std::unique_ptr<TdmDruckV>& instance() {
+  static std::unique_ptr<TdmDruckV> module;
+  return module;
+}
+
+QString inAnfuehrungszeichen(const QString& text) {
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Inserts name into the list sorted without regard to case; a name already there is ignored.
+void sortiertEinfuegen(QStringList& liste, const QString& name) {
+  auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+  auto pos = std::lower_bound(liste.begin(), liste.end(), name, less);
+  if (pos != liste.end() && QString::compare(*pos, name, Qt::CaseInsensitive) == 0)
+    return;
+  liste.insert(pos, name);
+}
+
+} // namespace
+
+QStringList VariablenEinesTextes(const QString& aText) {
+  QStringList namen;
+  QString rest = aText;
+  const QChar amp = QLatin1Char('&');
+  while (true) {
+    const qsizetype erstes = rest.indexOf(amp);
+    if (erstes < 0)
+      break;
+    const qsizetype zweites = rest.indexOf(amp, erstes + 1);
+    // A lone "&" (a firm name, say) ends the scan: nothing after it can be paired reliably.
+    if (zweites < 0)
+      break;
+    const QString name = rest.mid(erstes + 1, zweites - erstes - 1);
+    rest.remove(erstes, zweites - erstes + 1);
+    if (name.isEmpty())
+      break;
+    rest.remove(amp + name + amp);
+    if (!namen.contains(name))
+      namen << name;
+  }
+  return namen;
+}
+
+TdmDruckV::TdmDruckV(QObject* parent) : QObject(parent), m_tr(&Datenbank().db()), m_qu(&Datenbank().db(), &m_tr) {
+  m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
+  m_dt.SetConnection(&Datenbank().db());
+  m_dt.SetTransaction(&m_tr);
+}
+
+TdmDruckV::~TdmDruckV() {
+  try {
+    m_dt.Close();
+    m_qu.Close();
+    TrRollback(m_tr);
+  } catch (...) {
+    // The connection may be gone already; nothing is left to undo then.
+  }
+}
+
+int TdmDruckV::ImportDruckvorlagen(bool mitMeldung) {
+  SanduhrEin();
+  try {
+    const int anzahl = dmOT().ImportDruckvorlagen(m_dt, m_qu, mitMeldung, QString());
+    TrCommit(m_tr);
+    SanduhrAus();
+    return anzahl;
+  } catch (...) {
+    SanduhrAus();
+    throw;
+  }
+}
+
+void TdmDruckV::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {
+  if (!aCB)
+    return;
+  DataSetOpenSQL(m_dt,
+                 QStringLiteral("SELECT ID,DATEINAME,BEZDATEI FROM RE_DRUCKV WHERE PFAD=") +
+                     inAnfuehrungszeichen(UpperCase(aVerzeichnis)) + QStringLiteral(" AND ") +
+                     QStringLiteral("FREIGEGEBEN") + QStringLiteral("=") + QString::number(1) +
+                     QStringLiteral(" AND (") + QStringLiteral("ART") + QStringLiteral("=") +
+                     inAnfuehrungszeichen(QStringLiteral("V")) + QStringLiteral(" OR ") + QStringLiteral("ART") +
+                     QStringLiteral("=") + inAnfuehrungszeichen(QStringLiteral("F")) + QStringLiteral(")") +
+                     QStringLiteral(" ORDER BY ") + QStringLiteral("BEZDATEI"),
+                 true);
+  if (auto* widget = dynamic_cast<QWidget*>(aCB))
+    widget->setToolTip(QStringLiteral("Druckvorlagen aus Verzeichnis: ") + aVerzeichnis);
+  aCB->Clear();
+  aCB->AddKey(QString(), QStringLiteral("[nicht zugeordnet]"));
+  TField* id = m_dt.FieldByName(QStringLiteral("ID"));
+  TField* dateiname = m_dt.FieldByName(QStringLiteral("DATEINAME"));
+  TField* bezdatei = m_dt.FieldByName(QStringLiteral("BEZDATEI"));
+  while (!m_dt.Eof()) {
+    if (dmRecht().GetRechtDruckvorlage(id->AsInteger()))
+      aCB->AddKey(dateiname->AsString(), bezdatei->AsString());
+    m_dt.Next();
+  }
+  m_dt.Close();
+}
+
+int TdmDruckV::VerwendeteVariablenToSL(QStringList* aSL, const QString& aVerzeichnis) {
+  if (!aSL)
+    return -1;
+  // The list is kept sorted and free of duplicates from here on.
+  QStringList vorher = *aSL;
+  aSL->clear();
+  for (const QString& s : vorher)
+    sortiertEinfuegen(*aSL, s);
+
+  QString bedingung = QStringLiteral("ART=") + inAnfuehrungszeichen(QStringLiteral("T"));
+  if (!aVerzeichnis.isEmpty())
+    bedingung += QStringLiteral(" AND ") + QStringLiteral("PFAD=") + inAnfuehrungszeichen(UpperCase(aVerzeichnis));
+  DataSetOpenSQL(m_dt,
+                 QStringLiteral("SELECT * FROM RE_DRUCKV WHERE ") + bedingung + QStringLiteral(" ORDER BY ") +
+                     QStringLiteral("BEZDATEI"),
+                 true);
+  struct TachoStopp {
+    controls::TqlxTacho& t;
+    ~TachoStopp() {
+      if (t.Active())
+        t.Stop(false);
+    }
+  } stopp{m_tacho};
+  m_tacho.Start(m_dt.RecordCount() + 1, false);
+  TField* bezdatei = m_dt.FieldByName(QStringLiteral("BEZDATEI"));
+  TField* inhalt = m_dt.FieldByName(QStringLiteral("INHALT"));
+  while (!m_dt.Eof()) {
+    m_tacho.Skip(bezdatei->AsString());
+    if (!inhalt->IsNull()) {
+      for (const QString& name : VariablenEinesTextes(inhalt->AsString()))
+        sortiertEinfuegen(*aSL, name);
+    }
+    m_dt.Next();
+  }
+  m_dt.Close();
+  return int(aSL->size());
+}
+
+bool TdmDruckV::VorlagenKeyGleich(const QString& a, const QString& b) {
+  return QString::compare(a.trimmed(), b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+TdmDruckV& dmDruckV() {
+  if (!instance())
+    instance() = std::make_unique<TdmDruckV>();
+  return *instance();
+}
+
+void ResetdmDruckV() {
+  instance().reset();
+}
+
+} // namespace quendrel::app
