@@ -1,0 +1,275 @@
+// The start road through Programmstart with injected arguments, on real embedded databases: the
+// config file name, the first start that creates the database, the build check, "/REORG", and the
+// corrections of an older build.
+
+#include "app/database/ProgrammStart.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/database/re_const.h"
+#include "base/core/CommandLine.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "tests/app/database/AppDatenbank.h"
+#include "tests/support/RecordingUi.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quendrel;
+using namespace quendrel::app;
+using quendrel::test::RecordingUi;
+using quendrel::test::WriteConfigFile;
+
+namespace {
+
+const QString cFehlt = QStringLiteral("fehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich.");
+
+// A program file "quendrel" in a temporary folder with its default config file "quendrel.IBConf"
+// naming an embedded database "daten.fdb" there; a fixed program date; the command line and the
+// boxes of one test.
+struct StartOrdner {
+  QTemporaryDir dir;
+  QString programm = dir.filePath(QStringLiteral("quendrel"));
+  QString datenbank = dir.filePath(QStringLiteral("daten.fdb"));
+  QString conf = WriteConfigFile(dir.path(), datenbank, QStringLiteral("quendrel.IBConf"));
+  RecordingUi ui;
+
+  StartOrdner() {
+    base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
+    base::InitSystemdatum();
+  }
+  ~StartOrdner() {
+    ResetDatenbank();
+    base::SetStartParameters({});
+    base::SetClock(nullptr);
+    base::ResetSystemdatum();
+  }
+
+  int Start(const QStringList& argumente = {}) {
+    base::SetStartParameters(argumente);
+    ui.boxes.clear();
+    return Programmstart(programm);
+  }
+
+  // Runs statements on the database, then frees the connection module again.
+  void Exec(const QStringList& statements) {
+    Datenbank().OpenDB(conf);
+    for (const QString& sql : statements) {
+      base::FbTransaction tr(&Datenbank().db());
+      base::FbQuery q(&Datenbank().db(), &tr);
+      q.SetSQL(sql);
+      q.ExecQuery();
+      q.Close();
+      tr.Commit();
+    }
+    ResetDatenbank();
+  }
+  // The rows of a query, each row's columns joined by "|" (NULL as "-").
+  QStringList Rows(const QString& sql) {
+    Datenbank().OpenDB(conf);
+    QStringList rows;
+    {
+      base::FbTransaction tr(&Datenbank().db());
+      base::FbQuery q(&Datenbank().db(), &tr);
+      q.SetSQL(sql);
+      q.ExecQuery();
+      while (!q.Eof()) {
+        QStringList cols;
+        for (int i = 0; i < q.FieldCount(); ++i)
+          cols << (q.Field(i).IsNull() ? QStringLiteral("-") : q.Field(i).AsString().trimmed());
+        rows << cols.join(QLatin1Char('|'));
+        q.Next();
+      }
+      q.Close();
+      tr.Commit();
+    }
+    ResetDatenbank();
+    return rows;
+  }
+  QString Value(const QString& sql) {
+    const QStringList rows = Rows(sql);
+    return rows.isEmpty() ? QString() : rows.first();
+  }
+  QString Par(const QString& name) {
+    return Value(QStringLiteral("SELECT WERT FROM RE_PAR WHERE NAME='%1'").arg(name));
+  }
+};
+
+} // namespace
+
+// ---- The config file name
+
+struct ConfNameFall {
+  const char* name;
+  QStringList argumente;
+  QString erwartet; // "<dir>" stands for the program folder
+};
+
+TEST(StartIBConfDateiname, Table) {
+  const QString programm = QStringLiteral("/opt/quendrel/bin/quendrel");
+  const std::vector<ConfNameFall> faelle = {
+      {"no value", {}, QStringLiteral("<dir>/quendrel.IBConf")},
+      {"Datenbank=", {QStringLiteral("Datenbank=firma.IBConf")}, QStringLiteral("<dir>/firma.IBConf")},
+      {"/Datenbank=", {QStringLiteral("/Datenbank=sub/firma.IBConf")}, QStringLiteral("<dir>/sub/firma.IBConf")},
+      {"both: Datenbank= first",
+       {QStringLiteral("/Datenbank=b.IBConf"), QStringLiteral("Datenbank=a.IBConf")},
+       QStringLiteral("<dir>/a.IBConf")},
+      {"blank value", {QStringLiteral("Datenbank=  ")}, QStringLiteral("<dir>/quendrel.IBConf")},
+      {"absolute value as given", {QStringLiteral("Datenbank=/srv/firma.IBConf")}, QStringLiteral("/srv/firma.IBConf")},
+  };
+  for (const auto& fall : faelle) {
+    base::SetStartParameters(fall.argumente);
+    QString erwartet = fall.erwartet;
+    erwartet.replace(QStringLiteral("<dir>"), QStringLiteral("/opt/quendrel/bin"));
+    EXPECT_EQ(erwartet, StartIBConfDateiname(programm)) << fall.name;
+  }
+  base::SetStartParameters({});
+  EXPECT_EQ(QStringLiteral("/opt/quendrel/bin/quendrel.IBConf"),
+            StartIBConfDateiname(QStringLiteral("/opt/quendrel/bin/quendrel.exe")));
+}
+
+TEST(Programmstart, MissingConfigFileIsNamedAndTheStartFails) {
+  StartOrdner s;
+  QFile::remove(s.conf);
+  EXPECT_EQ(1, s.Start({QStringLiteral("/Datenbank=fehlt.IBConf")}));
+  ASSERT_EQ(1u, s.ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("Die Datei \r") + s.dir.filePath(QStringLiteral("fehlt.IBConf")) + QStringLiteral("\r") + cFehlt,
+            s.ui.boxes[0].text);
+  EXPECT_FALSE(QFile::exists(s.datenbank));
+}
+
+TEST(Programmstart, AbsoluteConfigFileIsUsedAsGiven) {
+  StartOrdner s;
+  QTemporaryDir anderswo;
+  const QString conf = WriteConfigFile(anderswo.path(), s.datenbank, QStringLiteral("firma.IBConf"));
+  QFile::remove(s.conf);
+  EXPECT_EQ(0, s.Start({QStringLiteral("Datenbank=") + conf}));
+  EXPECT_TRUE(s.ui.boxes.empty());
+  EXPECT_TRUE(QFile::exists(s.datenbank));
+}
+
+// ---- First start, second start, a newer database
+
+TEST(Programmstart, FirstStartCreatesTheDatabaseAndTheSecondWritesNothing) {
+  StartOrdner s;
+  ASSERT_EQ(0, s.Start());
+  EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
+  EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
+  EXPECT_EQ(QStringLiteral("01.03.2024 12:00:00"), s.Par(QStringLiteral("PROJEKTINSTALLIERTAM")));
+  EXPECT_EQ(QStringList{QStringLiteral("3|Neue Programmversion: Update von 0 nach 1038")},
+            s.Rows(QStringLiteral("SELECT KATEGORIE, MELDUNG FROM RE_LOGBUCH")));
+  // The operator is forced first, so it has the lower ID.
+  EXPECT_EQ((QStringList{QStringLiteral("1|Standardbearbeiter"), QStringLiteral("0|Eigene Adresse")}),
+            s.Rows(QStringLiteral("SELECT ART, KURZ FROM RE_ADRESSEN ORDER BY ID")));
+
+  base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 2)) + 0.5));
+  base::ResetSystemdatum();
+  base::InitSystemdatum();
+  ASSERT_EQ(0, s.Start());
+  EXPECT_TRUE(s.ui.boxes.empty());
+  EXPECT_EQ(QStringLiteral("01.03.2024 12:00:00"), s.Par(QStringLiteral("PROJEKTINSTALLIERTAM")));
+  EXPECT_EQ(QStringLiteral("1"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
+  EXPECT_EQ(QStringLiteral("2"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN")));
+}
+
+TEST(Programmstart, NewerBuildIsRefusedWithoutForcingRecords) {
+  StartOrdner s;
+  ASSERT_EQ(0, s.Start());
+  s.Exec({QStringLiteral("UPDATE RE_PAR SET WERT=' 1039 ' WHERE NAME='PROJEKTBUILD'"),
+          QStringLiteral("DELETE FROM RE_ADRESSEN")});
+  const QString text = QStringLiteral("Die Datenbank wurde bereits mit einer neueren Programmversion (1039) benutzt\r"
+                                      "und darf deshalb mit diesem Programm (1038) nicht benutzt werden.");
+
+  // Without a structure change only the build check sees it.
+  EXPECT_EQ(1, s.Start());
+  ASSERT_EQ(1u, s.ui.boxes.size());
+  EXPECT_EQ(text, s.ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN")));
+
+  // With "/REORG" the structure changes, and the check before the alteration ends the start.
+  EXPECT_EQ(1, s.Start({QStringLiteral("/REORG")}));
+  ASSERT_EQ(1u, s.ui.boxes.size());
+  EXPECT_EQ(text, s.ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN")));
+  EXPECT_EQ(QStringLiteral("1039"), s.Par(QStringLiteral("PROJEKTBUILD")));
+}
+
+TEST(Programmstart, SecondVerbundenWhileConnectedReadsNothing) {
+  StartOrdner s;
+  base::SetStartParameters({});
+  Datenbank().SetProgrammDatei(s.programm);
+  ASSERT_TRUE(Datenbank().Verbunden(true));
+  QFile::remove(s.conf);
+  EXPECT_TRUE(Datenbank().Verbunden(true));
+  EXPECT_TRUE(s.ui.boxes.empty());
+  EXPECT_FALSE(Datenbank().bAufbau());
+  EXPECT_NE(0, Datenbank().Bearbeiter_ID());
+}
+
+// ---- "/REORG"
+
+TEST(Programmstart, ReorgInAnyCaseAppliesTheStructureAgain) {
+  StartOrdner s;
+  // On a missing database file: the drop is skipped and the database is created.
+  ASSERT_EQ(0, s.Start({QStringLiteral("/reorg")}));
+  EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
+
+  // A marker row is gone once the bookkeeping table was dropped and written anew.
+  s.Exec({QStringLiteral("INSERT INTO KQV$UPDATE (ID, DATUM, SQL) VALUES (99, '2024-03-01', 'Marke')")});
+  ASSERT_EQ(0, s.Start({QStringLiteral("/ReOrg")}));
+  EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM KQV$UPDATE WHERE ID=99")));
+  EXPECT_EQ(QStringLiteral("1"), s.Value(QStringLiteral("SELECT COUNT(*) FROM KQV$UPDATE")));
+
+  // Without the bookkeeping table there is nothing to drop.
+  s.Exec({QStringLiteral("DROP TABLE KQV$UPDATE")});
+  ASSERT_EQ(0, s.Start({QStringLiteral("/REORG")}));
+  EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
+  EXPECT_EQ(QStringLiteral("1"), s.Value(QStringLiteral("SELECT COUNT(*) FROM KQV$UPDATE")));
+
+  // Without mitUpdate neither the drop nor the structure check runs.
+  s.Exec({QStringLiteral("INSERT INTO KQV$UPDATE (ID, DATUM, SQL) VALUES (99, '2024-03-01', 'Marke')")});
+  base::SetStartParameters({QStringLiteral("/REORG")});
+  Datenbank().SetProgrammDatei(s.programm);
+  ASSERT_TRUE(Datenbank().Verbunden(false));
+  ResetDatenbank();
+  EXPECT_EQ(QStringLiteral("1"), s.Value(QStringLiteral("SELECT COUNT(*) FROM KQV$UPDATE WHERE ID=99")));
+}
+
+// ---- An older build
+
+TEST(Programmstart, OlderBuildIsRaisedAfterItsCorrections) {
+  StartOrdner s;
+  ASSERT_EQ(0, s.Start());
+  s.Exec({QStringLiteral("UPDATE RE_PAR SET WERT='1005' WHERE NAME='PROJEKTBUILD'"),
+          QStringLiteral("UPDATE RE_ADRESSEN SET ISUNTERNEHMER=NULL")});
+  ASSERT_EQ(0, s.Start());
+  EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ISUNTERNEHMER IS NULL")));
+  EXPECT_EQ((QStringList{QStringLiteral("Neue Programmversion: Update von 0 nach 1038"),
+                         QStringLiteral("Neue Programmversion: Update von 1005 nach 1038")}),
+            s.Rows(QStringLiteral("SELECT MELDUNG FROM RE_LOGBUCH WHERE KATEGORIE=3 ORDER BY ID")));
+}
+
+// A failing correction leaves the old build stored, so the next start runs the corrections again.
+TEST(Programmstart, FailedCorrectionKeepsTheOldBuildForTheNextStart) {
+  StartOrdner s;
+  ASSERT_EQ(0, s.Start());
+  s.Exec({QStringLiteral("UPDATE RE_PAR SET WERT='1005' WHERE NAME='PROJEKTBUILD'"),
+          QStringLiteral("UPDATE RE_ADRESSEN SET ISUNTERNEHMER=NULL"),
+          QStringLiteral("CREATE EXCEPTION E_TEST 'Korrektur verweigert'"),
+          QStringLiteral("CREATE TRIGGER T_TEST FOR RE_ADRESSEN BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END")});
+  EXPECT_EQ(1, s.Start());
+  ASSERT_FALSE(s.ui.boxes.empty());
+  EXPECT_TRUE(s.ui.boxes.back().text.contains(QStringLiteral("Korrektur verweigert"))) << s.ui.lastText().toStdString();
+  EXPECT_EQ(QStringLiteral("1005"), s.Par(QStringLiteral("PROJEKTBUILD")));
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH WHERE MELDUNG LIKE '%1005%'")));
+
+  s.Exec({QStringLiteral("DROP TRIGGER T_TEST")});
+  ASSERT_EQ(0, s.Start());
+  EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
+  EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ISUNTERNEHMER IS NULL")));
+}
