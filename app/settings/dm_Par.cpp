@@ -2,6 +2,7 @@
 
 #include "app/common/dm_OT.h"
 #include "app/database/dm_Datenbank.h"
+#include "app/printing/dm_DruckV.h"
 #include "app/settings/ParNamen.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
@@ -202,6 +203,10 @@ QString TdmFast::GetAdrNrKundeKurz(int aID) {
     text = Verbinden(m_qu.Field(0).AsString(), m_qu.Field(1).AsString(), QStringLiteral(" "));
   m_qu.Close();
   return text;
+}
+
+void TdmFast::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {
+  dmDruckV().VorlagenToKeyComboBox(aCB, aVerzeichnis);
 }
 
 void TdmFast::KundenToKeyComboBox(IKeyComboBox* aCB) {

@@ -273,3 +273,15 @@ TEST(Programmstart, FailedCorrectionKeepsTheOldBuildForTheNextStart) {
   EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
   EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ISUNTERNEHMER IS NULL")));
 }
+
+TEST(Programmstart, StructureFailureIsShownThenTheAbort) {
+  StartOrdner s;
+  WriteConfigFile(s.dir.path(), s.dir.filePath(QStringLiteral("fehlt/daten.fdb")), QStringLiteral("quendrel.IBConf"));
+  EXPECT_EQ(1, s.Start());
+  ASSERT_GE(s.ui.boxes.size(), 2u);
+  EXPECT_TRUE(s.ui.boxes.front().text.startsWith(
+      QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird beendet.\r")))
+      << s.ui.boxes.front().text.toStdString();
+  EXPECT_EQ(base::MsgKind::Information, s.ui.boxes.back().kind);
+  EXPECT_EQ(QStringLiteral("Operation abgebrochen"), s.ui.boxes.back().text);
+}
