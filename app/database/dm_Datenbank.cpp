@@ -68,13 +68,6 @@ QString messageOf(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
-// The build as stored in WERT: trimmed, 0 when it is no number.
-int alsBuild(const QString& wert) {
-  bool ok = false;
-  const int b = wert.trimmed().toInt(&ok);
-  return ok ? b : 0;
-}
-
 // Writes one RE_PAR row by its exact name on qu.
 void setProjektPar(TDatenbank& d, const QString& aName, const QString& aWert) {
   FbQuery& qu = d.qu();
@@ -99,6 +92,12 @@ QString NeuereProgrammversionText(int aGespeicherterBuild) {
          QString::number(aGespeicherterBuild) + QStringLiteral(") benutzt\r") +
          QStringLiteral("und darf deshalb mit diesem Programm (") + QString::number(ProgBuild) +
          QStringLiteral(") nicht benutzt werden.");
+}
+
+int ProjektBuildAusText(const QString& aWert) {
+  bool ok = false;
+  const int b = aWert.trimmed().toInt(&ok);
+  return ok ? b : 0;
 }
 
 QString StartIBConfDateiname(const QString& aProgrammDatei) {
@@ -204,7 +203,7 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
 
 int TDatenbank::CheckProjektBuild() {
   QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"PROJEKTBUILD\""));
-  const int b = m_qu.Eof() ? 0 : alsBuild(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+  const int b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
   m_qu.Close();
   if (b == ProgBuild)
     return 0;

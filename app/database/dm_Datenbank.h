@@ -37,6 +37,8 @@ struct EProgrammEnde {
 
 // The text shown when the database was last used by a newer build than this one.
 QString NeuereProgrammversionText(int aGespeicherterBuild);
+// The build stored as PROJEKTBUILD: trimmed, 0 when it is no number.
+int ProjektBuildAusText(const QString& aWert);
 
 // The connection config file of the start for the program file aProgrammDatei: the value of
 // "Datenbank=", else of "/Datenbank=". Empty: the program file with the extension ".IBConf". An

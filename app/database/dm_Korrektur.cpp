@@ -9,16 +9,6 @@ namespace quendrel::app {
 
 using namespace quendrel::base;
 
-namespace {
-
-int alsBuild(const QString& wert) {
-  bool ok = false;
-  const int b = wert.trimmed().toInt(&ok);
-  return ok ? b : 0;
-}
-
-} // namespace
-
 TdmKorrektur::TdmKorrektur() : m_tr(&Datenbank().db()), m_qu(&Datenbank().db(), &m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
   m_dt.SetConnection(&Datenbank().db());
@@ -66,7 +56,7 @@ bool TdmKorrektur::VorUpdate() {
   if (!TabelleVorhanden(m_qu, QStringLiteral("RE_PAR")))
     return true;
   QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR P  WHERE P.NAME=\"PROJEKTBUILD\""));
-  const int b = m_qu.Eof() ? 0 : alsBuild(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+  const int b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
   m_qu.Close();
   if (b == 0)
     return true;
