@@ -16,9 +16,34 @@ TkqvXMLElementFile::TkqvXMLElementFile(TkqvXMLFile* Owner, TkqvXMLElementFile* P
     : m_Parent(Parent), m_Owner(Owner) {}
 
 TkqvXMLElementFile::~TkqvXMLElementFile() {
-  m_Childs.clear();
+  FreeChilds();
   if (m_Owner)
     m_Owner->RemoveItem(this);
+}
+
+void TkqvXMLElementFile::FreeChilds() {
+  if (m_Childs.empty())
+    return;
+  // The subtree is taken apart into one flat list first: freeing it then needs no recursion, so a
+  // deeply nested document cannot exhaust the stack, and its elements leave the document's Items
+  // in one pass instead of one search each.
+  std::vector<std::unique_ptr<TkqvXMLElementFile>> all;
+  all.swap(m_Childs);
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::vector<std::unique_ptr<TkqvXMLElementFile>> childs;
+    childs.swap(all[i]->m_Childs);
+    for (auto& child : childs)
+      all.push_back(std::move(child));
+  }
+  if (m_Owner) {
+    QSet<const TkqvXmlElement*> freed;
+    freed.reserve(static_cast<qsizetype>(all.size()));
+    for (const auto& e : all) {
+      freed.insert(e.get());
+      e->m_Owner = nullptr;
+    }
+    m_Owner->m_Items.removeIf([&freed](const TkqvXmlElement* e) { return freed.contains(e); });
+  }
 }
 
 TkqvXmlElement* TkqvXMLElementFile::GetChildElement(int Index) const {
@@ -26,10 +51,7 @@ TkqvXmlElement* TkqvXMLElementFile::GetChildElement(int Index) const {
 }
 
 void TkqvXMLElementFile::Clear() {
-  // Taken out of the list first, so that the list never holds an element being freed.
-  std::vector<std::unique_ptr<TkqvXMLElementFile>> childs;
-  childs.swap(m_Childs);
-  childs.clear();
+  FreeChilds();
   TkqvXmlElement::Clear();
 }
 

@@ -41,6 +41,9 @@ public:
 
 private:
   friend class TkqvXMLFile;
+  // Frees all children with their subtrees; they leave the document's Items.
+  void FreeChilds();
+
   std::vector<std::unique_ptr<TkqvXMLElementFile>> m_Childs;
   TkqvXMLElementFile* m_Parent;
   TkqvXMLFile* m_Owner;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<A B=\"text more\"/>"},
         ReadCase{"text child at the top is faulty", "<?xml version=\"1.0\"?><A>text</A>", kFaulty},
         ReadCase{"empty element is kept", "<?xml version=\"1.0\"?><A><X></X></A>", "<A>\n  <X/>\n</A>"},
+        ReadCase{"blank content never folds", "<?xml version=\"1.0\"?><A><X>  </X></A>", "<A>\n  <X/>\n</A>"},
         ReadCase{"self-closing child keeps the parent's closing tag", "<?xml version=\"1.0\"?><A><X><X/></X></A>",
                  "<A>\n  <X>\n    <X/>\n  </X>\n</A>"},
         ReadCase{"empty root with opening and closing tag", "<?xml version=\"1.0\"?>\r\n<Grid>\r\n</Grid>\r\n",
@@ -122,6 +124,35 @@ TEST(XmlReader, FaultClearsTheRootReadSoFar) {
   EXPECT_EQ(doc.Root()->AttrCount(), 0);
   EXPECT_EQ(doc.Root()->ChildCount(), 0);
   EXPECT_EQ(doc.Count(), 1);
+}
+
+// The reader takes any depth; clearing and freeing such a tree, also after a fault, must not
+// recurse once per level.
+TEST(XmlReader, DeeplyNestedDocumentIsFreedWithoutRecursion) {
+  constexpr int depth = 200000;
+  QString open = QStringLiteral("<?xml version=\"1.0\"?>");
+  open.reserve(open.size() + depth * 3);
+  for (int i = 0; i < depth; ++i)
+    open += QLatin1String("<a>");
+  QString close;
+  close.reserve(depth * 4);
+  for (int i = 0; i < depth; ++i)
+    close += QLatin1String("</a>");
+
+  auto doc = std::make_unique<TkqvXMLFile>(QStringLiteral("Root"));
+  doc->LoadFromString(open + close);
+  EXPECT_EQ(doc->Count(), depth);
+  doc->Delete(doc->Elements(depth / 2));
+  EXPECT_EQ(doc->Count(), depth / 2);
+  EXPECT_EQ(doc->Elements(depth / 2 - 1)->ChildCount(), 0);
+  doc->Clear();
+  EXPECT_EQ(doc->Count(), 1);
+
+  EXPECT_THROW(doc->LoadFromString(open + close.left(close.size() - 4)), EkqvXmlException);
+  EXPECT_EQ(doc->Count(), 1);
+
+  doc->LoadFromString(open + close);
+  doc.reset(); // the destructor frees the whole tree
 }
 
 TEST(XmlReader, UnescapesInOnePass) {

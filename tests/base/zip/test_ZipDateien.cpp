@@ -154,6 +154,9 @@ TEST_F(ZipTest, FailureRaisesAndKeepsThePreviousArchive) {
     EXPECT_THROW(ZipDateien(inputs, Archive(), QString(), QString()), Exception) << inputs.join(',').toStdString();
     EXPECT_EQ(Bytes(Archive()), before);
   }
+  // A failure after the new archive was begun (libzip refuses a comment beyond 65535 bytes).
+  EXPECT_THROW(ZipDateien({a}, Archive(), QString(), QString(70000, QLatin1Char('x'))), Exception);
+  EXPECT_EQ(Bytes(Archive()), before);
   const QStringList leftovers = QDir(m_dir.filePath(QStringLiteral("out"))).entryList(QDir::Files);
   EXPECT_EQ(leftovers, QStringList{QStringLiteral("archiv.zip")}) << "no temporary files are left";
 
