@@ -89,10 +89,16 @@ void TqlxCanvas::qlxRefresh() {
 
 QImage TqlxCanvas::ToBMP() {
   QImage image(ExportGroesse, ExportGroesse, QImage::Format_RGB32);
-  struct SkalierungZurueck {
-    double& s;
-    ~SkalierungZurueck() { s = 1; }
-  } zurueck{m_skalierung};
+  // The export renders with its own mapping; the mouse keeps hitting through the one on screen.
+  struct Zurueck {
+    double& skalierung;
+    TqlxWorldWindow& welt;
+    const TqlxWorldWindow vorher;
+    ~Zurueck() {
+      skalierung = 1;
+      welt = vorher;
+    }
+  } zurueck{m_skalierung, m_welt, m_welt};
   if (width() > 0 && height() > 0)
     m_skalierung = double(ExportGroesse) / (width() > height() ? width() : height());
   QPainter painter(&image);

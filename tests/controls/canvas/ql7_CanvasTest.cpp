@@ -115,6 +115,7 @@ TEST(Canvas, ClickWithoutObjectsCallsNothingAndHandCursorOverObjects) {
   EXPECT_TRUE(f.canvas.Clicked().isEmpty());
 
   f.canvas.qlxAddCanvasObj(7, 100, 50, 5, QString());
+  f.canvas.ToBMP(); // an export leaves the mapping of the screen
   QTest::mouseMove(&f.canvas, ShownCanvas::At(104, 52));
   EXPECT_EQ(Qt::PointingHandCursor, f.canvas.cursor().shape());
   QTest::mouseMove(&f.canvas, ShownCanvas::At(120, 52));
@@ -144,6 +145,7 @@ class ProbeCanvas : public TqlxCanvas {
 public:
   bool werfen = false;
   double gesehen = 0;
+  double faktor = 0;
   QRect rechteck;
 
 protected:
@@ -153,6 +155,7 @@ protected:
     if (werfen)
       throw base::Exception(QStringLiteral("Zeichenfehler"));
     TqlxCanvas::qlxRender(canvas, aRect);
+    faktor = Weltfenster().Faktor;
   }
 };
 
@@ -163,8 +166,10 @@ TEST(Canvas, ExportScalesUpAndResetsTheScaleAlsoAfterAFailingRender) {
   EXPECT_EQ(QSize(2000, 2000), bild.size());
   EXPECT_DOUBLE_EQ(5, canvas.gesehen);
   EXPECT_EQ(QRect(0, 0, 2000, 2000), canvas.rechteck);
-  EXPECT_DOUBLE_EQ(5, canvas.Weltfenster().Faktor);
+  EXPECT_DOUBLE_EQ(5, canvas.faktor);
   EXPECT_DOUBLE_EQ(1, canvas.Skalierung());
+  // Mouse hits after the export still map through the control's own world window.
+  EXPECT_DOUBLE_EQ(1, canvas.Weltfenster().Faktor);
   // The frame at inset 5 is drawn in black, the middle left of the ellipse stays white.
   EXPECT_EQ(qRgb(0, 0, 0), bild.pixel(5, 1000));
   EXPECT_EQ(qRgb(255, 255, 255), bild.pixel(10, 1000));
