@@ -1,10 +1,12 @@
 #include "controls/forms/cxkqvDBDateEdit.h"
 
-#include "base/core/UiServices.h"
-#include "base/date/ql7_Datum.h"
-#include "base/sys/ql7_sys.h"
 #include "controls/services/ql7_sysForms.h"
 
+#include "base/core/Exceptions.h"
+#include "base/core/UiServices.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/DataSet.h"
+#include "base/sys/ql7_sys.h"
 
 namespace quendrel::controls {
 
@@ -117,6 +119,7 @@ void TkqvcxDateEdit::ValidateEdit() {
   const QString shown = m_properties.ValidateDisplayValue(text(), today);
   if (shown.trimmed().isEmpty()) {
     SetDate(base::NoDate);
+    DateValidated();
     return;
   }
   int year = 0, month = 0, day = 0;
@@ -128,6 +131,7 @@ void TkqvcxDateEdit::ValidateEdit() {
     base::Ui().Beep();
     SetDate(m_date);
   }
+  DateValidated();
 }
 
 void TkqvcxDateEdit::focusOutEvent(QFocusEvent* event) {
@@ -136,6 +140,67 @@ void TkqvcxDateEdit::focusOutEvent(QFocusEvent* event) {
     ValidateEdit();
     setModified(false);
   }
+}
+
+TkqvcxDBDateEdit::TkqvcxDBDateEdit(QWidget* parent) : TkqvcxDateEdit(parent) {
+  setReadOnly(true);
+}
+
+void TkqvcxDBDateEdit::SetDataBinding(base::TDataSet* dataSet, const QString& fieldName) {
+  if (m_dataSet)
+    disconnect(m_dataSet, nullptr, this, nullptr);
+  m_dataSet = dataSet;
+  m_dataField = fieldName;
+  if (dataSet) {
+    connect(dataSet, &base::TDataSet::scrolled, this, &TkqvcxDBDateEdit::FeldAnzeigen);
+    connect(dataSet, &base::TDataSet::dataChanged, this, &TkqvcxDBDateEdit::FeldAnzeigen);
+    connect(dataSet, &base::TDataSet::stateChanged, this, &TkqvcxDBDateEdit::FeldAnzeigen);
+    connect(dataSet, &base::TDataSet::fieldChanged, this, [this](base::TField* field) {
+      if (field == Field())
+        FeldAnzeigen();
+    });
+  }
+  FeldAnzeigen();
+}
+
+base::TField* TkqvcxDBDateEdit::Field() const {
+  return m_dataSet && m_dataSet->Active() ? m_dataSet->FindField(m_dataField) : nullptr;
+}
+
+void TkqvcxDBDateEdit::FeldAnzeigen() {
+  if (m_schreibt)
+    return;
+  base::TField* field = Field();
+  SetDate(field && !field->IsNull() ? field->AsDateTime() : base::NoDate);
+  setReadOnly(!field || field->ReadOnly);
+  setModified(false);
+}
+
+void TkqvcxDBDateEdit::DateValidated() {
+  base::TField* field = Field();
+  if (!field || field->ReadOnly) {
+    FeldAnzeigen();
+    return;
+  }
+  const base::TDateTime date = Date();
+  const base::TDateTime stored = field->IsNull() ? base::NoDate : field->AsDateTime();
+  if (date == stored)
+    return;
+  // Runs inside a focus event: a refused write is shown here and the field's value comes back.
+  m_schreibt = true;
+  try {
+    m_dataSet->Edit();
+    if (date > 0)
+      field->SetAsDateTime(date);
+    else
+      field->Clear();
+  } catch (const base::Exception& e) {
+    base::FehlerMeldung(e.message());
+  } catch (const std::exception& e) {
+    base::FehlerMeldung(QString::fromUtf8(e.what()));
+  }
+  m_schreibt = false;
+  FeldAnzeigen();
 }
 
 bool isDatumLeer(const QString& caption, TkqvcxDateEdit* edit) {

@@ -5,8 +5,10 @@
 
 #include "base/core/DateTime.h"
 #include "base/core/FormatSettings.h"
+#include "base/db/DataSet.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace quendrel::controls {
 
@@ -43,16 +45,42 @@ public:
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
+  // Called by ValidateEdit once the typed text has been taken (or refused and reset).
+  virtual void DateValidated() {}
 
 private:
   TkqvcxDateEditProperties m_properties;
   base::TDateTime m_date = base::NoDate;
 };
 
+// The date edit bound to a date field of a data set: it shows the field of the current row and
+// writes a validated date back (NULL for an empty text), putting the data set into edit state.
+// A read-only or missing field makes the edit read-only; a refused write shows the error and the
+// field's value again.
+class TkqvcxDBDateEdit : public TkqvcxDateEdit {
+  Q_OBJECT
+public:
+  explicit TkqvcxDBDateEdit(QWidget* parent = nullptr);
+
+  void SetDataBinding(base::TDataSet* dataSet, const QString& fieldName);
+  base::TDataSet* DataSet() const { return m_dataSet.data(); }
+  const QString& DataField() const { return m_dataField; }
+  // The bound field while the data set is open, else nullptr.
+  base::TField* Field() const;
+
+protected:
+  void DateValidated() override;
+
+private:
+  void FeldAnzeigen();
+
+  QPointer<base::TDataSet> m_dataSet;
+  QString m_dataField;
+  bool m_schreibt = false;
+};
+
 // When the edit holds no date: the information "Das Feld <caption> muss ausgefüllt werden.", the
 // focus on the edit (its tab pages brought to front) and true. Otherwise false.
 bool isDatumLeer(const QString& caption, TkqvcxDateEdit* edit);
-
-// Brings the pages holding `control` to front and gives it the focus.
 
 } // namespace quendrel::controls

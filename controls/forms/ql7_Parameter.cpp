@@ -86,8 +86,9 @@ QList<TqlxParameterKind> BuiltInKinds() {
                   auto* button = static_cast<TqlxColorButton*>(o);
                   button->SetColor(IntToColor(ini.ReadInteger(s, o->objectName(), ColorToInt(button->Color()))));
                 }});
-  // Date edit: the date text, empty for no date; an unreadable date leaves the current one.
-  kinds.append({70, [](const QObject* o) { return Is<TkqvcxDateEdit>(o); },
+  // Date edit: the date text, empty for no date; an unreadable date leaves the current one. A
+  // data-aware date edit shows its field, not a setting.
+  kinds.append({70, [](const QObject* o) { return Is<TkqvcxDateEdit>(o) && !Is<TkqvcxDBDateEdit>(o); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
                   ini.WriteString(s, o->objectName(), base::DatumAsString(static_cast<TkqvcxDateEdit*>(o)->Date()));
                 },

@@ -4,6 +4,7 @@
 #include "controls/forms/ql7_Groupbox.h"
 
 #include "base/core/Exceptions.h"
+#include "base/db/kqv_MemData.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QApplication>
@@ -247,6 +248,71 @@ TEST(DateEdit, TypedTextBecomesTheDateOrFallsBack) {
   edit.setText(QString());
   edit.ValidateEdit();
   EXPECT_EQ(edit.Date(), base::NoDate);
+}
+
+// Two rows, the second without a date, and a read-only date field.
+struct DateTable {
+  base::TkqvMemTable table;
+  base::TField* datum = table.AddField(QStringLiteral("DATUM"), base::ftDate);
+  base::TField* fest = table.AddField(QStringLiteral("FEST"), base::ftDate);
+
+  DateTable() {
+    table.Open();
+    for (base::TDateTime d : {base::EncodeDate(2024, 5, 20), base::NoDate}) {
+      table.Append();
+      if (d > 0)
+        datum->SetAsDateTime(d);
+      fest->SetAsDateTime(base::EncodeDate(2000, 1, 1));
+      table.Post();
+    }
+    fest->ReadOnly = true;
+    table.First();
+  }
+};
+
+TEST(DBDateEdit, ShowsTheCurrentRowsFieldAndFollowsScrolling) {
+  DateTable t;
+  TkqvcxDBDateEdit edit;
+  EXPECT_TRUE(edit.isReadOnly()) << "unbound";
+  edit.SetDataBinding(&t.table, QStringLiteral("datum"));
+  EXPECT_FALSE(edit.isReadOnly());
+  EXPECT_EQ(edit.text(), QStringLiteral("20.05.2024"));
+  t.table.Next();
+  EXPECT_EQ(edit.Date(), base::NoDate);
+  EXPECT_EQ(edit.text(), QString());
+  t.table.Close();
+  EXPECT_EQ(edit.text(), QString());
+  EXPECT_TRUE(edit.isReadOnly());
+}
+
+TEST(DBDateEdit, ValidatedDateIsWrittenIntoTheFieldAndEmptyTextClearsIt) {
+  test::RecordingUi ui;
+  DateTable t;
+  TkqvcxDBDateEdit edit;
+  edit.SetDataBinding(&t.table, QStringLiteral("DATUM"));
+  edit.setText(QStringLiteral("1.2.2023"));
+  edit.ValidateEdit();
+  EXPECT_EQ(t.table.State(), base::TDataSetState::dsEdit);
+  EXPECT_EQ(t.datum->AsDateTime(), base::EncodeDate(2023, 2, 1));
+  EXPECT_EQ(edit.text(), QStringLiteral("01.02.2023"));
+  edit.setText(QString());
+  edit.ValidateEdit();
+  EXPECT_TRUE(t.datum->IsNull());
+  t.table.Post();
+  t.table.First();
+  EXPECT_TRUE(t.datum->IsNull());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST(DBDateEdit, ReadOnlyFieldKeepsItsValue) {
+  DateTable t;
+  TkqvcxDBDateEdit edit;
+  edit.SetDataBinding(&t.table, QStringLiteral("FEST"));
+  EXPECT_TRUE(edit.isReadOnly());
+  edit.setText(QStringLiteral("3.3.2023"));
+  edit.ValidateEdit();
+  EXPECT_EQ(t.table.State(), base::TDataSetState::dsBrowse);
+  EXPECT_EQ(edit.text(), QStringLiteral("01.01.2000"));
 }
 
 } // namespace

@@ -108,6 +108,7 @@ struct KindsForm {
   QLineEdit* notSaved = Named<QLineEdit>(&form, "edNicht", 0);
   TqlxColorButton* color = Named<TqlxColorButton>(&form, "cbFarbe");
   TkqvcxDateEdit* date = Named<TkqvcxDateEdit>(&form, "edDatum");
+  TkqvcxDBDateEdit* dbDate = Named<TkqvcxDBDateEdit>(&form, "edDbDatum"); // shows its field: not saved
   QDoubleSpinBox* amount = Named<QDoubleSpinBox>(&form, "ceBetrag");
   QButtonGroup* radios = new QButtonGroup(&form);
   QRadioButton* radio1 = new QRadioButton(&form);
@@ -140,6 +141,7 @@ struct KindsForm {
     notSaved->setText(QStringLiteral("egal"));
     color->SetColor(QColor(0x12, 0x34, 0x56));
     date->SetDate(base::EncodeDate(2024, 5, 20));
+    dbDate->SetDate(base::EncodeDate(2024, 1, 2));
     amount->setValue(12.5);
     radio2->setChecked(true);
     spin->setValue(7);
