@@ -9,6 +9,7 @@
 #include "base/sys/Kqv_ini.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,40 @@ TEST(TdMainFrame, StoredFontSizeIsAppliedToTheWindowAndHandedToCreatedFrames) {
     EXPECT_EQ(frameFont, frame->font().pointSize());
     base::GetIniFile().EraseSection(QStringLiteral("MainWindow"));
   }
+}
+
+// A screen with one saved edit that counts its loads.
+class LadeFrame : public TdFrame {
+  Q_OBJECT
+public:
+  explicit LadeFrame(QWidget* owner) : TdFrame(owner) {
+    edName->setObjectName(QStringLiteral("edName"));
+    SetTag(edName, 99);
+    par->OnBeforeLaden = [this](QObject*) { ++geladen; };
+  }
+  QLineEdit* edName = new QLineEdit(this);
+  int geladen = 0;
+  bool Aufbau() const { return bAufbau; }
+};
+
+TEST(TdFrame, MovedToAnotherParentKeepsItsLiveStateAndLoadsOnce) {
+  base::GetIniFile().WriteString(QStringLiteral("LadeFrame"), QStringLiteral("edName"), QStringLiteral("gespeichert"));
+  QWidget erstes, zweites;
+  auto* frame = new LadeFrame(&erstes);
+  erstes.show();
+  ProcessPendingEvents();
+  EXPECT_EQ(1, frame->geladen);
+  EXPECT_TRUE(frame->Aufbau());
+  EXPECT_EQ(QStringLiteral("gespeichert"), frame->edName->text());
+  frame->edName->setText(QStringLiteral("getippt"));
+  frame->setParent(&zweites);
+  frame->show();
+  zweites.show();
+  ProcessPendingEvents();
+  EXPECT_EQ(2, frame->AfterCreateCount());
+  EXPECT_EQ(1, frame->geladen);
+  EXPECT_EQ(QStringLiteral("getippt"), frame->edName->text());
+  base::GetIniFile().EraseSection(QStringLiteral("LadeFrame"));
 }
 
 TEST(TkqvFrameContainer, FindsCreatesOnceEnumeratesAndRefusesBadIndexes) {
