@@ -4,6 +4,7 @@
 #include "controls/forms/cxkqvDBDateEdit.h"
 #include "controls/forms/ql7_ColorButton.h"
 #include "controls/forms/ql7_Groupbox.h"
+#include "controls/services/ql7_sysForms.h"
 
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
@@ -373,7 +374,7 @@ void TqlxParameter::LadePosition(TkqvIniFile& ini, const QString& section, QWidg
     return;
   }
   if (ini.ReadBool(section, QStringLiteral("__MAXIMIZED"), window->isMaximized())) {
-    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    FormMaximieren(window);
     return;
   }
   ini.ReadBool(section, QStringLiteral("__ALIGNLEFT"), false);
