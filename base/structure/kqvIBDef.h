@@ -65,7 +65,8 @@ QString DataTypeText(const QString& dataType, int size, int decimals, const QStr
 QString NormalizeName(const QString& name);
 
 // Replaces the "$(...)" macros of trigger and procedure lines (equality and inequality tests,
-// IfNull^ and Null^ lists); any other macro leaves nothing.
+// IfNull^ and Null^ lists); "<=", ">=", "!=" and "~=" stay as written in parentheses; any other
+// macro leaves nothing.
 QString ExpandMacros(const QString& line);
 
 // The text of a script as it is stored: every line followed by CR LF.

@@ -103,9 +103,8 @@ QStringList SplitCommaText(const QString& text) {
 QString ConvertMacro(const QString& inner) {
   const qsizetype eq = inner.indexOf(u'=');
   if (eq > 0 && eq < inner.size() - 1) {
-    const QChar before = inner.at(eq - 1);
-    // "<=" and ">=" are comparisons of their own, written out as they stand.
-    if (before == u'<' || before == u'>')
+    // "<=", ">=", "!=" and "~=" are comparisons of their own, written out as they stand.
+    if (QStringView(u"<>!~").contains(inner.at(eq - 1)))
       return u'(' + inner + u')';
     return QStringLiteral("(%1 is not distinct from %2)").arg(inner.left(eq), inner.mid(eq + 1));
   }

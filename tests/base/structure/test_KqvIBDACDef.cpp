@@ -271,6 +271,30 @@ TEST_F(StructureEngine, EveryItemKindCreatesOnFirebirdAndAltersWithoutChange) {
   EXPECT_EQ(QStringLiteral("22"), run.Value(QStringLiteral("select DOPPELT from ADRESSE")));
 }
 
+// History of a temporary table: its history table has neither time nor job column, so the
+// history procedure and trigger must not write them.
+TEST_F(StructureEngine, HistoryOfATemporaryTableWithJobNumbersWorksOnFirebird) {
+  ProgramRun run(path(), [](TKqvIBDef& def) {
+    def.HistoryJob = true;
+    AddDomain(def, QStringLiteral("ID"), QStringLiteral("INTEGER"));
+    AddDomain(def, QStringLiteral("NAME30"), QStringLiteral("VARCHAR"), 30);
+    TTableItem* table = def.Table().Add(QStringLiteral("TMP"));
+    table->Typ = TTableTyp::ttGlobalTemporyTableConnection;
+    table->History = true;
+    table->HistoryProcName = QStringLiteral("H_TMP");
+    AddField(table, QStringLiteral("ID"), QStringLiteral("ID"))->SetPrimaryIndex(true);
+    AddField(table, QStringLiteral("NAME"), QStringLiteral("NAME30"));
+  });
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, run.Open());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  run.Exec(QStringLiteral("insert into TMP(ID,NAME) values(1,'Alt')"));
+  run.Exec(QStringLiteral("execute procedure H_TMP(1,5,77)"));
+  run.Exec(QStringLiteral("update TMP set NAME='Neu'"));
+  EXPECT_EQ(QStringLiteral("5:Alt|1:Alt|"),
+            run.Value(QStringLiteral("select list(H$_TYP || ':' || NAME || '|', '') from "
+                                     "(select H$_TYP, NAME from H$TMP order by H$_ID)")));
+}
+
 TEST_F(StructureEngine, AlterModeAgainstTheRealStructure) {
   { ProgramRun(path()).Open(); }
   {

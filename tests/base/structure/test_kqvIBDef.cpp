@@ -312,4 +312,46 @@ TEST(kqvIBDefOpen, OpenMeldungTexts) {
   EXPECT_EQ(TibDBOpenResult::iboConfigError, e.OpenError());
 }
 
+// A back end that holds an older structure and refuses to alter it.
+struct RefusingBackEnd : FakeIBDef {
+  bool connected = false;
+  int disconnects = 0;
+  bool IsConnected() override { return connected; }
+  void Disconnect() override {
+    connected = false;
+    ++disconnects;
+  }
+  TibDBOpenResult ConnectOrCreate() override {
+    connected = true;
+    return TibDBOpenResult::iboNone;
+  }
+  bool ReadUpdateRecord(const QString&, TDateTime& Datum, bool&) override {
+    Datum = 40000;
+    return true;
+  }
+  bool CanAlter() override { return false; }
+};
+
+TEST(kqvIBDefOpen, RefusedAlterationClosesTheConnectionAndRunsNothing) {
+  RefusingBackEnd def;
+  def.Table().Add(QStringLiteral("T"));
+  std::vector<TibDBOpenResult> events;
+  int beforeChange = 0;
+  def.OnAfterOpenDatabase = [&](TKqvIBDef*, TibDBOpenResult r) { events.push_back(r); };
+  def.OnBeforeChangeDatabase = [&](TKqvIBDef*) { ++beforeChange; };
+  EXPECT_EQ(TibDBOpenResult::iboNotExclusive, def.OpenDatabase(nullptr, 40000, true));
+  EXPECT_EQ(1, def.disconnects);
+  EXPECT_EQ(0, beforeChange);
+  EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboNotExclusive}, events);
+  try {
+    def.OpenDatabase(nullptr, 40000, false);
+    ADD_FAILURE() << "no exception";
+  } catch (const EkqvIBDefException& e) {
+    EXPECT_EQ(TibDBOpenResult::iboNotExclusive, e.OpenError());
+    EXPECT_EQ(QStringLiteral("Datenbank kann nur angepasst werden, wenn sie nicht von einem anderem Programm "
+                             "genutzt wird"),
+              e.message());
+  }
+}
+
 } // namespace

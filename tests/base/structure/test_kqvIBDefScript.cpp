@@ -73,6 +73,7 @@ TEST(kqvIBDefScript, Macros) {
       {"$(x=1) and $(y<>2)", "(x is not distinct from 1) and (y is distinct from 2)"},
       {"if ($(a<=b)) then", "if ((a<=b)) then"},
       {"if ($(a>=b)) then", "if ((a>=b)) then"},
+      {"if ($(a!=b) or $(c~=d)) then", "if ((a!=b) or (c~=d)) then"},
       {"kein $( Makro", "kein $( Makro"},
       {"$()", "$()"},
       {"$(=x)", ""},
