@@ -160,16 +160,14 @@ std::unique_ptr<TdmOT>& otInstance() {
 QString ZeichenLinks(const QString& text, int anzahl) {
   if (anzahl <= 0)
     return QString();
-  qsizetype pos = 0;
-  int zeichen = 0;
-  while (pos < text.size() && zeichen < anzahl) {
-    pos += (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate()) ? 2 : 1;
-    ++zeichen;
-  }
+  // A UTF-16 unit is one place, so a pair takes two.
+  qsizetype pos = qMin<qsizetype>(anzahl, text.size());
+  if (pos > 0 && pos < text.size() && text.at(pos - 1).isHighSurrogate() && text.at(pos).isLowSurrogate())
+    --pos;
   return text.left(pos);
 }
 
-TdmOT::TdmOT(QObject* parent) : QObject(parent) {}
+TdmOT::TdmOT(QObject* parent) : QObject(parent), Rechnername(GetRechnername), Benutzername(GetWindowsBenutzer) {}
 
 TdmOT::~TdmOT() = default;
 
@@ -266,8 +264,8 @@ int TdmOT::Logbuch(FbQuery& aQu, TDateTime aDatumZeit, TLogBuchModus aLogBuchmod
                       bedingung);
   }
   // Both columns hold 60 characters; longer host or user names are cut rather than refused.
-  SetParamString(aQu, QStringLiteral("HOSTNAME"), ZeichenLinks(GetRechnername(), 60));
-  SetParamString(aQu, QStringLiteral("USERNAME"), ZeichenLinks(GetWindowsBenutzer(), 60));
+  SetParamString(aQu, QStringLiteral("HOSTNAME"), ZeichenLinks(Rechnername ? Rechnername() : QString(), 60));
+  SetParamString(aQu, QStringLiteral("USERNAME"), ZeichenLinks(Benutzername ? Benutzername() : QString(), 60));
   SetParamDatum(aQu, QStringLiteral("ZEITPUNKT"), aDatumZeit);
   SetParamString(aQu, QStringLiteral("MELDUNG"), meldung);
   SetParamInt(aQu, QStringLiteral("ART_ID"), aArt_ID);

@@ -26,8 +26,9 @@ class FbQuery;
 
 namespace quendrel::app {
 
-// The first `anzahl` characters (code points, a surrogate pair never split) of `text`. Columns
-// hold characters, not UTF-16 units.
+// The longest start of `text` that fits a UNICODE_FSS column of `anzahl` characters: each
+// character takes one place, one outside the BMP two (the server stores it as a surrogate pair,
+// three bytes each, and the column holds three bytes per place). A pair is never split.
 QString ZeichenLinks(const QString& text, int anzahl);
 
 // Progress of the template import: a maximum, steps with an optional text, a stop.
@@ -94,6 +95,9 @@ public:
   void SetTacho(IImportTacho* tacho) { m_tacho = tacho; }
   // Shows the import list after an import with messages (caption "Importierte Druckvorlagen").
   std::function<void(const QString& aCaption, const QStringList& aListe)> Statusanzeige;
+  // Computer and user named in the log book; by default those of this process.
+  std::function<QString()> Rechnername;
+  std::function<QString()> Benutzername;
 
 private:
   QString m_programmDruckvorlagenDir;

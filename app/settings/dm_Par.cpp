@@ -21,10 +21,10 @@ using namespace quendrel::base;
 namespace {
 
 // The server refuses a text longer than its column with a bare conversion error; say which
-// setting it was instead. UNICODE_FSS keeps at most three bytes per character.
+// setting it was instead. A character outside the BMP takes two places (ZeichenLinks).
 void pruefeSpalte(const QString& aName, const QString& text, int laenge, const QString& was) {
-  const qsizetype zeichen = text.toUcs4().size();
-  if (zeichen <= laenge && text.toUtf8().size() <= 3 * laenge)
+  const qsizetype zeichen = text.size();
+  if (zeichen <= laenge)
     return;
   throw Exception(QStringLiteral("%1 der Einstellung \"%2\" ist zu lang: %3 Zeichen, erlaubt sind höchstens %4 "
                                  "Zeichen.\rDie Einstellung wurde nicht gespeichert.")
@@ -205,10 +205,6 @@ QString TdmFast::GetAdrNrKundeKurz(int aID) {
   return text;
 }
 
-void TdmFast::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {
-  dmDruckV().VorlagenToKeyComboBox(aCB, aVerzeichnis);
-}
-
 void TdmFast::KundenToKeyComboBox(IKeyComboBox* aCB) {
   if (!aCB)
     return;
@@ -237,6 +233,10 @@ void TdmFast::LieferantenVorsibenToKeyComboBoxA(IKeyComboBox* aCB) {
     m_qu.Next();
   }
   m_qu.Close();
+}
+
+void TdmFast::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {
+  dmDruckV().VorlagenToKeyComboBox(aCB, aVerzeichnis);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -110,7 +110,7 @@ public:
   void KundenToKeyComboBox(base::IKeyComboBox* aCB);
   // "alle Lieferanten" with an empty key, then every supplier prefix, key and text alike.
   void LieferantenVorsibenToKeyComboBoxA(base::IKeyComboBox* aCB);
-  // The released templates of a folder, from the template store.
+  // The released templates of the folder aVerzeichnis, from the template store.
   void VorlagenToKeyComboBox(base::IKeyComboBox* aCB, const QString& aVerzeichnis);
 
 private:

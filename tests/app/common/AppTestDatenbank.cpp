@@ -2,6 +2,7 @@
 
 #include "app/common/dm_OT.h"
 #include "app/database/dm_Datenbank.h"
+#include "app/printing/dm_DruckV.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
@@ -14,6 +15,7 @@ namespace quendrel::test {
 namespace {
 
 void resetModule() {
+  app::ResetdmDruckV();
   app::ResetdmFast();
   app::ResetdmPar();
   app::ResetdmOT();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The application's test database (the whole schema, the connection module connected to it) for
-// the data-module tests, with a fixed program date. The settings and shared-operations modules,
-// the connection module, the clock and the command line are reset when the fixture ends.
+// the data-module tests, with a fixed program date. The settings, shared-operations and
+// template-store modules, the connection module, the clock and the command line are reset when the fixture ends.
 
 #include "base/date/ql7_Datum.h"
 #include "tests/app/database/AppDatenbank.h"

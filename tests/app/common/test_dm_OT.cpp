@@ -7,6 +7,7 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
+#include "base/sys/ql7_sys.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingUi.h"
 
@@ -128,21 +129,53 @@ TEST(dmOT, LogBookAppendsForArtIdZeroAndOverwritesOtherwise) {
             fx.Value(QStringLiteral("SELECT IIF(BEM IS NULL, 'NULL', 'BEM') FROM RE_LOGBUCH WHERE ID=%1").arg(id1)));
 }
 
-TEST(dmOT, LogBookMessageIsCutToTheColumnByCharacters) {
-  AppTestDatenbank fx;
-  Arbeit a;
-  const QString meldung(300, QChar(0x00FC));
-  const int id = dmOT().Logbuch(a.qu, 44362.5, lbm_Druckvorlagen, meldung, 0, nullptr);
-  a.Commit();
-  EXPECT_EQ(QString(255, QChar(0x00FC)),
-            fx.Value(QStringLiteral("SELECT MELDUNG FROM RE_LOGBUCH WHERE ID=%1").arg(id)));
-  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT BEARBEITER_ID FROM RE_LOGBUCH")));
+// Texts are cut to their columns before writing; a character outside the BMP takes two of the
+// column's places (the server keeps it as a surrogate pair of three bytes each).
+TEST(dmOT, LogBookCutsItsTextsToTheColumns) {
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  struct Fall {
+    const char* name;
+    QString meldung, rechner, benutzer;
+    QString erwartet; // MELDUNG|HOSTNAME|USERNAME
+  };
+  const std::vector<Fall> faelle = {
+      {"umlauts", QString(300, QChar(0x00FC)), QStringLiteral("pc"), QStringLiteral("anna"),
+       QString(255, QChar(0x00FC)) + QStringLiteral("|pc|anna")},
+      {"emoji", emoji.repeated(200), emoji.repeated(40), QString(70, QChar(0x00E9)),
+       emoji.repeated(127) + QLatin1Char('|') + emoji.repeated(30) + QLatin1Char('|') + QString(60, QChar(0x00E9))},
+      {"long host name", QStringLiteral("m"), QString(64, QLatin1Char('h')), QString(61, QLatin1Char('u')),
+       QStringLiteral("m|") + QString(60, QLatin1Char('h')) + QLatin1Char('|') + QString(60, QLatin1Char('u'))},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    AppTestDatenbank fx;
+    dmOT().Rechnername = [&] { return f.rechner; };
+    dmOT().Benutzername = [&] { return f.benutzer; };
+    Arbeit a;
+    const int id = dmOT().Logbuch(a.qu, 44362.5, lbm_Druckvorlagen, f.meldung, 0, nullptr);
+    a.Commit();
+    EXPECT_EQ(f.erwartet, fx.Value(QStringLiteral("SELECT MELDUNG || '|' || HOSTNAME || '|' || USERNAME FROM RE_LOGBUCH "
+                                                  "WHERE ID=%1")
+                                       .arg(id)));
+    EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT BEARBEITER_ID FROM RE_LOGBUCH")));
+  }
 }
 
-TEST(dmOT, CutByCharactersNeverSplitsASurrogatePair) {
-  const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b");
+TEST(dmOT, LogBookNamesThisComputerAndUser) {
+  AppTestDatenbank fx;
+  Arbeit a;
+  dmOT().Logbuch(a.qu, 44362.5, lbm_Druckvorlagen, QStringLiteral("m"), 0, nullptr);
+  a.Commit();
+  EXPECT_EQ(ZeichenLinks(base::GetRechnername(), 60) + QLatin1Char('|') + ZeichenLinks(base::GetWindowsBenutzer(), 60),
+            fx.Value(QStringLiteral("SELECT COALESCE(HOSTNAME, '') || '|' || COALESCE(USERNAME, '') FROM RE_LOGBUCH")));
+}
+
+TEST(dmOT, CutToColumnPlacesNeverSplitsASurrogatePair) {
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  const QString text = QStringLiteral("a") + emoji + QStringLiteral("b");
   EXPECT_EQ(QStringLiteral("a"), ZeichenLinks(text, 1));
-  EXPECT_EQ(text.left(3), ZeichenLinks(text, 2));
+  EXPECT_EQ(QStringLiteral("a"), ZeichenLinks(text, 2));
+  EXPECT_EQ(QStringLiteral("a") + emoji, ZeichenLinks(text, 3));
   EXPECT_EQ(text, ZeichenLinks(text, 60));
   EXPECT_EQ(QString(), ZeichenLinks(text, 0));
 }
@@ -433,4 +466,20 @@ TEST(dmOTImport, QuotesInFileNamesAreBoundAndKeepTheirStoredForm) {
   EXPECT_EQ(QStringLiteral("1|BRIEF  A  O'NEIL.VOR|Brief \"A\" O'Neil|zwei\r\n"),
             fx.Value(QStringLiteral("SELECT COUNT(*) OVER () || '|' || DATEINAME || '|' || BEZDATEI || '|' || INHALT "
                                     "FROM RE_DRUCKV")));
+}
+
+TEST(dmOTImport, LongFileNamesAreCutToTheirColumnByCharacters) {
+  AppTestDatenbank fx;
+  QTemporaryDir dir;
+  test::RecordingUi ui;
+  const QString a = dir.path() + "/Druckvorlagen/";
+  const QString name(70, QChar(0x00E4));
+  schreibe(a + "rd_manu.dat", "");
+  schreibe(a + "Briefpapier/" + name + ".vor", "eins");
+  dmOT().SetProgrammDruckvorlagenDir(a);
+  dmPar().setString(cParDruckvImportPfad, a);
+  Import imp;
+  EXPECT_EQ(1, imp.Run(false));
+  EXPECT_EQ(QString(60, QChar(0x00E4)) + QLatin1Char('|') + QString(70, QChar(0x00C4)) + QStringLiteral(".VOR"),
+            fx.Value(QStringLiteral("SELECT BEZDATEI || '|' || DATEINAME FROM RE_DRUCKV")));
 }

@@ -113,6 +113,18 @@ TEST(dmPar, ValueTooLongForItsColumnIsRefusedInGermanAndNothingIsWritten) {
   const QString umlaute(255, QChar(0x00E4));
   dmPar().setString(cParDatensicherungZiel, umlaute);
   EXPECT_EQ(umlaute, dmPar().getString(cParDatensicherungZiel, QString()));
+  // A character outside the BMP takes two places of the column.
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  try {
+    dmPar().setString(cParDatensicherungZiel, emoji.repeated(128));
+    FAIL() << "no exception";
+  } catch (const base::Exception& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Wert der Einstellung \"DATENSICHERUNG_ZIEL\" ist zu lang")))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(umlaute, dmPar().getString(cParDatensicherungZiel, QString()));
+  dmPar().setString(cParDatensicherungZiel, emoji.repeated(127));
+  EXPECT_EQ(emoji.repeated(127), dmPar().getString(cParDatensicherungZiel, QString()));
 }
 
 TEST(dmPar, BackupIsDueWhenWantedAfterTheLastBackup) {
@@ -259,5 +271,19 @@ TEST(dmFast, AddressLookupsAndKeyBoxes) {
 
   dmFast().LieferantenVorsibenToKeyComboBoxA(&box);
   EXPECT_EQ((QStringList{QStringLiteral("|alle Lieferanten"), QStringLiteral("AE|AE"), QStringLiteral("GH|GH")}),
+            box.eintraege);
+
+  // Released text and report templates of the folder only, by name.
+  const char* vorlagen[] = {"1, 'V', 'RECHNUNGEN', '_RECHNUNG.VOR', 1, 'Rechnung'",
+                            "2, 'F', 'RECHNUNGEN', 'LISTE.VORXFASTREPORT', 1, 'Liste'",
+                            "3, 'V', 'RECHNUNGEN', 'ALT.VOR', 0, 'Alt'",
+                            "4, 'B', 'RECHNUNGEN', 'LOGO.BMP', 1, 'Logo'",
+                            "5, 'V', 'BRIEFPAPIER', 'BRIEF.VOR', 1, 'Brief'"};
+  for (const char* v : vorlagen)
+    fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, FREIGEGEBEN, BEZDATEI) VALUES (%1)")
+                .arg(QString::fromUtf8(v)));
+  dmFast().VorlagenToKeyComboBox(&box, QStringLiteral("Rechnungen"));
+  EXPECT_EQ((QStringList{QStringLiteral("|[nicht zugeordnet]"), QStringLiteral("LISTE.VORXFASTREPORT|Liste"),
+                         QStringLiteral("_RECHNUNG.VOR|Rechnung")}),
             box.eintraege);
 }
