@@ -3,6 +3,7 @@
 #include "app/common/dm_OT.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/printing/dm_DruckV.h"
+#include "app/rights/dm_Recht.h"
 #include "app/settings/ParNamen.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
@@ -117,7 +118,8 @@ void TdmPar::setDatenSicherungGewuenscht() {
 }
 
 bool TdmPar::isDatensicherungNotwendig() {
-  // The right to back up (1200) is granted to everyone, so only the settings decide.
+  if (!dmRecht().getRecht(1200))
+    return false;
   if (!getBoolean(cParDatensicherungBeimBeenden, false))
     return false;
   return getDateTime(cParDatensicherungAm, 0) < getDateTime(cParDatensicherungGewuenschtAm, 0);

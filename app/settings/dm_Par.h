@@ -58,8 +58,9 @@ public:
 
   // "DATENSICHERUNG_GEWUENSCHT_AM" := program date with the current time of day.
   void setDatenSicherungGewuenscht();
-  // A backup is due at close: "DATENSICHERUNG_BEIM_BEENDEN" is true and "DATENSICHERUNG_AM" is
-  // earlier than "DATENSICHERUNG_GEWUENSCHT_AM" (a missing date counts as 0).
+  // A backup is due at close: the right to back up (1200) is granted, "DATENSICHERUNG_BEIM_BEENDEN"
+  // is true and "DATENSICHERUNG_AM" is earlier than "DATENSICHERUNG_GEWUENSCHT_AM" (a missing date
+  // counts as 0).
   bool isDatensicherungNotwendig();
 
   // Rolls the module's transaction back (before backup, restore or clearing the database).

@@ -3,6 +3,7 @@
 #include "app/common/dm_OT.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/printing/dm_DruckV.h"
+#include "app/rights/dm_Recht.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
@@ -16,6 +17,7 @@ namespace {
 
 void resetModule() {
   app::ResetdmDruckV();
+  app::ResetdmRecht();
   app::ResetdmFast();
   app::ResetdmPar();
   app::ResetdmOT();
