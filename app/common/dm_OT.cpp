@@ -11,7 +11,9 @@
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
+#include "controls/progress/ql7_Tacho.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,6 +150,28 @@ public:
 
 private:
   IImportTacho* m_tacho;
+};
+
+// The import's progress in the program's progress window: a running bar first, then one step
+// per file with the template's name as title.
+class TachoFenster : public IImportTacho {
+public:
+  void Start(int aMax) override {
+    if (m_tacho.Active())
+      m_tacho.Restart(aMax);
+    else
+      m_tacho.Start(aMax, false);
+  }
+  void StepIt(const QString& aText) override {
+    if (aText.isEmpty())
+      m_tacho.Skip();
+    else
+      m_tacho.Skip(aText);
+  }
+  void Stop() override { m_tacho.Stop(false); }
+
+private:
+  controls::TqlxTacho m_tacho;
 };
 
 std::unique_ptr<TdmOT>& otInstance() {
@@ -364,7 +388,13 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
     return 0;
   }
 
-  TachoStopper tacho(m_tacho);
+  IImportTacho* anzeige = m_tacho;
+  if (!anzeige && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!m_tachoFenster)
+      m_tachoFenster = std::make_unique<TachoFenster>();
+    anzeige = m_tachoFenster.get();
+  }
+  TachoStopper tacho(anzeige);
   tacho.Start(0);
 
   struct Fund {

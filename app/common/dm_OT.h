@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace quendrel::base {
 class FbDataSet;
@@ -91,7 +92,8 @@ public:
   // The program's template folder (program folder + "Druckvorlagen/"); settable for tests.
   QString ProgrammDruckvorlagenDir() const;
   void SetProgrammDruckvorlagenDir(const QString& dir) { m_programmDruckvorlagenDir = dir; }
-  // The progress display of the import (not owned; none: no progress shown).
+  // The progress display of the import (not owned). Unset: the program's progress window
+  // (TqlxTacho) while a widget application runs, else none.
   void SetTacho(IImportTacho* tacho) { m_tacho = tacho; }
   // Shows the import list after an import with messages (caption "Importierte Druckvorlagen").
   std::function<void(const QString& aCaption, const QStringList& aListe)> Statusanzeige;
@@ -102,6 +104,7 @@ public:
 private:
   QString m_programmDruckvorlagenDir;
   IImportTacho* m_tacho = nullptr;
+  std::unique_ptr<IImportTacho> m_tachoFenster;
   QStringList m_importListe;
 };
 
