@@ -1,6 +1,5 @@
 #include "documents/pages/Printer.h"
 
-#include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -23,17 +22,20 @@ PrinterPaper PaperOf(const QString& printerName) {
   if (info.isNull())
     return paper;
   QPrinter printer(info, QPrinter::HighResolution);
-  QPageLayout layout = printer.pageLayout();
+  return PaperOf(printer.pageLayout());
+}
+
+PrinterPaper PaperOf(const QPageLayout& printerLayout) {
+  PrinterPaper paper;
+  QPageLayout layout = printerLayout;
   layout.setOrientation(QPageLayout::Portrait);
-  QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+  const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
   if (size.isEmpty())
     return paper;
   paper.sizeMM = size;
-  QMarginsF waste = layout.minimumMargins();
-  // minimumMargins() is in the layout's units; convert points to millimetres when needed.
-  if (layout.units() == QPageLayout::Point)
-    waste *= 25.4 / 72.0;
-  paper.wasteMM = waste;
+  // The minimum margins are kept in the layout's own unit.
+  layout.setUnits(QPageLayout::Millimeter);
+  paper.wasteMM = layout.minimumMargins();
   paper.found = true;
   return paper;
 }

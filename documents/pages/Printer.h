@@ -6,6 +6,7 @@
 // the whole sheet is printable.
 
 #include <QMarginsF>
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 
@@ -22,5 +23,8 @@ struct PrinterPaper {
 
 // The paper of the named printer (empty: the default printer); A4 without waste when there is none.
 PrinterPaper PaperOf(const QString& printerName);
+// The paper of a printer's page layout, turned to portrait and converted to millimetres from
+// whatever unit the layout uses (points, inches for US paper, ...).
+PrinterPaper PaperOf(const QPageLayout& layout);
 
 } // namespace quendrel::documents

@@ -35,6 +35,37 @@ TEST(PageWriter, WithoutPrinterThePageIsA4AndFullyPrintable) {
   EXPECT_DOUBLE_EQ(w->pageHeight(), 210.0);
 }
 
+// A printer's layout may be in points, inches (US paper) or millimetres, portrait or landscape:
+// the writer gets the portrait paper and its unprintable strips in millimetres.
+TEST(PrinterPaper, LayoutOfAnyUnitGivesMillimetres) {
+  struct Case {
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+    QPageLayout::Unit unit;
+    QMarginsF minimum;  // in `unit`
+    QSizeF sizeMM;
+    QMarginsF wasteMM;
+  };
+  const Case cases[] = {
+      {QPageSize::A4, QPageLayout::Portrait, QPageLayout::Millimeter, {3, 4, 5, 6}, {210, 297}, {3, 4, 5, 6}},
+      {QPageSize::A4, QPageLayout::Landscape, QPageLayout::Point, {72, 36, 72, 36}, {210, 297}, {25.4, 12.7, 25.4, 12.7}},
+      {QPageSize::Letter, QPageLayout::Portrait, QPageLayout::Inch, {0.25, 0.5, 0.25, 0.5}, {215.9, 279.4},
+       {6.35, 12.7, 6.35, 12.7}},
+  };
+  for (const auto& c : cases) {
+    const QPageLayout layout(QPageSize(c.size), c.orientation, QMarginsF(), c.unit, c.minimum);
+    const PrinterPaper paper = PaperOf(layout);
+    SCOPED_TRACE(int(c.unit));
+    EXPECT_TRUE(paper.found);
+    EXPECT_NEAR(paper.sizeMM.width(), c.sizeMM.width(), 0.01);
+    EXPECT_NEAR(paper.sizeMM.height(), c.sizeMM.height(), 0.01);
+    EXPECT_NEAR(paper.wasteMM.left(), c.wasteMM.left(), 0.01);
+    EXPECT_NEAR(paper.wasteMM.top(), c.wasteMM.top(), 0.01);
+    EXPECT_NEAR(paper.wasteMM.right(), c.wasteMM.right(), 0.01);
+    EXPECT_NEAR(paper.wasteMM.bottom(), c.wasteMM.bottom(), 0.01);
+  }
+}
+
 // 10 pt fake font: line height 5 mm, ascent 4 mm. Section 10..40 mm holds six lines.
 TEST(PageWriter, LineGeometryAndLinesLeft) {
   auto w = FakeWriter();
