@@ -1,6 +1,7 @@
 // Records a 200-page document (text, tab rows with box lines, one picture per page) into a page
 // stream, renders it to PDF, and compares with QPdfWriter drawing the same texts directly.
-// Goal: recording plus rendering within 2 times the direct drawing.
+// Goal: recording plus rendering within 2 times the direct drawing. Prints the medians of a few
+// rounds.
 
 #include "documents/pages/PageRenderer.h"
 #include "documents/pages/PageWriter.h"
@@ -14,7 +15,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace quendrel::documents;
 
@@ -23,11 +26,22 @@ namespace {
 constexpr int Pages = 200;
 constexpr int TextLines = 30;
 constexpr int TabRows = 8;
+constexpr int Rounds = 5;
 
 QString TextLine(int page, int line) {
   return QStringLiteral("Seite %1, Zeile %2: Lieferung und Montage für Müller & Söhne, 1.234,56 €")
       .arg(page)
       .arg(line);
+}
+
+// One row of the tab table; `separator` is a TAB for the writer and a blank for direct drawing.
+QString TabRow(int row, QChar separator) {
+  return QStringLiteral("%2%1%2Artikel %3 mit Text%2%4,00%2%5,50 €")
+      .arg(row)
+      .arg(separator)
+      .arg(row * 7)
+      .arg(row)
+      .arg(row * 3);
 }
 
 QByteArray Picture() {
@@ -42,12 +56,13 @@ QByteArray Picture() {
   return bytes;
 }
 
-} // namespace
+struct Round {
+  double recordMs = 0, renderMs = 0, directMs = 0;
+  bool rendered = false;
+};
 
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  QTemporaryDir dir;
-  const QByteArray picture = Picture();
+Round RunRound(const QTemporaryDir& dir, const QByteArray& picture) {
+  Round round;
   const QString stream = dir.filePath("bench.qlxReport");
 
   // Recording.
@@ -71,19 +86,19 @@ int main(int argc, char** argv) {
       writer.setTab(NA, Justify::Right, 35, 1, BoxAll, 10);
       writer.setTab(NA, Justify::Right, 35, 1, BoxAll, 0);
       for (int row = 1; row <= TabRows; ++row) {
-        writer.print(QStringLiteral("\t%1\tArtikel %2 mit Text\t%3,00\t%4,50 €").arg(row).arg(row * 7).arg(row).arg(row * 3));
+        writer.print(TabRow(row, QLatin1Char('\t')));
         writer.crlf();
       }
     }
   });
   writer.execute();
-  const double recordMs = timer.nsecsElapsed() / 1e6;
+  round.recordMs = timer.nsecsElapsed() / 1e6;
 
   // Rendering the stream to PDF.
   timer.restart();
   const PageStream pages = PageStream::load(stream);
-  const bool rendered = RenderPdfFile(pages, dir.filePath("bench.pdf"));
-  const double renderMs = timer.nsecsElapsed() / 1e6;
+  round.rendered = RenderPdfFile(pages, dir.filePath("bench.pdf"));
+  round.renderMs = timer.nsecsElapsed() / 1e6;
 
   // The limit: QPdfWriter drawing the same texts directly.
   timer.restart();
@@ -104,19 +119,48 @@ int main(int argc, char** argv) {
       for (int line = 1; line <= TextLines; ++line, y += lineHeight)
         painter.drawText(QPointF(20 * dotsPerMM, y), TextLine(page, line));
       for (int row = 1; row <= TabRows; ++row, y += lineHeight)
-        painter.drawText(QPointF(20 * dotsPerMM, y),
-                         QStringLiteral("%1 Artikel %2 mit Text %3,00 %4,50 €").arg(row).arg(row * 7).arg(row).arg(row * 3));
+        painter.drawText(QPointF(20 * dotsPerMM, y), TabRow(row, QLatin1Char(' ')));
     }
   }
-  const double directMs = timer.nsecsElapsed() / 1e6;
+  round.directMs = timer.nsecsElapsed() / 1e6;
+  return round;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QByteArray picture = Picture();
+
+  std::vector<double> record, render, road, direct;
+  bool rendered = true;
+  for (int i = 0; i < Rounds; ++i) {
+    const Round round = RunRound(dir, picture);
+    rendered = rendered && round.rendered;
+    record.push_back(round.recordMs);
+    render.push_back(round.renderMs);
+    road.push_back(round.recordMs + round.renderMs);
+    direct.push_back(round.directMs);
+  }
 
   auto perSecond = [](double ms) { return ms > 0 ? Pages * 1000.0 / ms : 0.0; };
-  std::printf("pages: %d (%d text lines, %d tab rows with box lines, 1 picture each)\n", Pages, TextLines, TabRows);
-  std::printf("recording          %8.1f ms  %8.1f pages/s\n", recordMs, perSecond(recordMs));
-  std::printf("rendering to PDF   %8.1f ms  %8.1f pages/s%s\n", renderMs, perSecond(renderMs), rendered ? "" : "  (FAILED)");
-  std::printf("whole road         %8.1f ms  %8.1f pages/s\n", recordMs + renderMs, perSecond(recordMs + renderMs));
-  std::printf("direct QPdfWriter  %8.1f ms  %8.1f pages/s (text only, the limit)\n", directMs, perSecond(directMs));
-  const double ratio = directMs > 0 ? (recordMs + renderMs) / directMs : 0;
-  std::printf("whole road / direct: %.2f (goal <= 2.00) %s\n", ratio, ratio <= 2.0 ? "met" : "NOT met");
+  std::printf("pages: %d (%d text lines, %d tab rows with box lines, 1 picture each); medians of %d rounds\n",
+              Pages, TextLines, TabRows, Rounds);
+  const std::pair<const char*, double> rows[] = {{"recording        ", Median(record)},
+                                                 {"rendering to PDF ", Median(render)},
+                                                 {"whole road       ", Median(road)},
+                                                 {"direct QPdfWriter", Median(direct)}};
+  for (const auto& [name, ms] : rows)
+    std::printf("%s %8.1f ms  %8.1f pages/s\n", name, ms, perSecond(ms));
+  const double ratio = Median(direct) > 0 ? Median(road) / Median(direct) : 0;
+  std::printf("whole road / direct: %.2f (goal <= 2.00) %s%s\n", ratio, ratio <= 2.0 ? "met" : "NOT met",
+              rendered ? "" : "; rendering FAILED");
   return rendered ? 0 : 1;
 }

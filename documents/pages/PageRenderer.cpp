@@ -3,6 +3,7 @@
 #include "documents/pages/TextMetrics.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -63,34 +64,74 @@ QPageLayout LayoutOf(const Page& page) {
                      QMarginsF(), QPageLayout::Millimeter);
 }
 
-} // namespace
+// Fonts and decoded pictures shared by the pages of one rendering: a picture that every page shows
+// (a letterhead) is decoded once, and the PDF engine stores it once because it is the same image.
+class PagePainter {
+public:
+  explicit PagePainter(QPainter& painter) : m_painter(painter) {}
+  void paint(const Page& page);
 
-void PaintPage(QPainter& painter, const Page& page) {
+private:
+  const QFont& font(const FontSpec& spec);
+  const QImage& image(const QByteArray& bytes);
+
+  QPainter& m_painter;
+  QHash<QString, QFont> m_fonts;
+  QHash<QByteArray, QImage> m_images;
+};
+
+const QFont& PagePainter::font(const FontSpec& spec) {
+  const QString key = spec.family + QChar(u'|') + QString::number(spec.sizePt, 'g', 10) + QChar(u'|') +
+                      QChar(u'0' + (spec.bold ? 1 : 0) + (spec.italic ? 2 : 0) + (spec.underline ? 4 : 0) +
+                            (spec.strikeOut ? 8 : 0));
+  auto it = m_fonts.find(key);
+  if (it == m_fonts.end())
+    it = m_fonts.insert(key, MakeQFont(spec));
+  return *it;
+}
+
+const QImage& PagePainter::image(const QByteArray& bytes) {
+  auto it = m_images.find(bytes);
+  if (it == m_images.end())
+    it = m_images.insert(bytes, QImage::fromData(bytes));
+  return *it;
+}
+
+void PagePainter::paint(const Page& page) {
+  QPainter& painter = m_painter;
   const double dotsPerMM = painter.device()->logicalDpiX() / 25.4;
   const double dotsPerMMY = painter.device()->logicalDpiY() / 25.4;
   auto at = [&](const QPointF& mm) { return QPointF(mm.x() * dotsPerMM, mm.y() * dotsPerMMY); };
-  std::vector<QImage> images(page.images.size());
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  for (const PageOp& op : page.ops) {
+  QVector<QLineF> lines;  // consecutive lines of one pen go out as one path
+  for (std::size_t i = 0; i < page.ops.size(); ++i) {
+    const PageOp& op = page.ops[i];
     switch (op.kind) {
     case OpKind::Text: {
+      painter.setFont(font(op.font));
+      painter.setPen(FromBgr(op.font.color));
+      if (op.angle == 0.0) {
+        painter.drawText(at(op.p1), DrawnText(op.font, op.text));
+        break;
+      }
       painter.save();
       painter.translate(at(op.p1));
-      if (op.angle != 0.0)
-        painter.rotate(-op.angle);
-      painter.setFont(MakeQFont(op.font));
-      painter.setPen(FromBgr(op.font.color));
+      painter.rotate(-op.angle);
       painter.drawText(QPointF(0, 0), DrawnText(op.font, op.text));
       painter.restore();
       break;
     }
     case OpKind::Line:
-      painter.setPen(MakePen(op.pen, dotsPerMM));
-      painter.drawLine(at(op.p1), at(op.p2));
+      lines.append(QLineF(at(op.p1), at(op.p2)));
+      if (i + 1 == page.ops.size() || page.ops[i + 1].kind != OpKind::Line || !(page.ops[i + 1].pen == op.pen)) {
+        painter.setPen(MakePen(op.pen, dotsPerMM));
+        painter.drawLines(lines);
+        lines.clear();
+      }
       break;
     case OpKind::Rect:
       painter.setPen(MakePen(op.pen, dotsPerMM));
@@ -107,17 +148,19 @@ void PaintPage(QPainter& painter, const Page& page) {
       break;
     }
     case OpKind::Image: {
-      QImage& image = images.at(std::size_t(op.image));
-      if (image.isNull())
-        image = QImage::fromData(page.images.at(std::size_t(op.image)));
-      if (!image.isNull())
-        painter.drawImage(QRectF(at(op.p1), at(op.p2)).normalized(), image);
+      const QImage& picture = image(page.images.at(std::size_t(op.image)));
+      if (!picture.isNull())
+        painter.drawImage(QRectF(at(op.p1), at(op.p2)).normalized(), picture);
       break;
     }
     }
   }
   painter.restore();
 }
+
+} // namespace
+
+void PaintPage(QPainter& painter, const Page& page) { PagePainter(painter).paint(page); }
 
 QImage RenderPreview(const Page& page, int zoomPercent, double screenDpi) {
   const double dpi = screenDpi * std::max(1, zoomPercent) / 100.0;
@@ -143,13 +186,14 @@ bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title
   QPainter painter;
   if (!painter.begin(&writer))
     return false;
+  PagePainter pages(painter);
   for (int i = 0; i < stream.pageCount(); ++i) {
     if (i > 0) {
       writer.setPageLayout(LayoutOf(stream.page(i)));
       if (!writer.newPage())
         return false;
     }
-    PaintPage(painter, stream.page(i));
+    pages.paint(stream.page(i));
   }
   return painter.end();
 }
@@ -188,13 +232,14 @@ bool RenderPrinter(const PageStream& stream, const QString& printerName, int fro
   QPainter painter;
   if (!painter.begin(&printer))
     return false;
+  PagePainter pages(painter);
   for (int i = first; i <= last; ++i) {
     if (i > first) {
       printer.setPageLayout(LayoutOf(stream.page(i - 1)));
       if (!printer.newPage())
         return false;
     }
-    PaintPage(painter, stream.page(i - 1));
+    pages.paint(stream.page(i - 1));
   }
   return painter.end();
 }
