@@ -13,7 +13,7 @@ packages=(
   # archives, spreadsheets
   libzip-dev libxlsxwriter-dev zip unzip
   # tests: GoogleTest, PDF checks, fonts, locales, fuzzing
-  libgtest-dev libgmock-dev poppler-utils fonts-liberation2 locales clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev poppler-utils fonts-liberation2 fonts-dejavu-core locales clang libclang-rt-14-dev
   # desktop integration
   xdg-utils
 )
