@@ -14,6 +14,8 @@ constexpr char Magic[8] = {'Q', 'L', 'X', 'R', 'P', 'T', '\r', '\n'};
 constexpr quint32 TagPage = 0x50414745;  // 'PAGE'
 constexpr quint32 TagEnd = 0x454E4420;   // 'END '
 constexpr auto DataVersion = QDataStream::Qt_6_4;
+// The smallest stored operation: a polygon without points (kind, count, pen, brush).
+constexpr quint32 MinOpBytes = 1 + 4 + 15 + 5;
 
 QString InvalidStream(const QString& name) {
   return QStringLiteral("Die Datei \"%1\" ist kein gültiger Seitenstrom.").arg(name);
@@ -48,14 +50,15 @@ bool ReadPage(const QByteArray& bytes, Page& page) {
   quint8 orientation;
   quint32 opCount, imageCount;
   s >> page.sizeMM >> orientation >> imageCount;
-  if (s.status() != QDataStream::Ok || orientation > 1 || imageCount > quint32(bytes.size()))
+  // Every stored image takes at least its 4-byte length, every operation at least MinOpBytes.
+  if (s.status() != QDataStream::Ok || orientation > 1 || imageCount > quint32(bytes.size()) / 4)
     return false;
   page.orientation = Orientation(orientation);
   page.images.resize(imageCount);
   for (auto& image : page.images)
     s >> image;
   s >> opCount;
-  if (s.status() != QDataStream::Ok || opCount > quint32(bytes.size()))
+  if (s.status() != QDataStream::Ok || opCount > quint32(bytes.size()) / MinOpBytes)
     return false;
   page.ops.resize(opCount);
   for (auto& op : page.ops) {
@@ -78,11 +81,22 @@ bool ReadPage(const QByteArray& bytes, Page& page) {
       ReadPen(s, op.pen);
       ReadBrush(s, op.brush);
       break;
-    case OpKind::Polygon:
-      s >> op.points;
+    case OpKind::Polygon: {
+      // Read point by point: a damaged count must not allocate more than the page could hold.
+      quint32 count;
+      s >> count;
+      if (s.status() != QDataStream::Ok || count > quint32(bytes.size()) / 16)
+        return false;
+      op.points.reserve(count);
+      for (quint32 i = 0; i < count; ++i) {
+        QPointF point;
+        s >> point;
+        op.points << point;
+      }
       ReadPen(s, op.pen);
       ReadBrush(s, op.brush);
       break;
+    }
     case OpKind::Image:
       s >> op.p1 >> op.p2 >> op.image;
       if (op.image < 0 || op.image >= int(imageCount))

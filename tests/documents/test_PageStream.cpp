@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -205,6 +206,35 @@ TEST(PageStream, ForeignOrDamagedFilesAreRefusedWithAGermanMessage) {
     }
   }
   EXPECT_THROW(PageStream::load(dir.filePath("missing.qlxReport")), base::Exception);
+}
+
+// A damaged element count must be refused, not allocated: the page's own size bounds every count.
+TEST(PageStream, DamagedCountsAreRefusedWithoutHugeAllocations) {
+  Page page;
+  PageOp poly;
+  poly.kind = OpKind::Polygon;
+  poly.points = QPolygonF({QPointF(1.5, 2.5), QPointF(3.5, 4.5), QPointF(5.5, 6.5)});
+  page.ops.push_back(poly);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("p.qlxReport");
+  PageStreamWriter writer(file);
+  writer.writePage(page);
+  writer.finish();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QByteArray count;
+  QDataStream(&count, QIODevice::WriteOnly) << quint32(3) << 1.5;
+  const qsizetype at = bytes.indexOf(count);
+  ASSERT_GE(at, 0);
+  ASSERT_NO_THROW(PageStream::fromBytes(bytes, "p.qlxReport"));
+  for (const quint32 damaged : {quint32(0x7FFFFFFF), quint32(0xFFFFFFFE), quint32(4)}) {
+    QByteArray patched = bytes;
+    QByteArray value;
+    QDataStream(&value, QIODevice::WriteOnly) << damaged;
+    patched.replace(at, 4, value);
+    EXPECT_THROW(PageStream::fromBytes(patched, "p.qlxReport"), base::Exception) << damaged;
+  }
 }
 
 } // namespace
