@@ -6,6 +6,7 @@
 #include "documents/pages/PageRenderer.h"
 #include "documents/pages/PageWriter.h"
 #include "documents/pages/RPTools.h"
+#include "documents/pages/TextMetrics.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -104,13 +105,13 @@ Round RunRound(const QTemporaryDir& dir, const QByteArray& picture) {
   timer.restart();
   {
     QPdfWriter pdf(dir.filePath("direct.pdf"));
-    pdf.setResolution(1200);
+    pdf.setResolution(LayoutDpi);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF());
     QPainter painter(&pdf);
     QFont font = MakeQFont(FontSpec{});
     painter.setFont(font);
-    const double dotsPerMM = 1200 / 25.4;
+    const double dotsPerMM = LayoutDpi / 25.4;
     const double lineHeight = QFontMetricsF(font, &pdf).lineSpacing();
     for (int page = 1; page <= Pages; ++page) {
       if (page > 1)

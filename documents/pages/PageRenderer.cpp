@@ -179,7 +179,7 @@ bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title
   if (stream.pageCount() == 0)
     return false;
   QPdfWriter writer(&device);
-  writer.setResolution(1200);
+  writer.setResolution(LayoutDpi);
   writer.setCreator(QStringLiteral("Quendrel"));
   writer.setTitle(title);
   writer.setPageLayout(LayoutOf(stream.page(0)));

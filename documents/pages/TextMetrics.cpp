@@ -11,8 +11,7 @@ namespace quendrel::documents {
 
 namespace {
 
-constexpr int MetricsDpi = 1200;
-constexpr double MMPerDot = 25.4 / MetricsDpi;
+constexpr double MMPerDot = 25.4 / LayoutDpi;
 
 // Look-alikes for the characters the templates and bullets use from the symbol fonts.
 const QHash<QChar, QChar>& WingdingsMap() {
@@ -79,7 +78,7 @@ struct QtTextMetrics::Cache {
   std::unordered_map<QString, std::unique_ptr<QFontMetricsF>> metrics;
 
   Cache() {
-    const int dotsPerMeter = qRound(MetricsDpi / 0.0254);
+    const int dotsPerMeter = qRound(LayoutDpi / 0.0254);
     device.setDotsPerMeterX(dotsPerMeter);
     device.setDotsPerMeterY(dotsPerMeter);
   }

@@ -23,8 +23,13 @@ public:
   virtual double lineHeight(const FontSpec& font) const = 0;
 };
 
-// Qt fonts measured at 1200 dots per inch without hinting: the renderers use the same fonts, so
-// what is drawn has the recorded widths.
+// The resolution at which text is measured and the PDF is drawn. Qt sizes a font in whole pixels;
+// at a multiple of 72 dpi every size in twentieths of a point is a whole number of pixels (10 pt
+// = 200), so the text has the font's own widths and not those of a rounded size.
+inline constexpr int LayoutDpi = 1440;
+
+// Qt fonts measured at LayoutDpi without hinting: the renderers use the same fonts, so what is
+// drawn has the recorded widths.
 class QtTextMetrics : public TextMetrics {
 public:
   QtTextMetrics();

@@ -2,6 +2,7 @@
 #include "documents/pages/PageRenderer.h"
 #include "documents/pages/PageStream.h"
 #include "documents/pages/PageWriter.h"
+#include "documents/pages/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,19 @@ QByteArray RedBmp() {
   b.open(QIODevice::WriteOnly);
   image.save(&b, "BMP");
   return bytes;
+}
+
+// "Arial" must measure like Arial (its metric twin from fonts-liberation2), whatever the case of
+// the name: "M" is 1706/2048 em wide, at 10 pt 2.939 mm. A fallback font would shift every layout.
+TEST(TextMetrics, ArialHasArialsWidthsWhateverTheCaseOfItsName) {
+  QtTextMetrics metrics;
+  FontSpec arial;
+  arial.family = "Arial";
+  EXPECT_NEAR(metrics.textWidth(arial, "M"), 10 * 25.4 / 72 * 1706 / 2048, 0.0005);
+  FontSpec lower = arial;
+  lower.family = "arial";
+  EXPECT_DOUBLE_EQ(metrics.textWidth(lower, "Rechnung"), metrics.textWidth(arial, "Rechnung"));
+  EXPECT_DOUBLE_EQ(metrics.lineHeight(lower), metrics.lineHeight(arial));
 }
 
 // Three pages with real fonts: texts with umlauts and the euro sign, a tab row with box lines,
