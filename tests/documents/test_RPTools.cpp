@@ -203,6 +203,42 @@ TEST(RPTools, TextXYWithAngleShiftsByLineHeightAndResetsRotation) {
   EXPECT_NEAR(texts[2]->p1.y(), 154, 1e-9);
 }
 
+TEST(RPTools, FramesFillsAndPenSnapshotKeepThePosition) {
+  PageWriter w(std::make_shared<FakeTextMetrics>());
+  w.setPrintHandler([&] {
+    w.setSectionLeft(30);
+    w.setSectionTop(40);
+    w.setSectionRight(100);
+    w.setSectionBottom(80);
+    w.setX(55);
+    const TRPPen saved = RPPenLesen(w);
+    RPPenSetzen(w, TRPPen{0x0000FF, PenStyle::Dash, 3, PenMode::Xor, PenUnit::Points});
+    RPViertelRahmen(w);
+    RPSectionFuellen(w, 0x00FF00);
+    EXPECT_DOUBLE_EQ(w.x(), 55);
+    RPPenSetzen(w, saved);
+    EXPECT_EQ(w.pen(), PenSpec());
+  });
+  ASSERT_TRUE(w.execute());
+  std::vector<const PageOp*> rects;
+  for (const auto& op : w.recordedPages().page(0).ops)
+    if (op.kind == OpKind::Rect)
+      rects.push_back(&op);
+  ASSERT_EQ(rects.size(), 5u);
+  // No printer: no waste, so the quarters meet at the middle of the A4 sheet.
+  const QRectF quarters[] = {{QPointF(0, 0), QPointF(105, 148.5)},
+                             {QPointF(105, 0), QPointF(210, 148.5)},
+                             {QPointF(0, 148.5), QPointF(105, 297)},
+                             {QPointF(105, 148.5), QPointF(210, 297)}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(QRectF(rects[i]->p1, rects[i]->p2), quarters[i]) << i;
+    EXPECT_EQ(rects[i]->brush.style, BrushStyle::Clear);
+    EXPECT_EQ(rects[i]->pen, (PenSpec{0x0000FF, PenStyle::Dash, 3, PenUnit::Points, PenMode::Xor}));
+  }
+  EXPECT_EQ(QRectF(rects[4]->p1, rects[4]->p2), QRectF(QPointF(30, 40), QPointF(100, 80)));
+  EXPECT_EQ(rects[4]->brush, (BrushSpec{0x00FF00, BrushStyle::Cross}));
+}
+
 TEST(RPTools, NdrToPdfWithMissingSourceShowsTheMessageAndLeavesTheTarget) {
   RecordingUi ui;
   QTemporaryDir dir;
