@@ -192,21 +192,24 @@ TEST(PageStream, RoundTripKeepsEveryOperation) {
   EXPECT_EQ(read.page(0).ops[1].brush, rect.brush);
 }
 
-TEST(PageStream, ForeignOrDamagedFilesAreRefusedWithAGermanMessage) {
+// The bytes of a ".qlxReport" file holding `page` once.
+QByteArray StreamFileOf(const Page& page) {
   QTemporaryDir dir;
-  const QString good = dir.filePath("good.qlxReport");
-  {
-    Page page;
-    PageOp op;
-    op.text = "abc";
-    page.ops.push_back(op);
-    PageStreamWriter writer(good);
-    writer.writePage(page);
-    writer.finish();
-  }
-  QFile f(good);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
+  const QString file = dir.filePath("p.qlxReport");
+  PageStreamWriter writer(file);
+  writer.writePage(page);
+  writer.finish();
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(PageStream, ForeignOrDamagedFilesAreRefusedWithAGermanMessage) {
+  Page page;
+  PageOp op;
+  op.text = "abc";
+  page.ops.push_back(op);
+  const QByteArray bytes = StreamFileOf(page);
+  ASSERT_FALSE(bytes.isEmpty());
   QByteArray newer = bytes;
   newer[9] = char(99);  // format version 99
   const QByteArray cases[] = {QByteArray(), QByteArray("%PDF-1.4 something"), bytes.left(bytes.size() - 10),
@@ -219,6 +222,7 @@ TEST(PageStream, ForeignOrDamagedFilesAreRefusedWithAGermanMessage) {
       EXPECT_EQ(e.message(), QStringLiteral("Die Datei \"kaputt.qlxReport\" ist kein gültiger Seitenstrom."));
     }
   }
+  QTemporaryDir dir;
   EXPECT_THROW(PageStream::load(dir.filePath("missing.qlxReport")), base::Exception);
 }
 
@@ -229,14 +233,7 @@ TEST(PageStream, DamagedCountsAreRefusedWithoutHugeAllocations) {
   poly.kind = OpKind::Polygon;
   poly.points = QPolygonF({QPointF(1.5, 2.5), QPointF(3.5, 4.5), QPointF(5.5, 6.5)});
   page.ops.push_back(poly);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("p.qlxReport");
-  PageStreamWriter writer(file);
-  writer.writePage(page);
-  writer.finish();
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
+  const QByteArray bytes = StreamFileOf(page);
   QByteArray count;
   QDataStream(&count, QIODevice::WriteOnly) << quint32(3) << 1.5;
   const qsizetype at = bytes.indexOf(count);
