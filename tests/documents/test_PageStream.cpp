@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace quendrel::test {
@@ -116,6 +117,34 @@ TEST(PageStream, RecordedDocumentRendersToPdfWithAllPagesAndTexts) {
   ASSERT_TRUE(RenderPrinter(pages, QString(), 2, 3, "Test", printed));
   EXPECT_EQ(PdfPages(printed), 2);
   EXPECT_FALSE(RenderPrinter(pages, QString(), 3, 2, "Test", dir.filePath("none.pdf")));
+}
+
+// A letterhead picture on every page goes into the PDF once.
+TEST(PageStream, PictureOfEveryPageIsStoredOnceInThePdf) {
+  PageWriter w;
+  w.setPrintHandler([&] {
+    for (int page = 0; page < 3; ++page) {
+      if (page > 0)
+        w.newPage();
+      w.printImageRect(20, 10, 80, 34, RedBmp());
+    }
+  });
+  ASSERT_TRUE(w.execute());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("kopf.pdf");
+  ASSERT_TRUE(RenderPdfFile(w.recordedPages(), pdf));
+  // pdfimages -list: one row per placed image; the 10th column is the object number.
+  QSet<QString> objects;
+  int placed = 0;
+  for (const QString& line : RunTool("pdfimages", {"-list", pdf}).split('\n').mid(2)) {
+    const QStringList columns = line.split(' ', Qt::SkipEmptyParts);
+    if (columns.size() > 10) {
+      ++placed;
+      objects.insert(columns.at(10));
+    }
+  }
+  EXPECT_EQ(placed, 3);
+  EXPECT_EQ(objects.size(), 1);
 }
 
 // Writes a stream file, then starts this test program again to read it in a second process.
