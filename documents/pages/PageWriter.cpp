@@ -296,20 +296,20 @@ void PageWriter::drawText(const QString& text, double x, double baseline, double
   m_page.ops.push_back(std::move(op));
 }
 
-void PageWriter::printPiece(const QString& text) {
+void PageWriter::printRun(const QString& text) {
   drawText(text, m_x, m_y, m_rotation);
   m_x += textWidth(text) * std::cos(m_rotation * M_PI / 180.0);
 }
 
 void PageWriter::print(const QString& text) {
   if (!text.contains(QLatin1Char('\t'))) {
-    printPiece(text);
+    printRun(text);
     return;
   }
-  const QStringList pieces = text.split(QLatin1Char('\t'));
-  printPiece(pieces.first());
-  for (qsizetype i = 1; i < pieces.size(); ++i)
-    printTab(pieces.at(i));
+  const QStringList cells = text.split(QLatin1Char('\t'));
+  printRun(cells.first());
+  for (qsizetype i = 1; i < cells.size(); ++i)
+    printTab(cells.at(i));
 }
 
 void PageWriter::println(const QString& text) {
@@ -319,7 +319,7 @@ void PageWriter::println(const QString& text) {
 
 void PageWriter::printTab(const QString& text) {
   if (m_tabIndex >= int(m_tabs.size())) {
-    printPiece(text);
+    printRun(text);
     return;
   }
   const TabStop tab = m_tabs[std::size_t(m_tabIndex++)];
@@ -471,7 +471,7 @@ void PageWriter::printMemo(MemoBuffer& memo, int maxLines, bool printTabs) {
     if (printTabs)
       print(line);
     else
-      printPiece(line);
+      printRun(line);
     ++printed;
     const bool last = memo.empty() || (maxLines > 0 && printed == maxLines);
     if (!(last && memo.noNewLine))

@@ -264,7 +264,7 @@ private:
   void finishPage();
   void applyPageSize();
   void drawText(const QString& text, double x, double baseline, double angle);
-  void printPiece(const QString& text);
+  void printRun(const QString& text);
   double baselineShift() const;
   void cleanUpJob(bool removeFile);
 

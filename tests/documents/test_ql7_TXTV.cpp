@@ -294,7 +294,7 @@ TEST_F(TXTVTest, TabColumnsWithoutWordWrap) {
   Drucke("SPALTEN");
   const Page& page = rp.recordedPages().page(0);
   ASSERT_EQ(page.ops.size(), 2u);
-  EXPECT_EQ(page.ops[0].text, "  links ");  // without TABCUT the row goes out in one piece
+  EXPECT_EQ(page.ops[0].text, "  links ");  // without TABCUT the row goes out as a whole
   EXPECT_EQ(txtv.qlxTabIndex(), 2);
 }
 
