@@ -9,8 +9,11 @@
 
 #include "base/core/UiServices.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <variant>
 
 namespace quendrel::base {
 
@@ -172,8 +175,33 @@ void DateienMitPfadToItems(const QString& verzeichnis, const QString& maske, QSt
 // The same through the whole tree: each folder's sub folders first (depth-first, in name order),
 // then its own files.
 void DateienRekursivToItems(const QString& verzeichnis, const QString& maske, QStringList* liste, bool leeren);
-// Sorts without regard to case.
+// Sorts without regard to case; entries that differ only in case keep their order.
 void StringsSortieren(QStringList& strings);
+
+// ---------------------------------------------------------------------------------------------
+// List objects: a string list whose entries may carry one text or one integer (a row handed on
+// field by field: the field name as entry, its value in a TStringObj). The list owns the objects.
+
+struct TStringObj {
+  QString s;
+};
+struct TIntObj {
+  int i = 0;
+};
+using TListenObjekt = std::variant<std::monostate, TStringObj, TIntObj>;
+struct TListenEintrag {
+  QString text;
+  TListenObjekt objekt;
+};
+using TObjektListe = QList<TListenEintrag>;
+
+// Drops every attached object, the entries stay; nothing for null.
+void StringListObjekteFreigeben(TObjektListe* liste);
+// StringListObjekteFreigeben, then the list is cleared; nothing for null.
+void StringListLeeren(TObjektListe* liste);
+// Sorts by entry without regard to case, each object travelling with its entry; no entry is
+// dropped, equal ones keep their order. Nothing for null.
+void StringsSortieren(TObjektListe* liste);
 
 // ---------------------------------------------------------------------------------------------
 // Opening files with the desktop

@@ -331,6 +331,27 @@ void StringsSortieren(QStringList& strings) {
                    [](const QString& a, const QString& b) { return UpperCase(a) < UpperCase(b); });
 }
 
+void StringListObjekteFreigeben(TObjektListe* liste) {
+  if (!liste)
+    return;
+  for (TListenEintrag& e : *liste)
+    e.objekt = std::monostate();
+}
+
+void StringListLeeren(TObjektListe* liste) {
+  StringListObjekteFreigeben(liste);
+  if (liste)
+    liste->clear();
+}
+
+void StringsSortieren(TObjektListe* liste) {
+  if (!liste)
+    return;
+  std::stable_sort(liste->begin(), liste->end(), [](const TListenEintrag& a, const TListenEintrag& b) {
+    return UpperCase(a.text) < UpperCase(b.text);
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening files with the desktop
 

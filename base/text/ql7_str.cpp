@@ -172,6 +172,9 @@ std::optional<QString> BeginntMitRest(const QString& praefix, const QString& tex
 }
 
 int PosIgnoreCase(const QString& teil, const QString& text) {
+  // An empty part is found nowhere, as a position search for nothing should say.
+  if (teil.isEmpty())
+    return 0;
   return int(UpperCase(text).indexOf(UpperCase(teil))) + 1;
 }
 

@@ -59,7 +59,7 @@ bool BeginntMit(const QString& text, const QString& praefix);
 // When TrimGross(text) starts with TrimGross(praefix): the untrimmed text from the position
 // after the length of the trimmed prefix; otherwise nothing.
 std::optional<QString> BeginntMitRest(const QString& praefix, const QString& text);
-// Position of `teil` in `text`, both upper-cased; 0 when absent.
+// Position of `teil` in `text`, both upper-cased; 0 when absent or when `teil` is empty.
 int PosIgnoreCase(const QString& teil, const QString& text);
 // Trimmed text of an optional "+"/"-" and at least one digit, nothing else.
 bool isGanzzahl(const QString& text);

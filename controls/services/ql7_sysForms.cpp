@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace quendrel::controls {
@@ -67,6 +69,24 @@ void BreiteAnpassen(QWidget* control, int rand) {
 void BreiteAnpassenSymmetrisch(QWidget* control) {
   if (control)
     BreiteAnpassen(control, control->x());
+}
+
+void ToolBarStil(QToolBar* toolBar) {
+  if (!toolBar)
+    return;
+  // Both colours of the original gradient were the button face, so the bar is one plain fill.
+  toolBar->setBackgroundRole(QPalette::Button);
+  toolBar->setAutoFillBackground(true);
+  for (QToolButton* b : toolBar->findChildren<QToolButton*>())
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  toolBar->adjustSize();
+}
+
+void ToolBarsStil(QWidget* control) {
+  if (!control)
+    return;
+  for (QToolBar* bar : control->findChildren<QToolBar*>())
+    ToolBarStil(bar);
 }
 
 void ActionListToPopupMenu(const QList<QAction*>& actions, QMenu* menu, const QString& kategorie) {

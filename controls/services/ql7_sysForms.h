@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenu;
+class QToolBar;
 class QWidget;
 
 namespace quendrel::controls {
@@ -22,6 +23,11 @@ void FormMaximieren(QWidget* form);
 void BreiteAnpassen(QWidget* control, int rand);
 // BreiteAnpassen with the control's left as right margin.
 void BreiteAnpassenSymmetrisch(QWidget* control);
+// The program's tool bar look: the bar filled evenly in the button face colour, bar and buttons
+// sized to their contents. Nothing for null.
+void ToolBarStil(QToolBar* toolBar);
+// ToolBarStil for every tool bar among the widget's children, at any depth.
+void ToolBarsStil(QWidget* control);
 // Shows the nearest page (of a tab widget or page stack) that holds the control, then gives the
 // control the focus when it is enabled and visible.
 void FocusControl(QWidget* control);

@@ -206,6 +206,33 @@ TEST(Dateien, DeleteSizeAndLines) {
   EXPECT_TRUE(DateiToStringList(f).isEmpty());
 }
 
+TEST(Listenobjekte, SortingCarriesObjectsAndKeepsEveryEntry) {
+  TObjektListe liste = {{U("Ort"), TStringObj{U("Köln")}},
+                        {U("anzahl"), TIntObj{3}},
+                        {U("ORT"), TStringObj{U("Bonn")}},
+                        {U("Ärger"), {}}};
+  StringsSortieren(&liste);
+  ASSERT_EQ(4, liste.size());
+  EXPECT_EQ(U("anzahl"), liste[0].text);
+  EXPECT_EQ(3, std::get<TIntObj>(liste[0].objekt).i);
+  // Equal without case: both stay, in their old order, each with its own value.
+  EXPECT_EQ(U("Köln"), std::get<TStringObj>(liste[1].objekt).s);
+  EXPECT_EQ(U("Bonn"), std::get<TStringObj>(liste[2].objekt).s);
+
+  StringListObjekteFreigeben(&liste);
+  EXPECT_EQ(4, liste.size());
+  for (const TListenEintrag& e : liste)
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(e.objekt)) << e.text.toStdString();
+  StringListLeeren(&liste);
+  EXPECT_TRUE(liste.isEmpty());
+  StringListLeeren(nullptr);
+  StringsSortieren(nullptr);
+
+  QStringList texte = {U("b"), U("A"), U("a"), U("B")};
+  StringsSortieren(texte);
+  EXPECT_EQ((QStringList{U("A"), U("a"), U("b"), U("B")}), texte);
+}
+
 TEST(Shell, ResultCodesAndTexts) {
   const struct {
     qint64 code;

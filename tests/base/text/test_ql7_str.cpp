@@ -82,6 +82,7 @@ TEST(ql7_str, CaseInsensitiveTests) {
   EXPECT_FALSE(BeginntMit("Re", "Rech"));
   EXPECT_EQ(3, PosIgnoreCase("CH", "Rechnung"));
   EXPECT_EQ(0, PosIgnoreCase("xy", "Rechnung"));
+  EXPECT_EQ(0, PosIgnoreCase("", "Rechnung"));
 
   EXPECT_EQ(std::optional<QString>(U("=5")), BeginntMitRest(" anz ", "ANZ=5"));
   EXPECT_EQ(std::optional<QString>(U(" Rest")), BeginntMitRest("key", "KEY Rest"));

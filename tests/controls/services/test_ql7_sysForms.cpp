@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -117,4 +118,19 @@ TEST(FocusControl, ShowsTheNearestPageAndFocusesOnlyAnEnabledControl) {
   controls::FocusControl(edit);
   EXPECT_TRUE(edit->hasFocus());
   controls::FocusControl(nullptr);
+}
+
+TEST(ToolBarsStil, ReachesToolBarsAtAnyDepth) {
+  QWidget window;
+  auto* top = new QToolBar(&window);
+  auto* panel = new QWidget(&window);
+  auto* nested = new QToolBar(new QWidget(panel));
+  nested->addAction(U("Neu"));
+  controls::ToolBarsStil(&window);
+  for (QToolBar* bar : {top, nested}) {
+    EXPECT_TRUE(bar->autoFillBackground());
+    EXPECT_EQ(QPalette::Button, bar->backgroundRole());
+  }
+  controls::ToolBarsStil(nullptr);
+  controls::ToolBarStil(nullptr);
 }
