@@ -39,7 +39,7 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 
 TDateTime DateOf(TDateTime value); // the day, time dropped
 TDateTime TimeOf(TDateTime value); // the time of day as a fraction in [0, 1)
-// 1 = Sunday .. 7 = Saturday, as the original platform counts.
+// 1 = Sunday .. 7 = Saturday, as stored day numbers count.
 int DayOfWeek(TDateTime value);
 
 QDate ToQDate(TDateTime value);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the program keeps its per-user files. The shell folder ids of the original program are
-// kept as names for the XDG folders:
+// Where the program keeps its per-user files. The folder ids callers pass keep the Windows shell's
+// numbers and stand for the XDG folders:
 //   CSIDL_APPDATA       $XDG_CONFIG_HOME (~/.config), the roaming folder
 //   CSIDL_LOCAL_APPDATA $XDG_DATA_HOME (~/.local/share), the local folder
 //   CSIDL_PERSONAL      the XDG documents folder

@@ -56,7 +56,7 @@ QString joined(const QString& verzeichnis, const QString& name) {
   return withSlash(verzeichnis) + name;
 }
 
-// "*.*" means every file here as it did on the original platform.
+// "*.*" means every file, also one without an extension.
 QString qtMaske(const QString& maske) {
   const QString m = maske.trimmed();
   return m.isEmpty() || m == QLatin1String("*.*") ? QStringLiteral("*") : m;
@@ -79,7 +79,7 @@ void addRecursive(const QString& verzeichnis, const QString& maske, QStringList&
   addFiles(verzeichnis, maske, out);
 }
 
-// The code our desktop opening reports, in the numbering of the original shell call.
+// The code a successful desktop opening reports; the failures use the shell codes 2, 3 and 31.
 constexpr qint64 kErfolg = 42;
 
 QString maskeOf(const QString& filter) {

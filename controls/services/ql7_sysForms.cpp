@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWidget>
 
 namespace quendrel::controls {
@@ -74,11 +73,10 @@ void BreiteAnpassenSymmetrisch(QWidget* control) {
 void ToolBarStil(QToolBar* toolBar) {
   if (!toolBar)
     return;
-  // Both colours of the original gradient were the button face, so the bar is one plain fill.
+  // The look is a gradient between two equal button-face colours, which is one plain fill.
   toolBar->setBackgroundRole(QPalette::Button);
   toolBar->setAutoFillBackground(true);
-  for (QToolButton* b : toolBar->findChildren<QToolButton*>())
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  // Tool buttons already take the size of their contents; the bar follows them.
   toolBar->adjustSize();
 }
 
