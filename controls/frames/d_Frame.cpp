@@ -1,6 +1,7 @@
 #include "controls/frames/d_Frame.h"
 
 #include "controls/forms/ql7_Parameter.h"
+#include "controls/services/ql7_sysForms.h"
 
 #include "base/core/Exceptions.h"
 
@@ -108,6 +109,7 @@ TdFrame::TdFrame(QWidget* owner) : TkqvFrame(owner) {
 void TdFrame::kqvFrameAfterCreate() {
   bAufbau = true;
   par->Laden();
+  ToolBarsStil(this);
 }
 
 void TdFrame::SetqlxShortkeysEnabled(bool value) {

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,7 @@ public:
     par->OnBeforeLaden = [this](QObject*) { ++geladen; };
   }
   QLineEdit* edName = new QLineEdit(this);
+  QToolBar* leiste = new QToolBar(new QWidget(this));
   int geladen = 0;
   bool Aufbau() const { return bAufbau; }
 };
@@ -259,6 +261,8 @@ TEST(TdFrame, MovedToAnotherParentKeepsItsLiveStateAndLoadsOnce) {
   EXPECT_EQ(1, frame->geladen);
   EXPECT_TRUE(frame->Aufbau());
   EXPECT_EQ(QStringLiteral("gespeichert"), frame->edName->text());
+  // Its tool bars, at any depth, have the program's tool-bar look.
+  EXPECT_TRUE(frame->leiste->autoFillBackground());
   frame->edName->setText(QStringLiteral("getippt"));
   frame->setParent(&zweites);
   frame->show();
