@@ -1,17 +1,8 @@
 #include "base/db/kqvFIBDatabase.h"
 
+#include "base/sys/kqv_dbtools.h"
+
 namespace quendrel::base {
-
-namespace {
-TDatabaseOpenLog& openLog() {
-  static TDatabaseOpenLog log;
-  return log;
-}
-} // namespace
-
-void SetDatabaseOpenLog(TDatabaseOpenLog log) {
-  openLog() = std::move(log);
-}
 
 QString ConnectionCharSet(const QString& configCharSet) {
   return configCharSet.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0 ? QStringLiteral("UTF8")
@@ -48,8 +39,7 @@ bool TkqvFIBDatabase::Open(bool raiseExcept) {
   if (IsConnected())
     return true;
   const QString logFile = QStringLiteral("datenbank.open.log");
-  if (openLog())
-    openLog()(logFile, QStringLiteral("Open: ") + m_configFile.ConfigFile);
+  WriteLogLine(logFile, QStringLiteral("Open: ") + m_configFile.ConfigFile, false);
   try {
     UpdateParams();
     FbConnectParams p;
@@ -63,8 +53,7 @@ bool TkqvFIBDatabase::Open(bool raiseExcept) {
       throw;
     return false;
   }
-  if (openLog())
-    openLog()(logFile, QStringLiteral("Datenbank geoeffnet"));
+  WriteLogLine(logFile, QStringLiteral("Datenbank geoeffnet"), false);
   return true;
 }
 

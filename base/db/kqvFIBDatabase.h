@@ -13,11 +13,6 @@ namespace quendrel::base {
 // May change the database path read from the config file before it is used.
 using TkqvChangeDatabaseNameEvent = std::function<void(QObject* sender, QString& databaseName)>;
 
-// Receives the lines of "datenbank.open.log" (Open writes "Open: <file>" and "Datenbank geoeffnet").
-// Unset: nothing is written. The logging unit installs itself here.
-using TDatabaseOpenLog = std::function<void(const QString& logFile, const QString& line)>;
-void SetDatabaseOpenLog(TDatabaseOpenLog log);
-
 // The connection character set sent for a config CharSet: UNICODE_FSS columns are read through UTF8.
 QString ConnectionCharSet(const QString& configCharSet);
 
@@ -41,8 +36,9 @@ public:
   // cleared), then UpdateParams.
   void Loaded();
   void UpdateParams();
-  // Nothing when connected. Otherwise logs, re-reads the file and attaches. With raiseExcept
-  // false a failure returns false instead of throwing.
+  // Nothing when connected. Otherwise writes "Open: <ConfigFile>" to the log "datenbank.open.log",
+  // re-reads the file, attaches and logs "Datenbank geoeffnet" (no second line on failure). With
+  // raiseExcept false a failure returns false instead of throwing.
   bool Open(bool raiseExcept = true);
   bool Connected() const { return IsConnected(); }
   void Close() { Detach(); }

@@ -3,6 +3,10 @@
 #include "base/db/kqvFIBDatabase.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
+#include "base/sys/kqv_SHFolder.h"
+#include "base/sys/kqv_dbtools.h"
+#include "tests/base/sys/UserFolders.h"
+#include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +87,7 @@ TEST_F(ConfigFileTest, Urls) {
 }
 
 TEST_F(ConfigFileTest, UserPasswordAndLibraryRules) {
-  writeFile(cf.ConfigFile, "USER_NAME=anna\nPASSWORD=3AF6389489A074\nisKey=JA\nFIREBIRD=ja\n");
+  writeFile(cf.ConfigFile, "USER_NAME=anna\nPASSWORD=3AF6389489A074\nisKey=jA\nFIREBIRD=ja\n");
   ASSERT_TRUE(cf.LoadFromFile());
   EXPECT_EQ(cf.UserName(), "anna");
   EXPECT_EQ(cf.Password(), "geheim");
@@ -129,6 +133,73 @@ TEST_F(ConfigFileTest, CommandParameter) {
   SetStartParameters({});
 }
 
+TEST_F(ConfigFileTest, PathWithVariablesLongerThan260Characters) {
+  const QString deep = dir.filePath(QString(120, QLatin1Char('a')) + "/" + QString(120, QLatin1Char('b')));
+  ASSERT_TRUE(QDir().mkpath(deep));
+  qputenv("QUENDREL_CONF_DIR", QFile::encodeName(deep));
+  cf.Options = 0;
+  cf.ConfigFile = "%QUENDREL_CONF_DIR%/q.IBConf";
+  writeFile(deep + "/q.IBConf", "DATABASE=/d.fdb\n");
+  ASSERT_GT(cf.FilePath().size(), 260);
+  EXPECT_TRUE(cf.LoadFromFile());
+  EXPECT_EQ(cf.DBName, "/d.fdb");
+  qunsetenv("QUENDREL_CONF_DIR");
+}
+
+class MainConnection : public test::UserFolders {
+protected:
+  QStringList logTexts() {
+    QFile log(GetUserDataDir() + "LogFiles/datenbank.open.log");
+    if (!log.open(QIODevice::ReadOnly))
+      return {};
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts))
+      texts << line.mid(line.indexOf(" - ") + 3);
+    return texts;
+  }
+};
+
+TEST_F(MainConnection, OpenLogsRedirectsAndDoesNotRereadWhenOpen) {
+  ASSERT_TRUE(QDir().mkpath(GetUserDataDir()));
+  QFile(GetUserDataDir() + "kqv_log_datei_on.txt").open(QIODevice::WriteOnly);
+  ResetLogState();
+  test::TempDatabase data;
+  data.Exec("CREATE TABLE T (S VARCHAR(10))");
+  data.Exec("INSERT INTO T VALUES ('hallo')");
+
+  TkqvFIBDatabase db;
+  db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  db.ConfigFile().ConfigFile = home() + "/q.IBConf";
+  writeFile(db.ConfigFile().ConfigFile, "DATABASE=/umgeleitet.fdb\nUSER_NAME=SYSDBA\n");
+  QString seen;
+  db.OnChangeDatabaseName = [&](QObject*, QString& name) {
+    seen = name;
+    name = data.path();
+  };
+  ASSERT_TRUE(db.Open());
+  EXPECT_EQ(seen, "/umgeleitet.fdb");
+  EXPECT_EQ(db.DBName, data.path());
+  {
+    FbTransaction tr(&db);
+    FbQuery q(&db, &tr);
+    q.SetSQL("SELECT S FROM T");
+    q.ExecQuery();
+    EXPECT_EQ(q.Field(0).AsString(), "hallo");
+  }
+  // Already open: no log line, and the (now broken) file is not read.
+  writeFile(db.ConfigFile().ConfigFile, "DATABASE=/x.fdb\nPASSWORD=A\nisKey=ja\n");
+  EXPECT_TRUE(db.Open());
+  EXPECT_EQ(logTexts(), (QStringList{"Open: " + db.ConfigFile().ConfigFile, "Datenbank geoeffnet"}));
+
+  // A failing open writes only its first line.
+  db.Close();
+  db.OnChangeDatabaseName = nullptr;
+  writeFile(db.ConfigFile().ConfigFile, ("DATABASE=" + home() + "/fehlt.fdb\n").toUtf8());
+  EXPECT_FALSE(db.Open(false));
+  EXPECT_THROW(db.Open(), EFbError);
+  EXPECT_EQ(logTexts().mid(2), (QStringList{"Open: " + db.ConfigFile().ConfigFile, "Open: " + db.ConfigFile().ConfigFile}));
+}
+
 TEST(BackupRestoreFehlerbericht, MasksPasswords) {
   FbRestoreService s;
   s.Params = QStringList{"user_name=SYSDBA", "password=geheim"};
@@ -142,6 +213,15 @@ TEST(BackupRestoreFehlerbericht, MasksPasswords) {
   EXPECT_EQ(lines, (QStringList{"Fehler beim Restore mit folgenden Parametern:", "user_name=SYSDBA", "password=*****",
                                 "Datenbank", "/d/q.fdb", "Sicherungsdatei", "/b/q.fbk", "Restore Servername: srv",
                                 "Restore Protocol: 0", "Library : libfbclient.so.2", "", "Fehlermeldung : kaputt"}));
+}
+
+TEST(IBCFehlerMeldung, ShowsMessageLastStatementAndText) {
+  test::RecordingUi ui;
+  LetztesIBDACStatement() = "SELECT 1";
+  IBCFehlerMeldung(Exception("kaputt"), "beim Verbinden");
+  LetztesIBDACStatement().clear();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.lastText(), "kaputt\rSELECT 1\rbeim Verbinden");
 }
 
 TEST(ServerMode, ConnectsThroughConfigFileAndRefusesAWrongPassword) {
