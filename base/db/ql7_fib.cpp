@@ -3,6 +3,7 @@
 #include "base/core/FormatSettings.h"
 #include "base/core/TextCase.h"
 #include "base/core/UiServices.h"
+#include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QFile>
@@ -210,6 +211,36 @@ void TrCommitRetaining(FbTransaction& tr) { if (tr.InTransaction()) tr.CommitRet
 void TrRollbackRetaining(FbTransaction& tr) { if (tr.InTransaction()) tr.RollbackRetaining(); }
 void TrRollback(FbTransaction& tr) { if (tr.InTransaction()) tr.Rollback(); }
 
+void SetDatenbankFuerDataSets(QObject* owner, FbTransaction* transaction, FbConnection* database, int skipTag,
+                              const std::vector<FbQuery*>& queries) {
+  if (transaction && database && transaction->Connection() != database)
+    transaction->SetConnection(database);
+  SetTransaktionFuerDataSets(owner, transaction, skipTag, queries);
+}
+
+void SetTransaktionFuerDataSets(QObject* owner, FbTransaction* transaction, int skipTag,
+                                const std::vector<FbQuery*>& queries) {
+  FbConnection* database = transaction ? transaction->Connection() : nullptr;
+  if (owner) {
+    for (FbDataSet* ds : owner->findChildren<FbDataSet*>()) {
+      if (ds->property("Tag").toInt() == skipTag)
+        continue;
+      ds->Close();
+      ds->SetTransaction(transaction);
+      if (transaction)
+        ds->SetConnection(database);
+    }
+  }
+  for (FbQuery* q : queries) {
+    if (!q)
+      continue;
+    q->Close();
+    q->SetTransaction(transaction);
+    if (transaction)
+      q->SetConnection(database);
+  }
+}
+
 bool TabelleVorhanden(FbQuery& q, const QString& tableName) {
   const QString name = UpperCase(tableName.trimmed());
   QuSetSQL(q, QStringLiteral("SELECT RDB$RELATION_NAME  FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0   AND "
@@ -251,8 +282,6 @@ void NotNullEntfernen(FbQuery& q, const QString& tableName, const QString& field
     ddl(QStringLiteral("ALTER TABLE %1 ALTER %2 DROP NOT NULL").arg(quoted(table), quoted(field)));
   if (domainFlag && !domain.startsWith(QLatin1String("RDB$")))
     ddl(QStringLiteral("ALTER DOMAIN %1 DROP NOT NULL").arg(quoted(domain)));
-  if (q.Transaction())
-    TrCommitRetaining(*q.Transaction());
 }
 
 std::int64_t GeneratorWert(FbQuery& q, const QString& generator) {
@@ -330,7 +359,7 @@ int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyFiel
   TField* text = ds->FindField(textField);
   if (!key || !text)
     return -1;
-  const bool wasDisabled = ds->ControlsDisabled();
+  // Counted: controls that were off before stay off afterwards.
   ds->DisableControls();
   ds->First();
   while (!ds->Eof()) {
@@ -338,8 +367,44 @@ int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyFiel
     ds->Next();
   }
   ds->EnableControls();
-  Q_UNUSED(wasDisabled);
   return box->KeyCount();
+}
+
+bool DataSetToStringList(TDataSet* ds, TFeldTextListe* list, bool leeren) {
+  if (!ds || !list)
+    return false;
+  if (leeren)
+    list->clear();
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    const TField* f = ds->Fields(i);
+    if (!f->IsNull())
+      list->push_back({f->FieldName(), f->AsString()});
+  }
+  return !list->empty();
+}
+
+bool StringListToDataSet(TDataSet* ds, TFeldTextListe* list) {
+  if (!list)
+    return false;
+  if (!ds || !ds->IsEditing()) {
+    Ui().Beep();
+    return false;
+  }
+  bool any = false;
+  for (const TFeldText& entry : *list) {
+    if (!entry.Text)
+      continue;
+    TField* f = ds->FindField(entry.Name);
+    if (!f)
+      continue;
+    any = true;
+    const QString name = UpperCase(f->FieldName().trimmed());
+    if (f->DataType() == ftAutoInc || name == QLatin1String("GUID") || name == QLatin1String("RECID"))
+      continue;
+    f->SetAsString(*entry.Text);
+  }
+  list->clear();
+  return any;
 }
 
 QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden) {
@@ -349,7 +414,7 @@ QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden) {
     return QString();
   gefunden = true;
   if (f->DataType() == ftDate)
-    return f->IsNull() || f->AsDateTime() == 0 ? QString() : DateToStr(f->AsDateTime());
+    return DatumAsString(f->AsDateTime());
   if (f->DataType() == ftMemo)
     return f->AsString();
   return f->DisplayText().trimmed();

@@ -20,6 +20,8 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace quendrel::base {
 
@@ -54,9 +56,19 @@ void TrCommitRetaining(FbTransaction& tr);
 void TrRollbackRetaining(FbTransaction& tr);
 void TrRollback(FbTransaction& tr);
 
+// Makes `database` the transaction's database (when given), then SetTransaktionFuerDataSets.
+void SetDatenbankFuerDataSets(QObject* owner, FbTransaction* transaction, FbConnection* database, int skipTag,
+                              const std::vector<FbQuery*>& queries = {});
+// Every FbDataSet that `owner` holds (its children at any depth) whose "Tag" property differs from
+// skipTag is closed and gets `transaction` and, when a transaction is given, its database. The
+// queries of `queries` (not QObjects, so the owner names them) are closed and switched the same way.
+void SetTransaktionFuerDataSets(QObject* owner, FbTransaction* transaction, int skipTag,
+                                const std::vector<FbQuery*>& queries = {});
+
 // The name is trimmed and upper-cased first, so any case finds a table.
 bool TabelleVorhanden(FbQuery& q, const QString& tableName);
-// Drops NOT NULL of one column (of its domain when the constraint comes from there); commits.
+// Drops NOT NULL of one column (of its domain when the constraint comes from there) with DDL;
+// the change takes effect when the caller commits.
 void NotNullEntfernen(FbQuery& q, const QString& tableName, const QString& fieldName);
 std::int64_t GeneratorWert(FbQuery& q, const QString& generator);
 
@@ -84,6 +96,21 @@ public:
 };
 int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
                          bool leeren);
+
+// One entry of a field list: a field name and, when attached, the field's text.
+struct TFeldText {
+  QString Name;
+  std::optional<QString> Text;
+};
+using TFeldTextListe = std::vector<TFeldText>;
+
+// Adds every non-NULL field of the current row as (field name, text); with `leeren` the list is
+// cleared first. False when either is missing; otherwise whether the list is not empty.
+bool DataSetToStringList(TDataSet* ds, TFeldTextListe* list, bool leeren);
+// Writes the texts of the entries that carry one into the fields of those names, except
+// auto-increment fields and the fields "GUID" and "RecID"; then clears the list. Without an
+// editing data set: beep and false, the list untouched. True when any entry named a field.
+bool StringListToDataSet(TDataSet* ds, TFeldTextListe* list);
 
 QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden);
 

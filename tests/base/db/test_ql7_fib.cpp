@@ -201,18 +201,30 @@ TEST_F(SqlHelperTest, QuToMemTableCopiesByFieldName) {
   EXPECT_EQ(mt.RecordCount(), 0);
 }
 
-TEST_F(SqlHelperTest, QuToMemTableUnsupportedTypeShowsOneBoxAndCancelsTheRow) {
-  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, 'a')");
-  test::RecordingUi ui;
-  TkqvMemTable mt;
-  mt.setObjectName("mt");
-  mt.AddField("ID", ftInteger);
-  mt.AddField("NAME", ftBlob);
-  EXPECT_THROW(_SQLToMemTable(q, "SELECT * FROM A", mt), EAbort);
-  EXPECT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.lastText().contains("BLOB wird in _QuToMemTable() nicht unterstützt")) << ui.lastText().toStdString();
-  EXPECT_EQ(mt.State(), TDataSetState::dsBrowse);
-  EXPECT_EQ(mt.RecordCount(), 0);
+TEST_F(SqlHelperTest, QuToMemTableFaultShowsOneBoxAndCancelsTheRow) {
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, '5')");
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (2, 'abc')");
+  struct Case {
+    TFieldType nameType;
+    int rowsKept;  // rows posted before the fault
+    const char* box;
+  };
+  const Case cases[] = {
+      {ftBlob, 0, "qlxQuToMemTabeble Der DataType BLOB wird in _QuToMemTable() nicht unterstützt"},
+      {ftInteger, 1, "qlxQuToMemTabeble Der mf.DataType I32 in _QuToMemTable() Feld mt.NAME ist ungleich dem qf.Datatype"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingUi ui;
+    TkqvMemTable mt;
+    mt.setObjectName("mt");
+    mt.AddField("ID", ftInteger);
+    mt.AddField("NAME", c.nameType);
+    EXPECT_THROW(_SQLToMemTable(q, "SELECT * FROM A ORDER BY ID", mt), EAbort);
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.box;
+    EXPECT_TRUE(ui.lastText().contains(QString::fromUtf8(c.box))) << ui.lastText().toStdString();
+    EXPECT_EQ(mt.State(), TDataSetState::dsBrowse) << c.box;
+    EXPECT_EQ(mt.RecordCount(), c.rowsKept) << c.box;
+  }
 }
 
 TEST_F(SqlHelperTest, DBFehlerMeldungShowsCodeMessageAndLastSql) {
@@ -228,6 +240,81 @@ TEST_F(SqlHelperTest, DBFehlerMeldungShowsCodeMessageAndLastSql) {
   EXPECT_TRUE(ui.lastText().endsWith("SELECT NOPE FROM A\rBeim Lesen"));
   DBFehlerMeldung(Exception("eigene Meldung"), "T");
   EXPECT_TRUE(ui.lastText().startsWith("eigene Meldung\r"));
+}
+
+TEST(FieldList, CopiesTheNonNullFieldsOfOneRowIntoANewRow) {
+  test::RecordingUi ui;
+  TkqvMemTable mt;
+  mt.AddField("ID", ftAutoInc);
+  mt.AddField("NAME", ftString, 20);
+  mt.AddField("BETRAG", ftCurrency);
+  mt.AddField("DATUM", ftDate);
+  mt.AddField("GUID", ftString, 38);
+  mt.AddField("LEER", ftString, 10);
+  mt.Open();
+  mt.Append();
+  mt.FieldByName("ID")->SetAsInteger(7);
+  mt.FieldByName("NAME")->SetAsString(QStringLiteral("Müller"));
+  mt.FieldByName("BETRAG")->SetAsCurrency(Currency::FromRaw(12345));
+  mt.FieldByName("DATUM")->SetAsDateTime(EncodeDate(2021, 3, 5));
+  mt.FieldByName("GUID")->SetAsString("{abc}");
+  mt.Post();
+
+  TFeldTextListe list{{"ALT", QStringLiteral("x")}};
+  ASSERT_TRUE(DataSetToStringList(&mt, &list, true));
+  QStringList names;
+  for (const TFeldText& e : list)
+    names << e.Name;
+  EXPECT_EQ(names, (QStringList{"ID", "NAME", "BETRAG", "DATUM", "GUID"}));
+
+  // Browse state: beep, false, the list untouched.
+  EXPECT_FALSE(StringListToDataSet(&mt, &list));
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(list.size(), 5u);
+
+  list.push_back({"FREMD", QStringLiteral("y")});
+  list.push_back({"LEER", std::nullopt});
+  mt.Append();
+  ASSERT_TRUE(StringListToDataSet(&mt, &list));
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(mt.FieldByName("ID")->IsNull());
+  EXPECT_TRUE(mt.FieldByName("GUID")->IsNull());
+  EXPECT_TRUE(mt.FieldByName("LEER")->IsNull());
+  EXPECT_EQ(mt.FieldByName("NAME")->AsString(), QStringLiteral("Müller"));
+  EXPECT_EQ(mt.FieldByName("BETRAG")->AsCurrency().Raw(), 12345);
+  EXPECT_EQ(mt.FieldByName("DATUM")->AsDateTime(), EncodeDate(2021, 3, 5));
+
+  EXPECT_FALSE(DataSetToStringList(&mt, nullptr, true));
+  EXPECT_FALSE(StringListToDataSet(&mt, nullptr));
+}
+
+TEST_F(SqlHelperTest, SetDatenbankFuerDataSetsSwitchesAllButTheSkippedTag) {
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, 'x')");
+  QObject owner;
+  auto* first = new FbDataSet(&owner);
+  auto* nested = new FbDataSet(new QObject(&owner));
+  auto* skipped = new FbDataSet(&owner);
+  skipped->setProperty("Tag", 99);
+  FbTransaction old(&db.connection());
+  for (FbDataSet* ds : {first, nested, skipped}) {
+    ds->SetConnection(&db.connection());
+    ds->SetTransaction(&old);
+    ds->SelectSQL = "SELECT NAME FROM A";
+  }
+  first->Open();
+  FbQuery query(&db.connection(), &old);
+  FbTransaction tr;
+  SetDatenbankFuerDataSets(&owner, &tr, &db.connection(), 99, {&query});
+  EXPECT_EQ(tr.Connection(), &db.connection());
+  EXPECT_FALSE(first->Active());
+  EXPECT_EQ(first->Transaction(), &tr);
+  EXPECT_EQ(nested->Transaction(), &tr);
+  EXPECT_EQ(skipped->Transaction(), &old);
+  EXPECT_EQ(query.Transaction(), &tr);
+  first->Open();
+  EXPECT_EQ(first->FieldByName("NAME")->AsString(), "x");
+  TrCommit(tr);
+  EXPECT_FALSE(first->Active());  // ends with its new transaction
 }
 
 TEST(FormatSQL, BreaksLinesBeforeKeywordsAndAfterCommas) {
