@@ -1,6 +1,6 @@
 // Inserts 100,000 rows of a 6-column table through one prepared statement in one transaction and
 // fetches them all, on an embedded database, once through FbQuery and once through a plain C-API
-// loop; prints rows/s for both and the layer's overhead.
+// loop; prints the median rows/s of five rounds for both and the layer's overhead.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbQuery.h"
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,15 +181,22 @@ double plainFetch(isc_db_handle db, std::int64_t& sum) {
   return s;
 }
 
+constexpr int Rounds = 5;
+
+double median(std::array<double, Rounds> v) {
+  std::sort(v.begin(), v.end());
+  return v[Rounds / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  // Best of three alternating rounds, each on fresh databases: the machine is shared and noisy.
-  double li = 1e9, pi = 1e9, lf = 1e9, pf = 1e9;
+  // Alternating rounds, each on fresh databases; the median of each figure is printed.
+  std::array<double, Rounds> lis{}, pis{}, lfs{}, pfs{};
   std::int64_t lsum = 0, psum = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < Rounds; ++round) {
     FbConnection layerDb, plainDb;
     FbConnectParams p;
     p.database = dir.filePath(QStringLiteral("layer%1.fdb").arg(round));
@@ -197,14 +205,15 @@ int main(int argc, char** argv) {
     p.database = dir.filePath(QStringLiteral("plain%1.fdb").arg(round));
     plainDb.CreateDatabase(p, 8192);
     plainDb.ExecuteImmediate(Ddl);
-    li = std::min(li, layerInsert(layerDb));
-    pi = std::min(pi, plainInsert(*plainDb.Handle()));
-    lf = std::min(lf, layerFetch(layerDb, lsum));
-    pf = std::min(pf, plainFetch(*plainDb.Handle(), psum));
+    lis[size_t(round)] = layerInsert(layerDb);
+    pis[size_t(round)] = plainInsert(*plainDb.Handle());
+    lfs[size_t(round)] = layerFetch(layerDb, lsum);
+    pfs[size_t(round)] = plainFetch(*plainDb.Handle(), psum);
     layerDb.DropDatabase();
     plainDb.DropDatabase();
   }
-  std::printf("rows: %d, 6 columns, embedded database\n", Rows);
+  const double li = median(lis), pi = median(pis), lf = median(lfs), pf = median(pfs);
+  std::printf("rows: %d, 6 columns, embedded database, median of %d rounds\n", Rows, Rounds);
   std::printf("insert  layer %10.0f rows/s   plain C API %10.0f rows/s   overhead %+.1f%%\n", Rows / li, Rows / pi,
               (li / pi - 1) * 100);
   std::printf("fetch   layer %10.0f rows/s   plain C API %10.0f rows/s   overhead %+.1f%%\n", Rows / lf, Rows / pf,
