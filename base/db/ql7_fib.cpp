@@ -75,7 +75,10 @@ void QuSetSQL(FbQuery& q, const QString& sql) {
 }
 
 void QuExecParams(FbQuery& q) {
+  // The statement as a line of its own, then one line per parameter.
   QString text = q.SQL();
+  if (!text.endsWith(QLatin1Char('\n')))
+    text += QStringLiteral("\r\n");
   for (const QString& name : q.ParamNames())
     text += name + QStringLiteral(" = ") + q.ParamByName(name).ValueAsText() + QStringLiteral("\r\n");
   letztesSQL() = text;

@@ -215,6 +215,19 @@ TEST(BackupRestoreFehlerbericht, MasksPasswords) {
                                 "Restore Protocol: 0", "Library : libfbclient.so.2", "", "Fehlermeldung : kaputt"}));
 }
 
+TEST(TkqvIBCConnection, TakesCachedLinesWithoutAFileAndLetsTheHandlerRedirect) {
+  TkqvIBCConnection con;
+  con.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  con.ConfigFile().LoadFromList({"SERVER=srv", "DATABASE=/alt.fdb", "USER_NAME=anna", "PASSWORD=pw"});
+  con.OnChangeDatabaseName = [](QObject*, QString& name) { name = "/neu.fdb"; };
+  con.UpdateParams();
+  EXPECT_EQ(con.Server, "srv");
+  EXPECT_EQ(con.Database, "/neu.fdb");
+  EXPECT_EQ(con.Username, "anna");
+  EXPECT_EQ(con.Password, "pw");
+  EXPECT_FALSE(con.LoginPrompt);
+}
+
 TEST(IBCFehlerMeldung, ShowsMessageLastStatementAndText) {
   test::RecordingUi ui;
   LetztesIBDACStatement() = "SELECT 1";

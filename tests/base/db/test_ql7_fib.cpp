@@ -79,6 +79,26 @@ TEST_F(SqlHelperTest, SettersFollowTheirNullRules) {
   }
 }
 
+TEST_F(SqlHelperTest, CountersAndTheLastSqlWithItsParameters) {
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, 'x')");
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (2, 'y')");
+  EXPECT_EQ(QuIDAnzahl(q, "A", 2), 1);
+  EXPECT_EQ(QuIDAnzahl(q, "A", 3), 0);
+  EXPECT_EQ(GetLetztesSQL(), "SELECT * FROM A WHERE ID=3");
+  FbDataSet ds;
+  ds.SetConnection(&db.connection());
+  ds.SetTransaction(&db.transaction());
+  EXPECT_EQ(DataSetOpenID(ds, "A", 1), 1);
+  EXPECT_EQ(TabelleAnzahl(ds, "A"), 2);
+  EXPECT_FALSE(ds.Active());
+  QuSetSQL(q, "SELECT COUNT(*) FROM A WHERE NAME=:NAME AND ID<>:ID");
+  SetParamString(q, "NAME", "x");
+  SetParamIntNull(q, "ID", 0);
+  QuExecParams(q);
+  EXPECT_EQ(GetLetztesSQL(), "SELECT COUNT(*) FROM A WHERE NAME=:NAME AND ID<>:ID\r\nNAME = x\r\nID = NULL\r\n");
+  q.Close();
+}
+
 TEST_F(SqlHelperTest, UnknownParameterRaises) {
   QuSetSQL(q, "SELECT * FROM A WHERE ID=:ID");
   EXPECT_THROW(SetParamString(q, "NAME", "x"), EDatabaseError);
