@@ -158,14 +158,19 @@ bool varIsNull(const XSQLVAR& v) {
   return (v.sqltype & 1) && v.sqlind && *v.sqlind == -1;
 }
 
-QByteArray varRawText(const XSQLVAR& v) {
+// The bytes of a CHAR or VARCHAR value, without a copy.
+QByteArrayView varRawView(const XSQLVAR& v) {
   short t = v.sqltype & ~1;
   if (t == SQL_VARYING) {
     short len;
     std::memcpy(&len, v.sqldata, 2);
-    return QByteArray(v.sqldata + 2, len);
+    return QByteArrayView(v.sqldata + 2, len);
   }
-  return QByteArray(v.sqldata, v.sqllen);
+  return QByteArrayView(v.sqldata, v.sqllen);
+}
+
+QByteArray varRawText(const XSQLVAR& v) {
+  return varRawView(v).toByteArray();
 }
 
 std::int64_t varScaledInt(const XSQLVAR& v) {
@@ -200,16 +205,16 @@ struct FbVarReader {
   QString text() const {
     switch (type()) {
     case SQL_TEXT: {
-      QByteArray b = varRawText(v);
+      QByteArrayView b = varRawView(v);
       if (v.sqlsubtype == CharSetOctets)
         return QString::fromLatin1(b);
-      int n = int(b.size());
+      qsizetype n = b.size();
       while (n > 0 && b.at(n - 1) == ' ')
         --n;
-      return QString::fromUtf8(b.constData(), n);
+      return QString::fromUtf8(b.first(n));
     }
     case SQL_VARYING:
-      return v.sqlsubtype == CharSetOctets ? QString::fromLatin1(varRawText(v)) : QString::fromUtf8(varRawText(v));
+      return v.sqlsubtype == CharSetOctets ? QString::fromLatin1(varRawView(v)) : QString::fromUtf8(varRawView(v));
     case SQL_SHORT: case SQL_LONG: case SQL_INT64:
       if (v.sqlscale == 0)
         return QString::number(varScaledInt(v));

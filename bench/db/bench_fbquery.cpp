@@ -1,6 +1,6 @@
 // Inserts 100,000 rows of a 6-column table through one prepared statement in one transaction and
 // fetches them all, on an embedded database, once through FbQuery and once through a plain C-API
-// loop; prints the median rows/s of five rounds for both and the layer's overhead.
+// loop; prints the median rows/s of seven rounds for both and the layer's overhead.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbQuery.h"
@@ -148,9 +148,14 @@ double plainFetch(isc_db_handle db, std::int64_t& sum) {
   out->sqln = 6;
   isc_dsql_prepare(st, &tr, &stmt, 0, "SELECT ID, NAME, BETRAG, DATUM, MENGE, NR FROM B", 3, out);
   check(st);
-  char bufs[6][64];
+  // NAME is VARCHAR(40) in UTF8: up to 160 bytes and the length word.
+  char bufs[6][256];
   short ind[6];
   for (int i = 0; i < 6; ++i) {
+    if (out->sqlvar[i].sqllen + 2 > int(sizeof bufs[i])) {
+      std::fprintf(stderr, "column %d too long for its buffer\n", i);
+      std::exit(1);
+    }
     out->sqlvar[i].sqldata = bufs[i];
     out->sqlvar[i].sqlind = &ind[i];
   }
@@ -181,7 +186,7 @@ double plainFetch(isc_db_handle db, std::int64_t& sum) {
   return s;
 }
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 
 double median(std::array<double, Rounds> v) {
   std::sort(v.begin(), v.end());
@@ -193,7 +198,7 @@ double median(std::array<double, Rounds> v) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  // Alternating rounds, each on fresh databases; the median of each figure is printed.
+  // Rounds on fresh databases; the median of each figure is printed.
   std::array<double, Rounds> lis{}, pis{}, lfs{}, pfs{};
   std::int64_t lsum = 0, psum = 0;
   for (int round = 0; round < Rounds; ++round) {
@@ -205,10 +210,19 @@ int main(int argc, char** argv) {
     p.database = dir.filePath(QStringLiteral("plain%1.fdb").arg(round));
     plainDb.CreateDatabase(p, 8192);
     plainDb.ExecuteImmediate(Ddl);
-    lis[size_t(round)] = layerInsert(layerDb);
-    pis[size_t(round)] = plainInsert(*plainDb.Handle());
-    lfs[size_t(round)] = layerFetch(layerDb, lsum);
-    pfs[size_t(round)] = plainFetch(*plainDb.Handle(), psum);
+    // Which side goes first alternates, so neither always meets the colder caches.
+    const size_t r = size_t(round);
+    if (round % 2 == 0) {
+      lis[r] = layerInsert(layerDb);
+      pis[r] = plainInsert(*plainDb.Handle());
+      lfs[r] = layerFetch(layerDb, lsum);
+      pfs[r] = plainFetch(*plainDb.Handle(), psum);
+    } else {
+      pis[r] = plainInsert(*plainDb.Handle());
+      lis[r] = layerInsert(layerDb);
+      pfs[r] = plainFetch(*plainDb.Handle(), psum);
+      lfs[r] = layerFetch(layerDb, lsum);
+    }
     layerDb.DropDatabase();
     plainDb.DropDatabase();
   }
