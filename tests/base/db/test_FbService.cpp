@@ -34,13 +34,7 @@ TEST(FbService, BackupAndRestoreRoundTripWithVerboseLines) {
   FbConnectParams p;
   p.database = restored;
   c.Attach(p);
-  FbTransaction tr(&c);
-  FbQuery q(&c, &tr);
-  q.SetSQL("SELECT S FROM T");
-  q.ExecQuery();
-  EXPECT_EQ(q.Field(0).AsString(), "gesichert");
-  q.Close();
-  tr.Commit();
+  EXPECT_EQ(test::QueryValue(c, "SELECT S FROM T"), "gesichert");
   c.DropDatabase();
 }
 

@@ -179,13 +179,7 @@ TEST_F(MainConnection, OpenLogsRedirectsAndDoesNotRereadWhenOpen) {
   ASSERT_TRUE(db.Open());
   EXPECT_EQ(seen, "/umgeleitet.fdb");
   EXPECT_EQ(db.DBName, data.path());
-  {
-    FbTransaction tr(&db);
-    FbQuery q(&db, &tr);
-    q.SetSQL("SELECT S FROM T");
-    q.ExecQuery();
-    EXPECT_EQ(q.Field(0).AsString(), "hallo");
-  }
+  EXPECT_EQ(test::QueryValue(db, "SELECT S FROM T"), "hallo");
   // Already open: no log line, and the (now broken) file is not read.
   writeFile(db.ConfigFile().ConfigFile, "DATABASE=/x.fdb\nPASSWORD=A\nisKey=ja\n");
   EXPECT_TRUE(db.Open());
@@ -256,13 +250,7 @@ TEST(ServerMode, ConnectsThroughConfigFileAndRefusesAWrongPassword) {
   writeFile(db.ConfigFile().ConfigFile, ("SERVER=" + s.server + "\nDATABASE=" + path + "\nUSER_NAME=" + s.user +
                                          "\nPASSWORD=" + s.password + "\n").toUtf8());
   ASSERT_TRUE(db.Open());
-  {
-    FbTransaction tr(&db);
-    FbQuery q(&db, &tr);
-    q.SetSQL("SELECT S FROM T");
-    q.ExecQuery();
-    EXPECT_EQ(q.Field(0).AsString(), "hallo");
-  }
+  EXPECT_EQ(test::QueryValue(db, "SELECT S FROM T"), "hallo");
   db.DropDatabase();
 
   TkqvIBCConnection bad;

@@ -37,8 +37,12 @@ void TempDatabase::Exec(const QString& sql) {
 }
 
 QString TempDatabase::Value(const QString& sql) {
-  base::FbTransaction tr(m_connection.get());
-  base::FbQuery q(m_connection.get(), &tr);
+  return QueryValue(*m_connection, sql);
+}
+
+QString QueryValue(base::FbConnection& connection, const QString& sql) {
+  base::FbTransaction tr(&connection);
+  base::FbQuery q(&connection, &tr);
   q.SetSQL(sql);
   q.ExecQuery();
   QString r = q.Eof() ? QString() : q.Field(0).AsString();

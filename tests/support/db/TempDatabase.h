@@ -41,6 +41,10 @@ private:
   std::unique_ptr<base::FbTransaction> m_transaction;
 };
 
+// The first column of the first row of a query on any connection, read in a transaction of its
+// own, as text (empty for no row or NULL).
+QString QueryValue(base::FbConnection& connection, const QString& sql);
+
 struct ServerTestSettings {
   QString server;
   QString port;
