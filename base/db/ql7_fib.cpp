@@ -373,20 +373,20 @@ int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyFiel
   return box->KeyCount();
 }
 
-bool DataSetToStringList(TDataSet* ds, TFeldTextListe* list, bool leeren) {
+bool DataSetToStringList(TDataSet* ds, TObjektListe* list, bool leeren) {
   if (!ds || !list)
     return false;
   if (leeren)
-    list->clear();
+    StringListLeeren(list);
   for (int i = 0; i < ds->FieldCount(); ++i) {
     const TField* f = ds->Fields(i);
     if (!f->IsNull())
-      list->push_back({f->FieldName(), f->AsString()});
+      list->push_back({f->FieldName(), TStringObj{f->AsString()}});
   }
   return !list->empty();
 }
 
-bool StringListToDataSet(TDataSet* ds, TFeldTextListe* list) {
+bool StringListToDataSet(TDataSet* ds, TObjektListe* list) {
   if (!list)
     return false;
   if (!ds || !ds->IsEditing()) {
@@ -394,19 +394,20 @@ bool StringListToDataSet(TDataSet* ds, TFeldTextListe* list) {
     return false;
   }
   bool any = false;
-  for (const TFeldText& entry : *list) {
-    if (!entry.Text)
+  for (const TListenEintrag& entry : *list) {
+    const auto* text = std::get_if<TStringObj>(&entry.objekt);
+    if (!text)
       continue;
-    TField* f = ds->FindField(entry.Name);
+    TField* f = ds->FindField(entry.text);
     if (!f)
       continue;
     any = true;
     const QString name = UpperCase(f->FieldName().trimmed());
     if (f->DataType() == ftAutoInc || name == QLatin1String("GUID") || name == QLatin1String("RECID"))
       continue;
-    f->SetAsString(*entry.Text);
+    f->SetAsString(text->s);
   }
-  list->clear();
+  StringListLeeren(list);
   return any;
 }
 

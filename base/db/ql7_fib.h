@@ -15,6 +15,7 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/kqv_MemData.h"
+#include "base/sys/ql7_sys.h"
 
 #include <QStringList>
 
@@ -97,20 +98,14 @@ public:
 int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
                          bool leeren);
 
-// One entry of a field list: a field name and, when attached, the field's text.
-struct TFeldText {
-  QString Name;
-  std::optional<QString> Text;
-};
-using TFeldTextListe = std::vector<TFeldText>;
-
-// Adds every non-NULL field of the current row as (field name, text); with `leeren` the list is
-// cleared first. False when either is missing; otherwise whether the list is not empty.
-bool DataSetToStringList(TDataSet* ds, TFeldTextListe* list, bool leeren);
-// Writes the texts of the entries that carry one into the fields of those names, except
-// auto-increment fields and the fields "GUID" and "RecID"; then clears the list. Without an
+// Adds every non-NULL field of the current row as an entry named by the field with its text in
+// an attached TStringObj; with `leeren` the list is emptied first. False when either is missing;
+// otherwise whether the list is not empty.
+bool DataSetToStringList(TDataSet* ds, TObjektListe* list, bool leeren);
+// Writes the texts of the entries that carry a TStringObj into the fields of those names, except
+// auto-increment fields and the fields "GUID" and "RecID"; then empties the list. Without an
 // editing data set: beep and false, the list untouched. True when any entry named a field.
-bool StringListToDataSet(TDataSet* ds, TFeldTextListe* list);
+bool StringListToDataSet(TDataSet* ds, TObjektListe* list);
 
 QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden);
 

@@ -280,11 +280,11 @@ TEST(FieldList, CopiesTheNonNullFieldsOfOneRowIntoANewRow) {
   mt.FieldByName("GUID")->SetAsString("{abc}");
   mt.Post();
 
-  TFeldTextListe list{{"ALT", QStringLiteral("x")}};
+  TObjektListe list{{"ALT", TStringObj{QStringLiteral("x")}}};
   ASSERT_TRUE(DataSetToStringList(&mt, &list, true));
   QStringList names;
-  for (const TFeldText& e : list)
-    names << e.Name;
+  for (const TListenEintrag& e : list)
+    names << e.text;
   EXPECT_EQ(names, (QStringList{"ID", "NAME", "BETRAG", "DATUM", "GUID"}));
 
   // Browse state: beep, false, the list untouched.
@@ -292,8 +292,8 @@ TEST(FieldList, CopiesTheNonNullFieldsOfOneRowIntoANewRow) {
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_EQ(list.size(), 5u);
 
-  list.push_back({"FREMD", QStringLiteral("y")});
-  list.push_back({"LEER", std::nullopt});
+  list.push_back({"FREMD", TStringObj{QStringLiteral("y")}});
+  list.push_back({"LEER", std::monostate{}});
   mt.Append();
   ASSERT_TRUE(StringListToDataSet(&mt, &list));
   EXPECT_TRUE(list.empty());
