@@ -90,16 +90,10 @@ void FbBackupRestoreService::readOutput(isc_svc_handle& handle) {
   }
 }
 
-void FbBackupService::Run() {
+void FbBackupRestoreService::runRequest(const char* request, unsigned short length) {
   isc_svc_handle h = attach();
-  Spb spb(isc_action_svc_backup);
-  spb.addString(isc_spb_dbname, Database);
-  for (const QString& f : BackupFile)
-    spb.addString(isc_spb_bkp_file, f);
-  if (Verbose)
-    spb.addFlag(isc_spb_verbose);
   ISC_STATUS_ARRAY st;
-  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
+  isc_service_start(st, &h, nullptr, length, request);
   if (st[0] == 1 && st[1]) {
     EFbError e(st);
     ISC_STATUS_ARRAY st2;
@@ -116,8 +110,17 @@ void FbBackupService::Run() {
   isc_service_detach(st, &h);
 }
 
+void FbBackupService::Run() {
+  Spb spb(isc_action_svc_backup);
+  spb.addString(isc_spb_dbname, Database);
+  for (const QString& f : BackupFile)
+    spb.addString(isc_spb_bkp_file, f);
+  if (Verbose)
+    spb.addFlag(isc_spb_verbose);
+  runRequest(spb.data(), spb.length());
+}
+
 void FbRestoreService::Run() {
-  isc_svc_handle h = attach();
   Spb spb(isc_action_svc_restore);
   for (const QString& f : BackupFile)
     spb.addString(isc_spb_bkp_file, f);
@@ -128,22 +131,7 @@ void FbRestoreService::Run() {
     spb.addInt(isc_spb_res_page_size, unsigned(PageSize));
   if (Verbose)
     spb.addFlag(isc_spb_verbose);
-  ISC_STATUS_ARRAY st;
-  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
-  if (st[0] == 1 && st[1]) {
-    EFbError e(st);
-    ISC_STATUS_ARRAY st2;
-    isc_service_detach(st2, &h);
-    throw e;
-  }
-  try {
-    readOutput(h);
-  } catch (...) {
-    ISC_STATUS_ARRAY st2;
-    isc_service_detach(st2, &h);
-    throw;
-  }
-  isc_service_detach(st, &h);
+  runRequest(spb.data(), spb.length());
 }
 
 } // namespace quendrel::base

@@ -35,6 +35,9 @@ protected:
   // Attaches to the service manager with the user and password of Params.
   isc_svc_handle attach();
   void readOutput(isc_svc_handle& handle);
+  // Attaches, starts the service with the request buffer, hands every output line to OnLine and
+  // detaches, also when the start or the output fails (the failure is thrown).
+  void runRequest(const char* request, unsigned short length);
 };
 
 class FbBackupService : public FbBackupRestoreService {
