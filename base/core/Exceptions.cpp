@@ -6,4 +6,10 @@ void Abort() {
   throw EAbort();
 }
 
+QString ExceptionText(const std::exception& e) {
+  if (auto* q = dynamic_cast<const Exception*>(&e))
+    return q->message();
+  return QString::fromUtf8(e.what());
+}
+
 } // namespace quendrel::base

@@ -37,4 +37,7 @@ public:
 // Raises EAbort.
 [[noreturn]] void Abort();
 
+// The text of any exception: the German message of an Exception, else what() read as UTF-8.
+QString ExceptionText(const std::exception& e);
+
 } // namespace quendrel::base

@@ -47,6 +47,12 @@ void EnsureFirebirdLockFolder() {
   qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
+QString FbDatabaseText(const QString& server, const QString& port, const QString& path) {
+  if (server.isEmpty())
+    return path;
+  return server + (port.isEmpty() ? QString() : QLatin1Char('/') + port) + QLatin1Char(':') + path;
+}
+
 void FbShutdown() {
   fb_shutdown(0, fb_shutrsn_app_stopped);
 }

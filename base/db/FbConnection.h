@@ -31,6 +31,10 @@ struct FbConnectParams {
   QString role;
 };
 
+// The database text of a connection: the path alone without a server, else "server:path" or
+// "server/port:path".
+QString FbDatabaseText(const QString& server, const QString& port, const QString& path);
+
 class FbConnection : public QObject {
   Q_OBJECT
 public:
