@@ -68,7 +68,7 @@ void FbTransaction::Commit() {
   isc_commit_transaction(st, Handle());
   FbCheck(st);
   m_handle = 0;
-  m_connection->unregisterTransaction(this);
+  resetAfterEnd();
   emit ended(TransactionEnd::Commit);
 }
 
@@ -84,7 +84,7 @@ void FbTransaction::Rollback() {
   isc_rollback_transaction(st, Handle());
   // The handle is gone even when the server reported an error (e.g. a lost connection).
   m_handle = 0;
-  m_connection->unregisterTransaction(this);
+  resetAfterEnd();
   emit ended(TransactionEnd::Rollback);
   FbCheck(st);
 }
@@ -93,6 +93,7 @@ void FbTransaction::RollbackRetaining() {
   ISC_STATUS_ARRAY st;
   isc_rollback_retaining(st, Handle());
   FbCheck(st);
+  m_failed = false;
   emit ended(TransactionEnd::RollbackRetaining);
 }
 
@@ -101,32 +102,108 @@ void FbTransaction::connectionDetaching() {
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &m_handle);
     m_handle = 0;
-    m_connection->unregisterTransaction(this);
+    resetAfterEnd();
     emit ended(TransactionEnd::Rollback);
   }
 }
+
+void FbTransaction::resetAfterEnd() {
+  m_connection->unregisterTransaction(this);
+  m_failed = false;
+  m_savepoints = 0;
+}
+
+namespace {
+
+void executeInTransaction(FbTransaction& tr, const QByteArray& sql) {
+  ISC_STATUS_ARRAY st;
+  isc_dsql_execute_immediate(st, tr.Connection()->Handle(), tr.Handle(), 0, sql.constData(), 3, nullptr);
+  FbCheck(st);
+}
+
+} // namespace
 
 FbTransactionScope::FbTransactionScope(FbTransaction& tr) : m_tr(tr) {
   if (!m_tr.InTransaction()) {
     m_tr.Start();
     m_owns = true;
+    return;
   }
+  m_savepoint = "QSP_" + QByteArray::number(++m_tr.m_savepoints);
+  executeInTransaction(m_tr, "SAVEPOINT " + m_savepoint);
 }
 
 FbTransactionScope::~FbTransactionScope() {
-  if (m_owns && !m_done && m_tr.InTransaction()) {
-    try {
+  if (m_done || !m_tr.InTransaction())
+    return;
+  try {
+    if (m_owns) {
       m_tr.Rollback();
-    } catch (...) {
-      // Unwinding already; the rollback's own failure has nowhere to go.
+    } else {
+      m_tr.m_failed = true;
+      executeInTransaction(m_tr, "ROLLBACK TO SAVEPOINT " + m_savepoint);
+      executeInTransaction(m_tr, "RELEASE SAVEPOINT " + m_savepoint);
     }
+  } catch (...) {
+    // Unwinding already; the failed transaction is rolled back by its outer scope or owner.
   }
 }
 
 void FbTransactionScope::Commit() {
-  if (m_owns && m_tr.InTransaction())
-    m_tr.Commit();
+  if (m_done)
+    return;
+  if (!m_owns) {
+    Leave();
+    return;
+  }
   m_done = true;
+  if (!m_tr.InTransaction())
+    return;
+  if (m_tr.Failed()) {
+    m_tr.Rollback();
+    throw EDatabaseError(QStringLiteral("Ein Teil der Änderungen ist fehlgeschlagen; es wurde nichts gespeichert."));
+  }
+  m_tr.Commit();
+}
+
+void FbTransactionScope::Leave() {
+  if (m_done)
+    return;
+  m_done = true;
+  if (!m_owns && m_tr.InTransaction())
+    executeInTransaction(m_tr, "RELEASE SAVEPOINT " + m_savepoint);
+}
+
+FbReadScope::FbReadScope(FbTransaction& tr) : m_tr(tr) {
+  if (m_tr.InTransaction())
+    return;
+  m_readOnlyBefore = m_tr.ReadOnly();
+  m_tr.SetReadOnly(true);
+  try {
+    m_tr.Start();
+  } catch (...) {
+    m_tr.SetReadOnly(m_readOnlyBefore);
+    throw;
+  }
+  m_owns = true;
+}
+
+FbReadScope::~FbReadScope() {
+  if (!m_owns)
+    return;
+  try {
+    // A read-only transaction has nothing to keep; committing ends it cheaply.
+    if (m_tr.InTransaction())
+      m_tr.Commit();
+  } catch (...) {
+    try {
+      if (m_tr.InTransaction())
+        m_tr.Rollback();
+    } catch (...) {
+      // The connection is gone; the server ends the transaction itself.
+    }
+  }
+  m_tr.SetReadOnly(m_readOnlyBefore);
 }
 
 } // namespace quendrel::base

@@ -10,6 +10,7 @@
 
 #include "base/db/FbError.h"
 
+#include <QByteArray>
 #include <QObject>
 
 namespace quendrel::base {
@@ -34,6 +35,7 @@ public:
   FbConnection* Connection() const { return m_connection; }
 
   void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+  bool ReadOnly() const { return m_readOnly; }
   void SetIsolation(TransactionIsolation isolation) { m_isolation = isolation; }
   // Seconds to wait for a lock; 0 (the default) fails at once on a lock conflict.
   void SetLockTimeout(int seconds) { m_lockTimeout = seconds; }
@@ -51,33 +53,74 @@ public:
 
   isc_tr_handle* Handle();
 
+  // True when a nested FbTransactionScope was left by an exception since the start: the work
+  // cannot be committed whole any more.
+  bool Failed() const { return m_failed; }
+
 signals:
   void started();
   void ended(quendrel::base::TransactionEnd how);
 
 private:
   friend class FbConnection;
+  friend class FbTransactionScope;
   void connectionDetaching();
+  void resetAfterEnd();
 
   FbConnection* m_connection = nullptr;
   isc_tr_handle m_handle = 0;
   bool m_readOnly = false;
   TransactionIsolation m_isolation = TransactionIsolation::ReadCommitted;
   int m_lockTimeout = 0;
+  bool m_failed = false;
+  int m_savepoints = 0;
 };
 
-// Commits on Commit(); rolls back when it goes out of scope unfinished. Starts `tr` when it is
-// not active and ends only what it started.
+// The scope of one write: every edit runs inside one, so that leaving it by an exception undoes
+// the edit.
+//
+// A scope opened while `tr` is not active starts it (read-write) and owns it: Commit() commits,
+// leaving the scope unfinished rolls back. A scope opened while `tr` is active nests: it sets a
+// savepoint; Commit() releases the savepoint and leaves the decision to the outer scope, and
+// leaving it unfinished rolls back to the savepoint and marks the transaction failed, so that the
+// outer scope's Commit() rolls back and throws instead of committing half an operation.
+//
+// Leave() ends a scope successfully without committing: a nested scope releases its savepoint, a
+// scope that started the transaction leaves it running for its caller to commit. Operations whose
+// caller commits (they work on the caller's query) end with Leave().
 class FbTransactionScope {
 public:
   explicit FbTransactionScope(FbTransaction& tr);
   ~FbTransactionScope();
+  FbTransactionScope(const FbTransactionScope&) = delete;
+  FbTransactionScope& operator=(const FbTransactionScope&) = delete;
+
   void Commit();
+  void Leave();
+  // True when this scope started the transaction.
+  bool Owns() const { return m_owns; }
+
+private:
+  FbTransaction& m_tr;
+  QByteArray m_savepoint;
+  bool m_owns = false;
+  bool m_done = false;
+};
+
+// The scope of one read: a scope opened while `tr` is not active starts it read-only (read
+// committed, so it holds back no garbage collection on Firebird 3) and ends it when left, however
+// it is left; opened while `tr` is active it reads in that transaction and ends nothing.
+class FbReadScope {
+public:
+  explicit FbReadScope(FbTransaction& tr);
+  ~FbReadScope();
+  FbReadScope(const FbReadScope&) = delete;
+  FbReadScope& operator=(const FbReadScope&) = delete;
 
 private:
   FbTransaction& m_tr;
   bool m_owns = false;
-  bool m_done = false;
+  bool m_readOnlyBefore = false;
 };
 
 } // namespace quendrel::base

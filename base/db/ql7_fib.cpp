@@ -7,6 +7,8 @@
 #include "base/sys/ql7_sys.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -24,15 +26,12 @@ QString& letztesSQL() {
 void developerCopy(const std::exception& e) {
   if (!isEntwickler())
     return;
-  QString msg = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).message()
-                                                    : QString::fromUtf8(e.what());
-  FormatSQL(msg + QStringLiteral("\r\n\r\n") + letztesSQL());
+  FormatSQL(ExceptionText(e) + QStringLiteral("\r\n\r\n") + letztesSQL());
 }
 
-QString messageOf(const std::exception& e) {
-  if (auto* q = dynamic_cast<const Exception*>(&e))
-    return q->message();
-  return QString::fromUtf8(e.what());
+// Empty or blanks (character 32) only.
+bool nurBlanks(const QString& text) {
+  return text.count(QLatin1Char(' ')) == text.size();
 }
 
 void runPrepared(FbQuery& q) {
@@ -86,6 +85,85 @@ void QuExecParams(FbQuery& q) {
   runPrepared(q);
 }
 
+QuParam::QuParam(const char* name, const QString& value) : QuParam(name, Kind::Text) {
+  m_text = value;
+}
+
+QuParam::QuParam(const char* name, const char* value) : QuParam(name, QString::fromUtf8(value)) {}
+
+QuParam::QuParam(const char* name, int value) : QuParam(name, std::int64_t(value)) {}
+
+QuParam::QuParam(const char* name, std::int64_t value) : QuParam(name, Kind::Integer) {
+  m_integer = value;
+}
+
+QuParam::QuParam(const char* name, Currency value) : QuParam(name, Kind::Currency) {
+  m_currency = value;
+}
+
+QuParam QuParam::Datum(const char* name, TDateTime value) {
+  QuParam p(name, value > 0 ? Kind::Datum : Kind::Null);
+  p.m_datum = value;
+  return p;
+}
+
+QuParam QuParam::Null(const char* name) {
+  return QuParam(name, Kind::Null);
+}
+
+void QuParam::Apply(FbQuery& q) const {
+  FbParam p = q.ParamByName(m_name);
+  switch (m_kind) {
+  case Kind::Text:
+    p.SetString(m_text);
+    break;
+  case Kind::Integer:
+    p.SetInteger(m_integer);
+    break;
+  case Kind::Currency:
+    p.SetCurrency(m_currency);
+    break;
+  case Kind::Datum:
+    p.SetDateTime(m_datum);
+    break;
+  case Kind::Null:
+    p.SetNull();
+    break;
+  }
+}
+
+void QuExec(FbQuery& q, const QString& sql, QuParams params) {
+  QuSetSQL(q, sql);
+  for (const QuParam& p : params)
+    p.Apply(q);
+  QuExecParams(q);
+}
+
+std::int64_t QuGetInteger(FbQuery& q, const QString& sql, QuParams params) {
+  QuExec(q, sql, params);
+  const std::int64_t r = (q.Eof() || q.Field(0).IsNull()) ? 0 : q.Field(0).AsInt64();
+  q.Close();
+  return r;
+}
+
+QString SQLLikeEscape(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+      out += QLatin1Char('\\');
+    out += c;
+  }
+  return out;
+}
+
+const QString& SQLName(const QString& name) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+  if (!identifier.match(name).hasMatch())
+    throw EDatabaseError(QStringLiteral("Ungültiger Name in einer SQL-Anweisung: \"%1\"").arg(name));
+  return name;
+}
+
 std::int64_t QuGetInteger(FbQuery& q, const QString& sql) {
   QuExec(q, sql);
   std::int64_t r = q.Eof() ? 0 : q.Field(0).AsInt64();
@@ -94,7 +172,7 @@ std::int64_t QuGetInteger(FbQuery& q, const QString& sql) {
 }
 
 QString SQLSelectID(const QString& tableName, std::int64_t id) {
-  return QStringLiteral("SELECT * FROM ") + tableName + QStringLiteral(" WHERE ID=") + QString::number(id);
+  return QStringLiteral("SELECT * FROM ") + SQLName(tableName) + QStringLiteral(" WHERE ID=") + QString::number(id);
 }
 
 int QuIDAnzahl(FbQuery& q, const QString& tableName, std::int64_t id) {
@@ -118,7 +196,7 @@ void DataSetOpenSQL(FbDataSet& ds, const QString& sqlIn, bool anfuehrungszeichen
     ds.Open();
   } catch (const std::exception& e) {
     if (isEntwickler()) {
-      QString text = messageOf(e) + QStringLiteral("\r\n\r\n") + letztesSQL();
+      QString text = ExceptionText(e) + QStringLiteral("\r\n\r\n") + letztesSQL();
       FormatSQL(text);
       InfoMeldung(text);
     }
@@ -132,7 +210,7 @@ std::int64_t DataSetOpenID(FbDataSet& ds, const QString& tableName, std::int64_t
 }
 
 std::int64_t TabelleAnzahl(FbDataSet& ds, const QString& tableName) {
-  DataSetOpenSQL(ds, QStringLiteral("SELECT COUNT(*) FROM ") + tableName, true);
+  DataSetOpenSQL(ds, QStringLiteral("SELECT COUNT(*) FROM ") + SQLName(tableName), true);
   std::int64_t n = ds.IsEmpty() ? 0 : ds.Fields(0)->AsLargeInt();
   ds.Close();
   return n;
@@ -140,7 +218,7 @@ std::int64_t TabelleAnzahl(FbDataSet& ds, const QString& tableName) {
 
 void SetParamString(FbQuery& q, const QString& paramName, const QString& value, int maxLen) {
   FbParam p = q.ParamByName(paramName);
-  if (value.trimmed().isEmpty() && value.count(QLatin1Char(' ')) == value.size()) {
+  if (nurBlanks(value)) {
     p.SetNull();
     return;
   }
@@ -203,10 +281,11 @@ void FeldInDatei(TDataSet& ds, const QString& fieldName, const QString& fileName
   for (const QString& l : lines)
     out += l + QStringLiteral("\r\n");
   QStringEncoder enc("Windows-1250");
-  QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(fileName));
-  f.write(enc(out));
+  const QByteArray bytes = enc(out);
+  // Written beside the target and renamed over it at the end, so a failed write keeps the old file.
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString()));
 }
 
 void TrCommit(FbTransaction& tr) { if (tr.InTransaction()) tr.Commit(); }
@@ -288,25 +367,24 @@ void NotNullEntfernen(FbQuery& q, const QString& tableName, const QString& field
 }
 
 std::int64_t GeneratorWert(FbQuery& q, const QString& generator) {
-  return QuGetInteger(q, QStringLiteral("SELECT GEN_ID( ") + generator + QStringLiteral(", 0 ) FROM RDB$DATABASE"));
+  return QuGetInteger(q, QStringLiteral("SELECT GEN_ID( ") + SQLName(generator.trimmed()) + QStringLiteral(", 0 ) FROM RDB$DATABASE"));
 }
 
 bool isDoppelt(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
                const QString& fieldName, const QString& value) {
-  QuSetSQL(q, QStringLiteral("SELECT COUNT(*) FROM ") + tableName + QStringLiteral(" WHERE ") + idField +
-                  QStringLiteral("<>:") + idField + QStringLiteral(" AND UPPER(") + fieldName + QStringLiteral(")=:") +
-                  fieldName);
-  SetParamInt(q, idField, id);
-  SetParamString(q, fieldName, value.toUpper());
-  QuExecParams(q);
-  bool r = !q.Eof() && q.Field(0).AsInt64() != 0;
-  q.Close();
-  return r;
+  // Both sides upper-cased by the server: a client's upper case differs for "ß" and the like.
+  const std::int64_t n = QuGetInteger(q,
+                                      QStringLiteral("SELECT COUNT(*) FROM ") + SQLName(tableName) +
+                                          QStringLiteral(" WHERE ") + SQLName(idField) +
+                                          QStringLiteral("<>:ID AND UPPER(") + SQLName(fieldName) +
+                                          QStringLiteral(")=UPPER(CAST(:WERT AS VARCHAR(8191)))"),
+                                      {{"ID", id}, {"WERT", value}});
+  return n != 0;
 }
 
 bool isDoppeltNichtLeer(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
                         const QString& fieldName, const QString& value) {
-  if (value.trimmed().isEmpty())
+  if (nurBlanks(value))
     return false;
   return isDoppelt(q, tableName, idField, id, fieldName, value);
 }
@@ -425,10 +503,7 @@ QString FeldAsString(TDataSet* ds, const QString& feldName, bool& gefunden) {
 }
 
 Currency RundeCurrency(Currency wert) {
-  __int128 t = __int128(wert.Raw()) * 100;
-  t += wert.Raw() > 0 ? 5000 : -5000;
-  __int128 cents = t / 10000; // truncates towards zero
-  return Currency::FromRaw(std::int64_t(cents * 100));
+  return wert.RoundToCents();
 }
 
 QString ProzentAsString(double wert) {
@@ -551,7 +626,7 @@ void DBFehlerMeldung(const std::exception& e, const QString& text) {
       FehlerMeldung(s);
     return;
   }
-  FehlerMeldung(messageOf(e) + cr + letztesSQL() + cr + text);
+  FehlerMeldung(ExceptionText(e) + cr + letztesSQL() + cr + text);
 }
 
 QString FormatSQL(const QString& sqlIn) {

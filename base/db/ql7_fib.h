@@ -5,8 +5,11 @@
 // dates in SQL, money rounding, copying query rows into a memory table, and the database error box.
 //
 // SQL text writes string literals between double quotes; SQLQuotes turns them into SQL literals.
-// Runners start the query's transaction when needed and never commit. Failures of the data layer
-// pass through unchanged (EFbError, EDatabaseError).
+// That convention is for constant SQL only: a value that comes from a caller, a setting, a file or
+// the user is always a bound parameter, most simply through the QuParams forms of QuExec and
+// QuGetInteger. Runners start the query's transaction when needed and never commit (see
+// FbTransactionScope and FbReadScope for who ends it). Failures of the data layer pass through
+// unchanged (EFbError, EDatabaseError).
 
 #include "base/core/Currency.h"
 #include "base/core/DateTime.h"
@@ -21,6 +24,7 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -31,6 +35,44 @@ QString GetLetztesSQL();
 
 void QuExec(FbQuery& q, const QString& sql);
 void QuExecSQL(FbQuery& q, const QString& sql);
+
+// One named value for a parameter of a statement, written {"NAME", value}. A text binds as it is
+// (not trimmed, an empty text as the empty text); integers bind as 64 bits, Currency exactly.
+class QuParam {
+public:
+  QuParam(const char* name, const QString& value);
+  QuParam(const char* name, const char* value);
+  QuParam(const char* name, int value);
+  QuParam(const char* name, std::int64_t value);
+  QuParam(const char* name, Currency value);
+  // A date and time; 0 or less binds NULL.
+  static QuParam Datum(const char* name, TDateTime value);
+  static QuParam Null(const char* name);
+  void Apply(FbQuery& q) const;
+
+private:
+  enum class Kind { Text, Integer, Currency, Datum, Null };
+  QuParam(const char* name, Kind kind) : m_name(QString::fromLatin1(name)), m_kind(kind) {}
+  QString m_name;
+  Kind m_kind;
+  QString m_text;
+  std::int64_t m_integer = 0;
+  Currency m_currency;
+  TDateTime m_datum = 0;
+};
+using QuParams = std::initializer_list<QuParam>;
+
+// Sets the text, binds the values and runs it (QuSetSQL, the values, QuExecParams).
+void QuExec(FbQuery& q, const QString& sql, QuParams params);
+// The first column of the first row as a 64-bit integer; 0 without a row or for NULL.
+std::int64_t QuGetInteger(FbQuery& q, const QString& sql, QuParams params);
+// `text` with the LIKE wildcards "%" and "_" and the escape character "\" escaped by "\", for
+// a pattern compared with LIKE :P ESCAPE '\'.
+QString SQLLikeEscape(const QString& text);
+// `name` when it is a plain SQL identifier (letters, digits, "_", "$", starting with a letter);
+// otherwise EDatabaseError. For table and column names that a caller passes and that cannot be
+// bound.
+const QString& SQLName(const QString& name);
 void QuSetSQL(FbQuery& q, const QString& sql);
 void QuExecParams(FbQuery& q);
 std::int64_t QuGetInteger(FbQuery& q, const QString& sql);
@@ -49,7 +91,8 @@ void SetParamCurrency(FbQuery& q, const QString& paramName, Currency value);
 void SetParamFloat(FbQuery& q, const QString& paramName, double value);
 // The file's text read as Windows-1250, every line ended by CR LF.
 void SetParamAusDatei(FbQuery& q, const QString& paramName, const QString& fileName);
-// The field's text written as Windows-1250 with CR LF line ends.
+// The field's text written as Windows-1250 with CR LF line ends. The file is replaced only when
+// the whole text was written; otherwise it stays as it was and Exception says why.
 void FeldInDatei(TDataSet& ds, const QString& fieldName, const QString& fileName);
 
 void TrCommit(FbTransaction& tr);
@@ -73,6 +116,8 @@ bool TabelleVorhanden(FbQuery& q, const QString& tableName);
 void NotNullEntfernen(FbQuery& q, const QString& tableName, const QString& fieldName);
 std::int64_t GeneratorWert(FbQuery& q, const QString& generator);
 
+// Whether another row (ID other than `id`) holds `value` in the column, compared without regard
+// to case by the server's UPPER on both sides, so that "Straße" and "STRAßE" match.
 bool isDoppelt(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
                const QString& fieldName, const QString& value);
 bool isDoppeltNichtLeer(FbQuery& q, const QString& tableName, const QString& idField, std::int64_t id,
@@ -94,6 +139,8 @@ public:
   virtual void Clear() = 0;
   virtual void AddKey(const QString& key, const QString& text) = 0;
   virtual int KeyCount() const = 0;
+  // A hint the box shows on hovering; boxes without one ignore it.
+  virtual void SetHint(const QString& text) { Q_UNUSED(text); }
 };
 int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
                          bool leeren);

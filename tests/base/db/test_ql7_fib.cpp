@@ -3,6 +3,10 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace quendrel::base {
@@ -105,17 +109,67 @@ TEST_F(SqlHelperTest, UnknownParameterRaises) {
   EXPECT_THROW(SetParamInt(q, "NOPE", 1), EDatabaseError);
 }
 
-TEST_F(SqlHelperTest, IsDoppeltExcludesItsOwnIdAndIgnoresCase) {
+TEST_F(SqlHelperTest, IsDoppeltExcludesItsOwnIdAndComparesByTheServersUpperCase) {
   db.Exec("INSERT INTO A (ID, NAME) VALUES (1, 'Müller')");
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (3, 'Straße')");
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (4, 'Ärger')");
   struct Case {
     std::int64_t id;
     const char* value;
     bool doppelt;
   };
-  const Case cases[] = {{1, "Müller", false}, {2, "MÜLLER", true}, {2, "müller", true}, {2, "Mueller", false}};
+  // The client's upper case of "Straße" is "STRASSE"; the server keeps "ß", so only a comparison
+  // on the server finds the stored row.
+  const Case cases[] = {{1, "Müller", false}, {2, "MÜLLER", true},  {2, "müller", true},
+                        {2, "Mueller", false}, {2, "Straße", true}, {2, "STRAßE", true},
+                        {3, "straße", false},  {2, "Strasse", false}, {2, "ärger", true},
+                        {2, "ÄRGER", true},    {2, "O'Brien\" OR 1=1", false}};
   for (const Case& c : cases)
     EXPECT_EQ(isDoppelt(q, "A", "ID", c.id, "NAME", QString::fromUtf8(c.value)), c.doppelt) << c.value;
+}
+
+TEST_F(SqlHelperTest, IsDoppeltNichtLeerTakesOnlyBlanksAsEmpty) {
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, '\t')");
   EXPECT_FALSE(isDoppeltNichtLeer(q, "A", "ID", 2, "NAME", "  "));
+  EXPECT_FALSE(isDoppeltNichtLeer(q, "A", "ID", 2, "NAME", ""));
+  // A tab is no blank: the value is looked up.
+  EXPECT_TRUE(isDoppeltNichtLeer(q, "A", "ID", 2, "NAME", "\t"));
+}
+
+TEST_F(SqlHelperTest, NamesThatCannotBeBoundMustBeIdentifiers) {
+  EXPECT_THROW(isDoppelt(q, "A; DROP TABLE A", "ID", 1, "NAME", "x"), EDatabaseError);
+  EXPECT_THROW(isDoppelt(q, "A", "ID", 1, "NAME)=UPPER(NAME", "x"), EDatabaseError);
+  EXPECT_THROW(GeneratorWert(q, "G,1) FROM RDB$DATABASE --"), EDatabaseError);
+  EXPECT_EQ(SQLName("RE_PAR$1"), "RE_PAR$1");
+}
+
+TEST_F(SqlHelperTest, BoundFormBindsEveryKindAndKeepsQuotesAsText) {
+  const QString name = QStringLiteral("\"x\" OR \"1\"=\"1\" 'y' %_");
+  QuExec(q, "INSERT INTO A (ID, NAME, DT, BETRAG) VALUES (:ID, :NAME, :DT, :BETRAG)",
+         {{"ID", 7}, {"NAME", name}, QuParam::Datum("DT", EncodeDate(2021, 3, 5)),
+          {"BETRAG", Currency::FromRaw(12345)}});
+  QuExec(q, "INSERT INTO A (ID, NAME, DT) VALUES (:ID, :NAME, :DT)",
+         {{"ID", std::int64_t(8)}, QuParam::Null("NAME"), QuParam::Datum("DT", 0)});
+  EXPECT_EQ(QuGetInteger(q, "SELECT ID FROM A WHERE NAME=:NAME", {{"NAME", name}}), 7);
+  EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM A WHERE NAME IS NULL AND DT IS NULL", {}), 1);
+  EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM A WHERE BETRAG=:B AND CAST(DT AS DATE)=:D",
+                         {{"B", Currency::FromRaw(12345)}, QuParam::Datum("D", EncodeDate(2021, 3, 5))}),
+            1);
+}
+
+TEST_F(SqlHelperTest, LikeEscapeMatchesOnlyTheLiteralPrefix) {
+  for (const char* name : {"R_1", "RX1", "R%1", "R\\1", "R_12"})
+    QuExec(q, "INSERT INTO A (ID, NAME) VALUES (GEN_ID(RDB$BACKUP_HISTORY, 0) + 1, :N)", {{"N", name}});
+  struct Case {
+    const char* praefix;
+    int treffer;
+  };
+  const Case cases[] = {{"R_", 2}, {"R%", 1}, {"R\\", 1}, {"R", 5}, {"RX", 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM A WHERE NAME LIKE :M ESCAPE \"\\\"",
+                           {{"M", SQLLikeEscape(c.praefix) + "%"}}),
+              c.treffer)
+        << c.praefix;
 }
 
 TEST_F(SqlHelperTest, DateConditionRunsOnTheEngine) {
@@ -345,4 +399,30 @@ TEST(FormatSQL, BreaksLinesBeforeKeywordsAndAfterCommas) {
 }
 
 } // namespace
+TEST_F(SqlHelperTest, FeldInDateiKeepsTheOldFileWhenTheWriteFails) {
+  db.Exec("INSERT INTO A (ID, NAME) VALUES (1, 'neu')");
+  FbDataSet ds;
+  ds.SetConnection(&db.connection());
+  ds.SetTransaction(&db.transaction());
+  DataSetOpenSQL(ds, "SELECT * FROM A", false);
+  QTemporaryDir dir;
+  const QString datei = dir.filePath("vorlage.txt");
+  FeldInDatei(ds, "NAME", datei);
+  QFile f(datei);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("neu\r\n"));
+  f.close();
+  // A target below a file cannot be written: the error names it, and the file it would have
+  // replaced keeps its text.
+  const QString unmoeglich = datei + "/andere.txt";
+  try {
+    FeldInDatei(ds, "NAME", unmoeglich);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.message().contains(unmoeglich)) << e.message().toStdString();
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("neu\r\n"));
+}
+
 } // namespace quendrel::base

@@ -1,0 +1,114 @@
+#include "base/db/FbTransaction.h"
+#include "base/db/ql7_fib.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quendrel::base {
+namespace {
+
+using test::QueryValue;
+using test::TempDatabase;
+
+class ScopeTest : public ::testing::Test {
+protected:
+  void SetUp() override { db.Exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"); }
+  void insert(int id) { QuExec(q, "INSERT INTO T (ID) VALUES (:ID)", {{"ID", id}}); }
+  QString ids() { return QueryValue(db.connection(), "SELECT LIST(ID, ',') FROM (SELECT ID FROM T ORDER BY ID)"); }
+
+  TempDatabase db;
+  FbTransaction tr{&db.connection()};
+  FbQuery q{&db.connection(), &tr};
+};
+
+TEST_F(ScopeTest, OuterScopeCommitsOrRollsBackWhenLeftByAnException) {
+  {
+    FbTransactionScope s(tr);
+    insert(1);
+    s.Commit();
+  }
+  EXPECT_FALSE(tr.InTransaction());
+  try {
+    FbTransactionScope s(tr);
+    insert(2);
+    throw std::runtime_error("Fehler");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(tr.InTransaction());
+  EXPECT_EQ(ids(), "1");
+}
+
+TEST_F(ScopeTest, FailedInnerScopeUndoesItsPartAndMakesTheOuterRollBack) {
+  FbTransactionScope outer(tr);
+  insert(1);
+  try {
+    FbTransactionScope inner(tr);
+    insert(2);
+    throw std::runtime_error("Fehler");
+  } catch (const std::runtime_error&) {
+  }
+  // The inner part is gone at once, even within the running transaction.
+  EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM T WHERE ID=2", {}), 0);
+  EXPECT_TRUE(tr.Failed());
+  EXPECT_THROW(outer.Commit(), EDatabaseError);
+  EXPECT_FALSE(tr.InTransaction());
+  EXPECT_EQ(ids(), "");
+  // The next transaction starts clean.
+  FbTransactionScope next(tr);
+  EXPECT_FALSE(tr.Failed());
+  insert(3);
+  next.Commit();
+  EXPECT_EQ(ids(), "3");
+}
+
+TEST_F(ScopeTest, InnerCommitLeavesTheDecisionToTheOuterScope) {
+  {
+    FbTransactionScope outer(tr);
+    {
+      FbTransactionScope inner(tr);
+      insert(1);
+      inner.Commit();
+    }
+    EXPECT_TRUE(tr.InTransaction());
+    EXPECT_EQ(ids(), "") << "not committed before the outer scope commits";
+    outer.Commit();
+  }
+  EXPECT_EQ(ids(), "1");
+}
+
+TEST_F(ScopeTest, LeaveKeepsAStartedTransactionForTheCaller) {
+  {
+    FbTransactionScope s(tr);
+    insert(1);
+    s.Leave();
+  }
+  ASSERT_TRUE(tr.InTransaction());
+  tr.Commit();
+  EXPECT_EQ(ids(), "1");
+}
+
+TEST_F(ScopeTest, ReadScopeIsReadOnlyAndEndsWhatItStarted) {
+  {
+    FbReadScope r(tr);
+    EXPECT_TRUE(tr.InTransaction());
+    EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM T", {}), 0);
+    EXPECT_THROW(insert(1), EFbError);
+  }
+  EXPECT_FALSE(tr.InTransaction());
+  EXPECT_FALSE(tr.ReadOnly()) << "the transaction's own mode is restored";
+  // Inside a write scope a read joins it and ends nothing.
+  FbTransactionScope s(tr);
+  insert(2);
+  {
+    FbReadScope r(tr);
+    EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM T", {}), 1);
+  }
+  EXPECT_TRUE(tr.InTransaction());
+  s.Commit();
+  EXPECT_EQ(ids(), "2");
+}
+
+} // namespace
+} // namespace quendrel::base
