@@ -1,9 +1,11 @@
 #include "app/common/dm_OT.h"
 
+#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
+#include "base/core/Progress.h"
 #include "base/core/TextCase.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbDataSet.h"
@@ -11,9 +13,7 @@
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
-#include "controls/progress/ql7_Tacho.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,9 +49,20 @@ QString nummerText(const QString& praefix, int nummer) {
   return praefix + QStringLiteral("%1").arg(nummer, 4, 10, QLatin1Char('0'));
 }
 
-// One above the counter after the last separator of the highest stored number.
-int naechsterZaehler(FbQuery& qu, const QString& sql, QChar trenner) {
-  QuExec(qu, sql);
+FbTransaction& transaktion(FbQuery& qu) {
+  if (!qu.Transaction())
+    throw EDatabaseError(QStringLiteral("Der Abfrage ist keine Transaktion zugeordnet"));
+  return *qu.Transaction();
+}
+
+// One above the counter after the last separator of the highest stored number in `spalte` of
+// `tabelle` that starts with `praefix` (taken literally) and has four characters more.
+int naechsterZaehler(FbQuery& qu, const QString& tabelle, const QString& spalte, const QString& praefix, QChar trenner) {
+  FbReadScope lesen(transaktion(qu));
+  QuExec(qu,
+         QStringLiteral("SELECT MAX(X.") + spalte + QStringLiteral(") FROM ") + tabelle + QStringLiteral(" X WHERE X.") +
+             spalte + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\""),
+         {{"MUSTER", SQLLikeEscape(praefix) + QStringLiteral("____")}});
   const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();
   qu.Close();
   return alsInt(NachLetztemTrenner(hoechste, QString(trenner)), 0) + 1;
@@ -131,54 +142,6 @@ QByteArray dateiBytes(const QString& datei) {
   return f.readAll();
 }
 
-// Stops the progress display however the import ends.
-class TachoStopper {
-public:
-  explicit TachoStopper(IImportTacho* tacho) : m_tacho(tacho) {}
-  ~TachoStopper() {
-    if (m_tacho)
-      m_tacho->Stop();
-  }
-  void Start(int aMax) {
-    if (m_tacho)
-      m_tacho->Start(aMax);
-  }
-  void StepIt(const QString& text) {
-    if (m_tacho)
-      m_tacho->StepIt(text);
-  }
-
-private:
-  IImportTacho* m_tacho;
-};
-
-// The import's progress in the program's progress window: a running bar first, then one step
-// per file with the template's name as title.
-class TachoFenster : public IImportTacho {
-public:
-  void Start(int aMax) override {
-    if (m_tacho.Active())
-      m_tacho.Restart(aMax);
-    else
-      m_tacho.Start(aMax, false);
-  }
-  void StepIt(const QString& aText) override {
-    if (aText.isEmpty())
-      m_tacho.Skip();
-    else
-      m_tacho.Skip(aText);
-  }
-  void Stop() override { m_tacho.Stop(false); }
-
-private:
-  controls::TqlxTacho m_tacho;
-};
-
-std::unique_ptr<TdmOT>& otInstance() {
-  static std::unique_ptr<TdmOT> instance;
-  return instance;
-}
-
 } // namespace
 
 QString ZeichenLinks(const QString& text, int anzahl) {
@@ -199,7 +162,8 @@ TdmOT::~TdmOT() = default;
 // Settings rows
 
 QString TdmOT::getPARAsString(FbQuery& qu, const QString& aName, const QString& aDefault) {
-  QuExec(qu, QStringLiteral("SELECT * FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(\"") + aName + QStringLiteral("\")"));
+  FbReadScope lesen(transaktion(qu));
+  QuExec(qu, QStringLiteral("SELECT * FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(:NAME)"), {{"NAME", aName}});
   QString wert = aDefault;
   if (!qu.Eof() && !qu.FieldByName(QStringLiteral("NAME")).IsNull()) {
     const FbField w = qu.FieldByName(QStringLiteral("WERT"));
@@ -229,6 +193,7 @@ TDateTime TdmOT::getPARAsDateTime(FbQuery& qu, const QString& aName, TDateTime a
 // Addresses
 
 int TdmOT::InsertAdresse(FbQuery& qu, int aAdrArt, const QString& aAdrNr, const QString& aKurz) {
+  FbTransactionScope scope(transaktion(qu));
   QuSetSQL(qu, QStringLiteral("INSERT INTO RE_ADRESSEN ( ID, ADRNR, KURZ,  ART,  ERFASSTAM,  ERFASSTVON) VALUES  "
                               "(:ID, :ADRNR, :KURZ, :ART, :ERFASSTAM, :ERFASSTVON)"));
   const int id = Datenbank().NeueNummer(QStringLiteral("RE_ADRESSEN"));
@@ -239,15 +204,17 @@ int TdmOT::InsertAdresse(FbQuery& qu, int aAdrArt, const QString& aAdrNr, const 
   SetParamDatum(qu, QStringLiteral("ERFASSTAM"), SystemdatumUhrzeit());
   SetParamIntNull(qu, QStringLiteral("ERFASSTVON"), Datenbank().Bearbeiter_ID());
   QuExecParams(qu);
+  scope.Leave();
   return id;
 }
 
 int TdmOT::ForceEineAdresseProArt(FbQuery& qu, int aAdrArt, const QString& aKurz) {
-  const int id =
-      int(QuGetInteger(qu, QStringLiteral("SELECT MAX(ID) FROM RE_ADRESSEN WHERE ART=") + QString::number(aAdrArt)));
-  if (id != 0)
-    return id;
-  return InsertAdresse(qu, aAdrArt, aKurz, aKurz);
+  FbTransactionScope scope(transaktion(qu));
+  int id = int(QuGetInteger(qu, QStringLiteral("SELECT MAX(ID) FROM RE_ADRESSEN WHERE ART=:ART"), {{"ART", aAdrArt}}));
+  if (id == 0)
+    id = InsertAdresse(qu, aAdrArt, aKurz, aKurz);
+  scope.Leave();
+  return id;
 }
 
 int TdmOT::ForceEigeneAdresse(FbQuery& qu) {
@@ -264,29 +231,24 @@ int TdmOT::ForceStandardBearbeiter(FbQuery& qu) {
 int TdmOT::Logbuch(FbQuery& aQu, TDateTime aDatumZeit, TLogBuchModus aLogBuchmodus, const QString& aMeldung,
                    int aArt_ID, const QStringList* aSL) {
   const QString meldung = ZeichenLinks(aMeldung, 255);
-  const QString bedingung = QString::number(int(aLogBuchmodus)) + QStringLiteral(" AND (") + QStringLiteral("ART_ID") +
-                            QStringLiteral("=") + QString::number(aArt_ID) + QStringLiteral(" OR ") +
-                            QStringLiteral("ART_ID") + QStringLiteral(" IS NULL)");
+  FbTransactionScope scope(transaktion(aQu));
+  const QString bedingung = QStringLiteral("KATEGORIE=:KATEGORIE AND (ART_ID=:ART_ID OR ART_ID IS NULL)");
   int id = 0;
-  if (aArt_ID != 0) {
-    QuExec(aQu, QStringLiteral("SELECT * FROM RE_LOGBUCH WHERE KATEGORIE=") + bedingung);
-    if (!aQu.Eof())
-      id = aQu.FieldByName(QStringLiteral("ID")).AsInteger();
-    aQu.Close();
-  }
+  if (aArt_ID != 0)
+    id = int(QuGetInteger(aQu, QStringLiteral("SELECT ID FROM RE_LOGBUCH WHERE ") + bedingung,
+                          {{"KATEGORIE", int(aLogBuchmodus)}, {"ART_ID", aArt_ID}}));
   if (id == 0) {
     QuSetSQL(aQu, QStringLiteral("INSERT INTO RE_LOGBUCH ( ID, KATEGORIE, HOSTNAME, USERNAME, ZEITPUNKT, MELDUNG, "
                                  "ART_ID, BEARBEITER_ID, BEM ) VALUES  (:ID,:KATEGORIE,:HOSTNAME,:USERNAME,:ZEITPUNKT,"
                                  ":MELDUNG,:ART_ID,:BEARBEITER_ID,:BEM )"));
     id = Datenbank().NeueNummer(QStringLiteral("RE_LOGBUCH"));
     SetParamInt(aQu, QStringLiteral("ID"), id);
-    SetParamInt(aQu, QStringLiteral("KATEGORIE"), int(aLogBuchmodus));
   } else {
     QuSetSQL(aQu, QStringLiteral("UPDATE RE_LOGBUCH SET HOSTNAME=:HOSTNAME, USERNAME=:USERNAME, ZEITPUNKT=:ZEITPUNKT, "
-                                 "MELDUNG=:MELDUNG, ART_ID=:ART_ID, BEM=:BEM, BEARBEITER_ID=:BEARBEITER_ID WHERE "
-                                 "KATEGORIE=") +
+                                 "MELDUNG=:MELDUNG, ART_ID=:ART_ID, BEM=:BEM, BEARBEITER_ID=:BEARBEITER_ID WHERE ") +
                       bedingung);
   }
+  SetParamInt(aQu, QStringLiteral("KATEGORIE"), int(aLogBuchmodus));
   // Both columns hold 60 characters; longer host or user names are cut rather than refused.
   SetParamString(aQu, QStringLiteral("HOSTNAME"), ZeichenLinks(Rechnername ? Rechnername() : QString(), 60));
   SetParamString(aQu, QStringLiteral("USERNAME"), ZeichenLinks(Benutzername ? Benutzername() : QString(), 60));
@@ -303,6 +265,7 @@ int TdmOT::Logbuch(FbQuery& aQu, TDateTime aDatumZeit, TLogBuchModus aLogBuchmod
   }
   SetParamInt(aQu, QStringLiteral("BEARBEITER_ID"), Datenbank().Bearbeiter_ID());
   QuExecParams(aQu);
+  scope.Leave();
   return id;
 }
 
@@ -316,9 +279,7 @@ QString TdmOT::NeueARNummer(FbQuery& qu, const QString& aVorsilbe, TARNummernMod
     praefix += QStringLiteral("%1").arg(Jahr(heute), 4, 10, QLatin1Char('0')) + aTrenner;
   if (aModus == arn_X_JJJJ_MM_0001)
     praefix += QStringLiteral("%1").arg(Monat(heute), 2, 10, QLatin1Char('0')) + aTrenner;
-  const int nummer = naechsterZaehler(
-      qu, QStringLiteral("SELECT MAX(R.RECHNR) FROM RE_RECHNUNG R WHERE R.RECHNR LIKE \"") + praefix + QStringLiteral("____\""),
-      aTrenner);
+  const int nummer = naechsterZaehler(qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("RECHNR"), praefix, aTrenner);
   return nummerText(praefix, nummer);
 }
 
@@ -332,9 +293,7 @@ QString TdmOT::NeueRechnungsNummer(FbQuery& qu) {
 
 QString TdmOT::NeueKundenNummer(FbQuery& qu) {
   const QString praefix = QStringLiteral("K-");
-  const int nummer = naechsterZaehler(
-      qu, QStringLiteral("SELECT MAX(A.ADRNR) FROM RE_ADRESSEN A WHERE A.ADRNR LIKE \"") + praefix + QStringLiteral("____\""),
-      QLatin1Char('-'));
+  const int nummer = naechsterZaehler(qu, QStringLiteral("RE_ADRESSEN"), QStringLiteral("ADRNR"), praefix, QLatin1Char('-'));
   return nummerText(praefix, nummer);
 }
 
@@ -344,6 +303,7 @@ QString TdmOT::NeueKundenNummer(FbQuery& qu) {
 int TdmOT::setParHisInt(FbQuery& aQu, int aArt, int aWert, TDateTime aVon) {
   if (aVon == 0)
     aVon = cErsterParHisTag;
+  FbTransactionScope scope(transaktion(aQu));
   QuSetSQL(aQu, QStringLiteral("SELECT ID FROM RE_SET_PARHIS_INT(:AART,:AWERT,:AVON)"));
   SetParamIntNull(aQu, QStringLiteral("AART"), aArt);
   SetParamInt(aQu, QStringLiteral("AWERT"), aWert);
@@ -351,6 +311,7 @@ int TdmOT::setParHisInt(FbQuery& aQu, int aArt, int aWert, TDateTime aVon) {
   QuExecParams(aQu);
   const int id = (aQu.Eof() || aQu.Field(0).IsNull()) ? 0 : aQu.Field(0).AsInteger();
   aQu.Close();
+  scope.Leave();
   return id;
 }
 
@@ -388,14 +349,8 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
     return 0;
   }
 
-  IImportTacho* anzeige = m_tacho;
-  if (!anzeige && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (!m_tachoFenster)
-      m_tachoFenster = std::make_unique<TachoFenster>();
-    anzeige = m_tachoFenster.get();
-  }
-  TachoStopper tacho(anzeige);
-  tacho.Start(0);
+  // A running bar while the folders are searched, then one step per file.
+  ProgressRun tacho(0);
 
   struct Fund {
     QString basis;
@@ -427,10 +382,12 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
 
   QString sqlText;
   try {
+    // Every row of the import or none: a failure undoes the whole import.
+    FbTransactionScope scope(transaktion(aQu));
     sqlText = QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV");
     const bool leer = TabelleAnzahl(adt, QStringLiteral("RE_DRUCKV")) == 0;
     int importiert = 0;
-    tacho.Start(int(funde.size()));
+    tacho.SetCount(int(funde.size()));
     for (const Fund& fund : funde) {
       const QString relativ = fund.datei.mid(fund.basis.size());
       const QString ordner = relativ.section(QLatin1Char('/'), 0, -2);
@@ -446,7 +403,7 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
         else if (art == QLatin1String("P"))
           schritt = QStringLiteral("PDF-Vorlage: ") + nameOhneExt;
       }
-      tacho.StepIt(schritt);
+      tacho.Step(schritt);
 
       const QString pfad = gespeicherteForm(ordner);
       const QString dateiname = gespeicherteForm(datei);
@@ -503,6 +460,7 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
       Logbuch(aQu, SystemdatumUhrzeit(), lbm_Druckvorlagen,
               QString::number(importiert) + QStringLiteral(" Druckvorlagen importiert."), 0, &m_importListe);
     }
+    scope.Leave();
   } catch (const std::exception& e) {
     DBFehlerMeldung(e, sqlText);
     throw;
@@ -515,13 +473,11 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
 // ---------------------------------------------------------------------------------------------
 
 TdmOT& dmOT() {
-  if (!otInstance())
-    otInstance() = std::make_unique<TdmOT>();
-  return *otInstance();
+  return Modul<TdmOT>([] { return std::make_unique<TdmOT>(); });
 }
 
 void ResetdmOT() {
-  otInstance().reset();
+  ModulFreigeben<TdmOT>();
 }
 
 } // namespace quendrel::app

@@ -6,9 +6,13 @@
 // of print templates into RE_DRUCKV.
 //
 // TdmOT owns no connection: every operation works on the query (and, for the import, the data
-// set) the caller passes in, and nothing here commits; the caller's transaction decides. New IDs
-// come from the connection module's generators (Datenbank().NeueNummer), so the caller's query
-// must be on the main connection. Database errors pass through unchanged.
+// set) the caller passes in, and nothing here commits; the caller's transaction decides. Each
+// write runs in a scope on the query's transaction: one that fails leaves nothing of itself
+// behind (and makes the caller's scope roll back), one that succeeds leaves the commit to the
+// caller; a transaction the operation had to start stays running for the caller to commit. Each
+// read of a setting ends the transaction it had to start. New IDs come from the connection
+// module's generators (Datenbank().NeueNummer), so the caller's query must be on the main
+// connection. Database errors pass through unchanged. Progress goes to base::Progress().
 
 #include "app/database/re_const.h"
 #include "base/core/DateTime.h"
@@ -31,15 +35,6 @@ namespace quendrel::app {
 // character takes one place, one outside the BMP two (the server stores it as a surrogate pair,
 // three bytes each, and the column holds three bytes per place). A pair is never split.
 QString ZeichenLinks(const QString& text, int anzahl);
-
-// Progress of the template import: a maximum, steps with an optional text, a stop.
-class IImportTacho {
-public:
-  virtual ~IImportTacho() = default;
-  virtual void Start(int aMax) = 0;
-  virtual void StepIt(const QString& aText) = 0;
-  virtual void Stop() = 0;
-};
 
 class TdmOT : public QObject {
   Q_OBJECT
@@ -72,7 +67,8 @@ public:
               int aArt_ID, const QStringList* aSL);
 
   // ---- Numbers, one above the highest stored number of the same prefix (year and month of the
-  // program date). A counter above 9999 raises the internal error of "dm_OT".
+  // program date) followed by four characters; the prefix is matched literally, wildcards and
+  // all. A counter above 9999 raises the internal error of "dm_OT".
   QString NeueARNummer(base::FbQuery& qu, const QString& aVorsilbe, TARNummernModus aModus, QChar aTrenner);
   QString NeueAngebotsNummer(base::FbQuery& qu);
   QString NeueRechnungsNummer(base::FbQuery& qu);
@@ -92,9 +88,6 @@ public:
   // The program's template folder (program folder + "Druckvorlagen/"); settable for tests.
   QString ProgrammDruckvorlagenDir() const;
   void SetProgrammDruckvorlagenDir(const QString& dir) { m_programmDruckvorlagenDir = dir; }
-  // The progress display of the import (not owned). Unset: the program's progress window
-  // (TqlxTacho) while a widget application runs, else none.
-  void SetTacho(IImportTacho* tacho) { m_tacho = tacho; }
   // Shows the import list after an import with messages (caption "Importierte Druckvorlagen").
   std::function<void(const QString& aCaption, const QStringList& aListe)> Statusanzeige;
   // Computer and user named in the log book; by default those of this process.
@@ -103,8 +96,6 @@ public:
 
 private:
   QString m_programmDruckvorlagenDir;
-  IImportTacho* m_tacho = nullptr;
-  std::unique_ptr<IImportTacho> m_tachoFenster;
   QStringList m_importListe;
 };
 

@@ -1,27 +1,21 @@
 #include "app/database/ProgrammStart.h"
 
-#include "app/common/dm_OT.h"
+#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
-#include "app/printing/dm_DruckV.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/database/dm_DatenbankStrukturIBC.h"
 #include "controls/services/QuendrelApplication.h"
 
 namespace quendrel::app {
 
-void ModuleFreigeben() {
-  ResetdmDruckV();
-  ResetdmRecht();
-  ResetdmFast();
-  ResetdmPar();
-  ResetdmOT();
-  ResetDatenbank();
-}
-
 int Programmstart(const QString& aProgrammDatei) {
   int exitCode = 0;
   try {
-    TDatenbank& d = Datenbank();
+    // The connection module first, so it is freed last; its structure check shows the
+    // structure window.
+    TDatenbank& d = ModulEinsetzen(std::make_unique<TDatenbank>(
+        [](const QString& conf, bool mitLogfile, const std::function<void()>& korrektur) {
+          return OpenDatenbankStruktur(conf, mitLogfile, korrektur);
+        }));
     if (!aProgrammDatei.isEmpty())
       d.SetProgrammDatei(aProgrammDatei);
     // The main window follows the connected start; without one the start ends here.

@@ -7,13 +7,12 @@
 // successful start. aProgrammDatei (empty: the running program) gives the default config file.
 // The application's modules are freed before it returns.
 
+#include "app/database/ModulRegister.h"
+
 #include <QString>
 
 namespace quendrel::app {
 
 int Programmstart(const QString& aProgrammDatei = QString());
-
-// Frees the application's modules, those that use the main connection first.
-void ModuleFreigeben();
 
 } // namespace quendrel::app

@@ -1,17 +1,19 @@
 #include "app/database/dm_Datenbank.h"
 
 #include "app/common/dm_OT.h"
-#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/database/ModulRegister.h"
+#include "app/database/dm_DatenbankStruktur.h"
 #include "app/database/dm_Korrektur.h"
+#include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
+#include "base/core/WindowMessages.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sys.h"
-#include "controls/frames/d_Frame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,16 +28,6 @@ namespace quendrel::app {
 using namespace quendrel::base;
 
 namespace {
-
-std::unique_ptr<TDatenbank>& instance() {
-  static std::unique_ptr<TDatenbank> module;
-  return module;
-}
-
-std::function<int()>& anzahlDecimalsQuelle() {
-  static std::function<int()> quelle;
-  return quelle;
-}
 
 QString withSlash(const QString& dir) {
   return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
@@ -62,18 +54,10 @@ QString intNZText(const TField& f) {
   return v == 0 ? QString() : QString::number(v);
 }
 
-QString messageOf(const std::exception& e) {
-  if (auto* q = dynamic_cast<const Exception*>(&e))
-    return q->message();
-  return QString::fromUtf8(e.what());
-}
-
 // Writes one RE_PAR row by its exact name on qu.
 void setProjektPar(TDatenbank& d, const QString& aName, const QString& aWert) {
   FbQuery& qu = d.qu();
-  QuExec(qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"") + aName + QStringLiteral("\""));
-  const int id = qu.Eof() ? 0 : qu.FieldByName(QStringLiteral("ID")).AsInteger();
-  qu.Close();
+  const std::int64_t id = QuGetInteger(qu, QStringLiteral("SELECT ID FROM RE_PAR WHERE NAME=:NAME"), {{"NAME", aName}});
   if (id != 0) {
     QuSetSQL(qu, QStringLiteral("UPDATE RE_PAR SET WERT=:WERT WHERE NAME=:NAME"));
   } else {
@@ -114,7 +98,8 @@ QString StartIBConfDateiname(const QString& aProgrammDatei) {
   return programm.absolutePath() + QLatin1Char('/') + wert;
 }
 
-TDatenbank::TDatenbank() : m_tr(&m_db), m_qu(&m_db, &m_tr) {
+TDatenbank::TDatenbank(TStrukturPruefung aStrukturPruefung)
+    : m_tr(&m_db), m_qu(&m_db, &m_tr), m_trNummer(&m_db), m_strukturPruefung(std::move(aStrukturPruefung)) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
   QString dir;
   if (!GetMyDocumentsDir(dir))
@@ -171,15 +156,20 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
         const QString datenbank = m_db.ConfigFile().DBName;
         if (!m_db.ConfigFile().DBServer().isEmpty() || QFileInfo::exists(datenbank)) {
           m_db.Open(true);
-          if (TabelleVorhanden(m_qu, QStringLiteral("KQV$UPDATE"))) {
-            QuExecSQL(m_qu, QStringLiteral("DROP TABLE KQV$UPDATE"));
-            TrCommitRetaining(m_tr);
+          {
+            FbTransactionScope scope(m_tr);
+            if (TabelleVorhanden(m_qu, QStringLiteral("KQV$UPDATE")))
+              QuExecSQL(m_qu, QStringLiteral("DROP TABLE KQV$UPDATE"));
+            scope.Commit();
           }
           CloseDB();
         }
       }
-      SetKorrekturVorUpdate([] { KorrekturVorUpdate(); });
-      if (OpenDatenbankStruktur(conf, isEntwickler()) == TibDBOpenResult::iboOldExe)
+      const auto korrektur = [] { KorrekturVorUpdate(); };
+      const TibDBOpenResult ergebnis = m_strukturPruefung
+                                           ? m_strukturPruefung(conf, isEntwickler(), korrektur)
+                                           : OpenDatenbankStrukturOhneFenster(conf, isEntwickler(), korrektur);
+      if (ergebnis == TibDBOpenResult::iboOldExe)
         return false;
     }
 
@@ -187,24 +177,25 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
     if (m_db.Connected()) {
       if (CheckProjektBuild() == 2)
         return false;
-      TrCommit(m_tr);
       InitStammdaten();
     }
     return m_db.Connected();
   } catch (const EProgrammEnde&) {
     throw;
   } catch (const std::exception& e) {
-    if (m_tacho.Active())
-      m_tacho.Stop(false);
-    InfoMeldung(messageOf(e));
+    InfoMeldung(ExceptionText(e));
     return false;
   }
 }
 
 int TDatenbank::CheckProjektBuild() {
-  QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"PROJEKTBUILD\""));
-  const int b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
-  m_qu.Close();
+  int b = 0;
+  {
+    FbReadScope lesen(m_tr);
+    QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"PROJEKTBUILD\""));
+    b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+    m_qu.Close();
+  }
   if (b == ProgBuild)
     return 0;
   if (b > ProgBuild) {
@@ -212,33 +203,34 @@ int TDatenbank::CheckProjektBuild() {
     return 2;
   }
   try {
+    // One transaction for the log entry, the corrections and the raised build: a failing
+    // correction leaves nothing of them behind, the old build stays stored, and the next start
+    // runs them all again.
+    FbTransactionScope scope(m_tr);
     const TDateTime jetzt = SystemdatumUhrzeit();
-    // The log entry and the corrections come first and the raised build is committed last, so a
-    // failing correction leaves the old build stored and runs again at the next start.
     dmOT().Logbuch(m_qu, jetzt, lbm_InstalliertAm,
                    QStringLiteral("Neue Programmversion: Update von ") + QString::number(b) + QStringLiteral(" nach ") +
                        QString::number(ProgBuild),
                    0, nullptr);
-    KorrekturNachUpdate(b);
+    KorrekturNachUpdate(b, m_tr);
     setProjektPar(*this, QStringLiteral("PROJEKTBUILD"), QString::number(ProgBuild));
     setProjektPar(*this, QStringLiteral("PROJEKTINSTALLIERTAM"), DateTimeToStr(jetzt));
-    TrCommit(m_tr);
+    scope.Commit();
     return 1;
+  } catch (const EProgrammEnde&) {
+    throw;
   } catch (const std::exception& e) {
     DBFehlerMeldung(e, QString());
-    try {
-      TrRollback(m_tr);
-    } catch (...) {
-      // The error being reported is the one that matters.
-    }
     throw;
   }
 }
 
 void TDatenbank::InitStammdaten() {
-  m_bearbeiterID = dmOT().ForceStandardBearbeiter(m_qu);
+  FbTransactionScope scope(m_tr);
+  const int bearbeiter = dmOT().ForceStandardBearbeiter(m_qu);
   dmOT().ForceEigeneAdresse(m_qu);
-  TrCommit(m_tr);
+  scope.Commit();
+  m_bearbeiterID = bearbeiter;
 }
 
 void TDatenbank::CloseDB() {
@@ -255,10 +247,12 @@ int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
   const QString name = aGeneratorname.trimmed();
   if (!identifier.match(name).hasMatch())
     throw Exception(QStringLiteral("Ungültiger Generatorname \"%1\"").arg(aGeneratorname));
-  FbQuery q(&m_db, &m_tr);
+  FbQuery q(&m_db, &m_trNummer);
+  FbTransactionScope scope(m_trNummer);
   QuExec(q, QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(",1) FROM RDB$DATABASE"));
   const std::int64_t drawn = q.Field(0).AsInt64();
   q.Close();
+  scope.Commit();
   // IDs are 32-bit columns: a value beyond them would be stored wrapped or refused later.
   if (drawn > std::numeric_limits<int>::max() || drawn < std::numeric_limits<int>::min())
     throw Exception(QStringLiteral("Der Generator %1 hat den größten zulässigen Wert überschritten (%2).")
@@ -303,26 +297,24 @@ QString TDatenbank::VerbundenMit() {
 
 // Each notice is a queued message to the main window; without one nothing is posted.
 void TDatenbank::DatenSicherungGewuenscht(int aID) {
-  controls::qlxPostToMainForm(controls::WM_QLX_DATENGEAENDERT, quintptr(aID), 0);
+  qlxPostToMainForm(WM_QLX_DATENGEAENDERT, quintptr(aID), 0);
 }
 
 void TDatenbank::PostMessageMainformRefresh() {
-  controls::qlxPostToMainForm(controls::WM_QLX_REFRESHALLE, 0, 0);
+  qlxPostToMainForm(WM_QLX_REFRESHALLE, 0, 0);
 }
 
 void TDatenbank::qlxJump(TJumpZiel aZiel, int aID) {
-  controls::qlxPostToMainForm(controls::WM_QLX_JUMP, quintptr(aZiel), aID);
+  qlxPostToMainForm(WM_QLX_JUMP, quintptr(aZiel), aID);
 }
 
 void TDatenbank::UpdateEKPArtikel(int aArtikel_ID, Currency aEKP) {
-  QuSetSQL(m_qu, QStringLiteral("UPDATE RE_ARTIKEL SET   EKP = :EKP,  UPDATEAM = :UPDATEAM,  UPDATEVON = :UPDATEVON "
-                                "WHERE ID =:ID"));
-  SetParamInt(m_qu, QStringLiteral("ID"), aArtikel_ID);
-  SetParamCurrency(m_qu, QStringLiteral("EKP"), aEKP);
-  SetParamIntNull(m_qu, QStringLiteral("UPDATEVON"), m_bearbeiterID);
-  m_qu.ParamByName(QStringLiteral("UPDATEAM")).SetDateTime(SystemdatumUhrzeit());
-  QuExecParams(m_qu);
-  TrCommit(m_tr);
+  FbTransactionScope scope(m_tr);
+  QuExec(m_qu,
+         QStringLiteral("UPDATE RE_ARTIKEL SET   EKP = :EKP,  UPDATEAM = :UPDATEAM,  UPDATEVON = :UPDATEVON WHERE ID =:ID"),
+         {{"ID", aArtikel_ID}, {"EKP", aEKP}, QuParam::Datum("UPDATEAM", SystemdatumUhrzeit()),
+          m_bearbeiterID == 0 ? QuParam::Null("UPDATEVON") : QuParam("UPDATEVON", m_bearbeiterID)});
+  scope.Commit();
 }
 
 // ---- Display set-up
@@ -444,26 +436,20 @@ void TDatenbank::SetField_ParHisArt(TField* F, const QString& aDisplayLabel) {
   };
 }
 
-void TDatenbank::SetAnzahlDecimalsQuelle(std::function<int()> quelle) {
-  anzahlDecimalsQuelle() = std::move(quelle);
-}
-
 int TDatenbank::AnzahlDecimals() {
-  return anzahlDecimalsQuelle() ? anzahlDecimalsQuelle()() : 2;
+  return ModulVorhanden<TdmFast>() ? dmFast().StandardAnzahlDecimal() : 2;
 }
 
 TDatenbank& Datenbank() {
-  if (!instance())
-    instance() = std::make_unique<TDatenbank>();
-  return *instance();
+  return Modul<TDatenbank>([] { return std::make_unique<TDatenbank>(); });
 }
 
 void ResetDatenbank() {
-  instance().reset();
+  ModulFreigeben<TDatenbank>();
 }
 
 bool DatenbankVorhanden() {
-  return instance() != nullptr;
+  return ModulVorhanden<TDatenbank>();
 }
 
 } // namespace quendrel::app

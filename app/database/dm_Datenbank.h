@@ -6,8 +6,11 @@
 // connection facts, display set-up of data-set fields, notices to the main window, the purchase
 // price write-back).
 //
-// One instance per process: Datenbank() creates it on first use; ResetDatenbank() frees it
-// (tests, program end). The connection is closed before the module goes.
+// One instance per process, kept by the module registry (ModulRegister.h): the start road puts
+// it there with its collaborators, Datenbank() creates a plain one on first use otherwise, and
+// ResetDatenbank() frees it (the connection is closed before the module goes). Transactions: `tr`
+// is active only inside a scope (FbTransactionScope / FbReadScope); no operation here leaves it
+// running (docs/transactions.md).
 
 #include "app/database/re_const.h"
 #include "base/core/Currency.h"
@@ -15,7 +18,7 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/kqvFIBDatabase.h"
-#include "controls/progress/ql7_Tacho.h"
+#include "base/structure/kqvIBDef.h"
 
 #include <QObject>
 #include <QString>
@@ -28,12 +31,14 @@ class TField;
 
 namespace quendrel::app {
 
-// Ends the program with an exit code from deep inside the start (a database written by a newer
-// build). Deliberately no std::exception: the guards that show and swallow errors let it pass, so
-// it unwinds to main() and every connection on the way is closed by its owner.
-struct EProgrammEnde {
-  int ExitCode;
-};
+using base::EProgrammEnde;
+
+// The structure check of the start road: brings the database of the config file aIBConfFile (a
+// full path) up to the application's structure, running aKorrekturVorUpdate before it alters an
+// existing database. The program passes the structure window; unset, the check runs without a
+// window (TDatenbankStruktur).
+using TStrukturPruefung = std::function<base::TibDBOpenResult(
+    const QString& aIBConfFile, bool amitLogfile, const std::function<void()>& aKorrekturVorUpdate)>;
 
 // The text shown when the database was last used by a newer build than this one.
 QString NeuereProgrammversionText(int aGespeicherterBuild);
@@ -48,7 +53,7 @@ QString StartIBConfDateiname(const QString& aProgrammDatei);
 class TDatenbank : public QObject {
   Q_OBJECT
 public:
-  TDatenbank();
+  explicit TDatenbank(TStrukturPruefung aStrukturPruefung = {});
   ~TDatenbank() override;
 
   // The main connection, its default transaction and the general query on both.
@@ -82,7 +87,6 @@ public:
   // program.
   void SetProgrammDatei(const QString& datei) { m_programmDatei = datei; }
   QString ProgrammDatei() const;
-  controls::TqlxTacho& tacho() { return m_tacho; }
 
   // The program's documents folder ("Quendrel" in the user's documents folder), ending with "/".
   const QString& EigeneDateienDir() const { return m_eigeneDateienDir; }
@@ -96,7 +100,8 @@ public:
   // ---- Numbers
   // The generator's next value (increment 1). When it is below aMindestwert the generator is set
   // to aMindestwert, so later calls continue above it; the drawn value is returned all the same.
-  // Runs on its own statement, so a statement prepared on qu() stays intact.
+  // Runs on its own statement and transaction, so a statement prepared on qu() stays intact and
+  // no transaction is left running (generators stand outside transactions).
   int NeueNummer(const QString& aGeneratorname, int aMindestwert = 0);
 
   // ---- Folders, created when missing
@@ -121,7 +126,8 @@ public:
   // Show record aID on the screen of kind aZiel.
   void qlxJump(TJumpZiel aZiel, int aID);
 
-  // ---- Purchase price: writes EKP, UPDATEAM and UPDATEVON of the article and commits tr.
+  // ---- Purchase price: writes EKP, UPDATEAM and UPDATEVON of the article and commits tr (inside
+  // a caller's scope on tr, that scope commits).
   void UpdateEKPArtikel(int aArtikel_ID, base::Currency aEKP);
 
   // ---- Display set-up of data-set fields: label, alignment, width (characters) and, for the
@@ -146,23 +152,22 @@ public:
   static void SetField_RexPos(base::TField* F, const QString& aDisplayLabel = QString());
   static void SetField_ParHisArt(base::TField* F, const QString& aDisplayLabel = QString());
 
-  // Where SetField_AnzahlNZ takes its decimals from: the settings cache installs its cached
-  // StandardAnzahlDecimal here. Unset: 2.
-  static void SetAnzahlDecimalsQuelle(std::function<int()> quelle);
+  // The decimals of quantities: StandardAnzahlDecimal of the settings cache while it exists, else 2.
   static int AnzahlDecimals();
 
 private:
   base::TkqvFIBDatabase m_db;
   base::FbTransaction m_tr;
   base::FbQuery m_qu;
-  controls::TqlxTacho m_tacho;
+  base::FbTransaction m_trNummer;
+  TStrukturPruefung m_strukturPruefung;
   QString m_eigeneDateienDir;
   QString m_programmDatei;
   int m_bearbeiterID = 0;
   bool m_bAufbau = true;
 };
 
-// The module; created on first use.
+// The module; created on first use (without collaborators).
 TDatenbank& Datenbank();
 // Frees the module (its connection is closed first); the next Datenbank() creates a new one.
 void ResetDatenbank();

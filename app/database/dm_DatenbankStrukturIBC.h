@@ -1,15 +1,9 @@
 #pragma once
 
-// The application's database structure and the window that brings a database up to it at start.
-//
-// TDatenbankStruktur holds the model with its own connection and transaction and runs the
-// structure engine (create a missing database, alter an outdated one); it needs no window.
-// TdmDatenbankStrukturIBC shows that run (caption and progress bar) while it lasts.
-// OpenDatenbankStruktur is what the start calls.
+// The structure window: shows the run of the structure engine (TDatenbankStruktur) with its
+// caption and a progress bar while it lasts.
 
-#include "base/db/FbTransaction.h"
-#include "base/db/kqvIBDACConnection.h"
-#include "base/structure/KqvIBDACDef.h"
+#include "app/database/dm_DatenbankStruktur.h"
 #include "controls/forms/KqvForm.h"
 
 #include <QString>
@@ -21,46 +15,10 @@ class QProgressBar;
 
 namespace quendrel::app {
 
-// Fills Def with the application's domains, generators, tables, keys, indexes, triggers and
-// procedures.
-void DatenbankStrukturDefinieren(base::TKqvIBDef& Def);
-
-// The corrections that run before the engine alters an existing database; their result is
-// ignored. Unset: nothing runs.
-void SetKorrekturVorUpdate(std::function<void()> korrektur);
-
-// The first lines of the error box shown when the engine fails; the reason follows.
-extern const QString StrukturFehlerText;
-
-class TDatenbankStruktur {
-public:
-  TDatenbankStruktur();
-  ~TDatenbankStruktur();
-
-  base::TKqvIBCDef& Def() { return m_def; }
-  base::TkqvIBCConnection& con() { return *m_con; }
-  base::FbTransaction& trans() { return *m_trans; }
-
-  // Runs the engine on the database of the config file aIBConfFile, a full path read as it is
-  // (the main connection reads the same file). With amitLogfile the engine writes its script to
-  // the program's temporary folder. Book (may be nullptr) shows the progress. An outcome that
-  // leaves no open connection, and any other failure of the engine, shows the error box
-  // (StrukturFehlerText and the reason, copied to the clipboard) and raises EAbort.
-  base::TibDBOpenResult OpenDatenbank(const QString& aIBConfFile, bool amitLogfile,
-                                      base::IkqvBookInterface* Book = nullptr);
-
-  void DefBeforeChangeDatabase(base::TKqvIBDef* Sender);
-
-private:
-  base::TKqvIBCDef m_def;
-  std::unique_ptr<base::TkqvIBCConnection> m_con;
-  std::unique_ptr<base::FbTransaction> m_trans;
-};
-
 class TdmDatenbankStrukturIBC : public controls::TKqvForm {
   Q_OBJECT
 public:
-  explicit TdmDatenbankStrukturIBC(QWidget* parent = nullptr);
+  explicit TdmDatenbankStrukturIBC(std::function<void()> aKorrekturVorUpdate = {}, QWidget* parent = nullptr);
   ~TdmDatenbankStrukturIBC() override;
 
   TDatenbankStruktur& Struktur() { return m_struktur; }
@@ -78,6 +36,7 @@ private:
 };
 
 // Shows the structure window (not modal), runs OpenDatenbank and frees the window in every case.
-base::TibDBOpenResult OpenDatenbankStruktur(const QString& aIBConfFile, bool amitLogfile);
+base::TibDBOpenResult OpenDatenbankStruktur(const QString& aIBConfFile, bool amitLogfile,
+                                            const std::function<void()>& aKorrekturVorUpdate = {});
 
 } // namespace quendrel::app

@@ -2,7 +2,7 @@
 // stored in every database (KQV$UPDATE) and compared at each start, so any change here alters
 // every database: the golden script in the tests holds it fixed.
 
-#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/database/dm_DatenbankStruktur.h"
 
 #include <initializer_list>
 

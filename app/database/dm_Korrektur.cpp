@@ -9,21 +9,20 @@ namespace quendrel::app {
 
 using namespace quendrel::base;
 
-TdmKorrektur::TdmKorrektur() : m_tr(&Datenbank().db()), m_qu(&Datenbank().db(), &m_tr) {
+TdmKorrektur::TdmKorrektur(FbTransaction* tr)
+    : m_eigene(&Datenbank().db()), m_tr(tr ? tr : &m_eigene), m_qu(&Datenbank().db(), m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
   m_dt.SetConnection(&Datenbank().db());
-  m_dt.SetTransaction(&m_tr);
-  m_dt2.SetConnection(&Datenbank().db());
-  m_dt2.SetTransaction(&m_tr);
+  m_dt.SetTransaction(m_tr);
 }
 
 TdmKorrektur::~TdmKorrektur() {
-  // What was not committed is dropped.
   try {
     m_dt.Close();
-    m_dt2.Close();
     m_qu.Close();
-    TrRollback(m_tr);
+    // Only the module's own transaction is ended here; a caller's belongs to its scope.
+    if (m_eigene.InTransaction())
+      m_eigene.Rollback();
   } catch (...) {
     // The connection may already be gone; there is nothing left to undo then.
   }
@@ -45,7 +44,8 @@ bool TdmKorrektur::VorUpdate() {
       try {
         m->m_qu.Close();
         m->m_qu.Unprepare();
-        TrRollback(m->m_tr);
+        if (m->m_eigene.InTransaction())
+          m->m_eigene.Rollback();
         Datenbank().CloseDB();
       } catch (...) {
         // Detaching after a failure: the failure itself is what the caller reports.
@@ -53,6 +53,7 @@ bool TdmKorrektur::VorUpdate() {
     }
   } trennen{this, selbstVerbunden};
 
+  FbTransactionScope scope(*m_tr);
   if (!TabelleVorhanden(m_qu, QStringLiteral("RE_PAR")))
     return true;
   QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR P  WHERE P.NAME=\"PROJEKTBUILD\""));
@@ -62,34 +63,27 @@ bool TdmKorrektur::VorUpdate() {
     return true;
   if (b > ProgBuild) {
     InfoMeldung(NeuereProgrammversionText(b));
-    throw EProgrammEnde{1};
+    throw EProgrammEnde(1);
   }
   if (b <= KorrekturBuildRechNrNullbar)
     NotNullEntfernen(m_qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("RECHNR"));
-  TrCommitRetaining(m_tr);
+  scope.Commit();
   return true;
 }
 
 bool TdmKorrektur::NachUpdate(int aAlteVersion) {
   if (aAlteVersion == 0)
     return true;
-  try {
-    const std::int64_t m = QuGetInteger(m_qu, QStringLiteral("SELECT MAX(ID) FROM RE_PAR"));
-    if (GeneratorWert(m_qu, QStringLiteral("RE_PAR")) < m)
-      QuExecSQL(m_qu, QStringLiteral("SET GENERATOR RE_PAR TO ") + QString::number(m));
-    if (aAlteVersion < KorrekturBuildIsUnternehmer)
-      QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ADRESSEN SET   ISUNTERNEHMER = ") + QString::number(0) +
-                          QStringLiteral(" WHERE ISUNTERNEHMER IS NULL"));
-    if (aAlteVersion < KorrekturBuildArtikelStatus)
-      QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ARTIKEL SET   STATUS = 0 WHERE STATUS IS NULL"));
-    TrCommitRetaining(m_tr);
-    dmOT().ImportDruckvorlagen(m_dt, m_qu, false, QString());
-    TrCommit(m_tr);
-  } catch (const std::exception& e) {
-    DBFehlerMeldung(e, QString());
-    TrRollbackRetaining(m_tr);
-    throw;
-  }
+  FbTransactionScope scope(*m_tr);
+  const std::int64_t m = QuGetInteger(m_qu, QStringLiteral("SELECT MAX(ID) FROM RE_PAR"));
+  if (GeneratorWert(m_qu, QStringLiteral("RE_PAR")) < m)
+    QuExecSQL(m_qu, QStringLiteral("SET GENERATOR RE_PAR TO ") + QString::number(m));
+  if (aAlteVersion < KorrekturBuildIsUnternehmer)
+    QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ADRESSEN SET   ISUNTERNEHMER = 0 WHERE ISUNTERNEHMER IS NULL"));
+  if (aAlteVersion < KorrekturBuildArtikelStatus)
+    QuExecSQL(m_qu, QStringLiteral("UPDATE RE_ARTIKEL SET   STATUS = 0 WHERE STATUS IS NULL"));
+  dmOT().ImportDruckvorlagen(m_dt, m_qu, false, QString());
+  scope.Commit();
   return true;
 }
 
@@ -97,14 +91,16 @@ bool KorrekturVorUpdate() {
   TdmKorrektur modul;
   try {
     return modul.VorUpdate();
+  } catch (const EProgrammEnde&) {
+    throw;
   } catch (const std::exception& e) {
     DBFehlerMeldung(e, QString());
     throw;
   }
 }
 
-bool KorrekturNachUpdate(int aAlteVersion) {
-  TdmKorrektur modul;
+bool KorrekturNachUpdate(int aAlteVersion, FbTransaction& tr) {
+  TdmKorrektur modul(&tr);
   try {
     return modul.NachUpdate(aAlteVersion);
   } catch (const std::exception& e) {

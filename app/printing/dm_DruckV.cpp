@@ -1,13 +1,13 @@
 #include "app/printing/dm_DruckV.h"
 
 #include "app/common/dm_OT.h"
+#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/rights/dm_Recht.h"
+#include "base/core/Progress.h"
+#include "base/core/TextCase.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
-#include "base/core/TextCase.h"
-
-#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -17,15 +17,6 @@ namespace quendrel::app {
 using namespace quendrel::base;
 
 namespace {
-
-std::unique_ptr<TdmDruckV>& instance() {
-  static std::unique_ptr<TdmDruckV> module;
-  return module;
-}
-
-QString inAnfuehrungszeichen(const QString& text) {
-  return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // Inserts name into the list sorted without regard to case; a name already there is ignored.
 void sortiertEinfuegen(QStringList& liste, const QString& name) {
@@ -61,9 +52,9 @@ QStringList VariablenEinesTextes(const QString& aText) {
   return namen;
 }
 
-TdmDruckV::TdmDruckV(QObject* parent) : QObject(parent), m_tr(&Datenbank().db()), m_qu(&Datenbank().db(), &m_tr) {
+TdmDruckV::TdmDruckV(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m_qu(db, &m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
-  m_dt.SetConnection(&Datenbank().db());
+  m_dt.SetConnection(db);
   m_dt.SetTransaction(&m_tr);
 }
 
@@ -71,7 +62,8 @@ TdmDruckV::~TdmDruckV() {
   try {
     m_dt.Close();
     m_qu.Close();
-    TrRollback(m_tr);
+    if (m_tr.InTransaction())
+      m_tr.Rollback();
   } catch (...) {
     // The connection may be gone already; nothing is left to undo then.
   }
@@ -80,8 +72,9 @@ TdmDruckV::~TdmDruckV() {
 int TdmDruckV::ImportDruckvorlagen(bool mitMeldung) {
   SanduhrEin();
   try {
+    FbTransactionScope scope(m_tr);
     const int anzahl = dmOT().ImportDruckvorlagen(m_dt, m_qu, mitMeldung, QString());
-    TrCommit(m_tr);
+    scope.Commit();
     SanduhrAus();
     return anzahl;
   } catch (...) {
@@ -93,17 +86,14 @@ int TdmDruckV::ImportDruckvorlagen(bool mitMeldung) {
 void TdmDruckV::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {
   if (!aCB)
     return;
+  FbReadScope lesen(m_tr);
+  m_dt.ClearParams();
+  m_dt.SetParam(QStringLiteral("PFAD"), UpperCase(aVerzeichnis));
   DataSetOpenSQL(m_dt,
-                 QStringLiteral("SELECT ID,DATEINAME,BEZDATEI FROM RE_DRUCKV WHERE PFAD=") +
-                     inAnfuehrungszeichen(UpperCase(aVerzeichnis)) + QStringLiteral(" AND ") +
-                     QStringLiteral("FREIGEGEBEN") + QStringLiteral("=") + QString::number(1) +
-                     QStringLiteral(" AND (") + QStringLiteral("ART") + QStringLiteral("=") +
-                     inAnfuehrungszeichen(QStringLiteral("V")) + QStringLiteral(" OR ") + QStringLiteral("ART") +
-                     QStringLiteral("=") + inAnfuehrungszeichen(QStringLiteral("F")) + QStringLiteral(")") +
-                     QStringLiteral(" ORDER BY ") + QStringLiteral("BEZDATEI"),
+                 QStringLiteral("SELECT ID,DATEINAME,BEZDATEI FROM RE_DRUCKV WHERE PFAD=:PFAD AND FREIGEGEBEN=1 "
+                                "AND (ART=\"V\" OR ART=\"F\") ORDER BY BEZDATEI"),
                  true);
-  if (auto* widget = dynamic_cast<QWidget*>(aCB))
-    widget->setToolTip(QStringLiteral("Druckvorlagen aus Verzeichnis: ") + aVerzeichnis);
+  aCB->SetHint(QStringLiteral("Druckvorlagen aus Verzeichnis: ") + aVerzeichnis);
   aCB->Clear();
   aCB->AddKey(QString(), QStringLiteral("[nicht zugeordnet]"));
   TField* id = m_dt.FieldByName(QStringLiteral("ID"));
@@ -115,6 +105,7 @@ void TdmDruckV::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeic
     m_dt.Next();
   }
   m_dt.Close();
+  m_dt.ClearParams();
 }
 
 int TdmDruckV::VerwendeteVariablenToSL(QStringList* aSL, const QString& aVerzeichnis) {
@@ -126,25 +117,20 @@ int TdmDruckV::VerwendeteVariablenToSL(QStringList* aSL, const QString& aVerzeic
   for (const QString& s : vorher)
     sortiertEinfuegen(*aSL, s);
 
-  QString bedingung = QStringLiteral("ART=") + inAnfuehrungszeichen(QStringLiteral("T"));
-  if (!aVerzeichnis.isEmpty())
-    bedingung += QStringLiteral(" AND ") + QStringLiteral("PFAD=") + inAnfuehrungszeichen(UpperCase(aVerzeichnis));
-  DataSetOpenSQL(m_dt,
-                 QStringLiteral("SELECT * FROM RE_DRUCKV WHERE ") + bedingung + QStringLiteral(" ORDER BY ") +
-                     QStringLiteral("BEZDATEI"),
+  FbReadScope lesen(m_tr);
+  m_dt.ClearParams();
+  QString bedingung = QStringLiteral("ART=\"T\"");
+  if (!aVerzeichnis.isEmpty()) {
+    bedingung += QStringLiteral(" AND PFAD=:PFAD");
+    m_dt.SetParam(QStringLiteral("PFAD"), UpperCase(aVerzeichnis));
+  }
+  DataSetOpenSQL(m_dt, QStringLiteral("SELECT * FROM RE_DRUCKV WHERE ") + bedingung + QStringLiteral(" ORDER BY BEZDATEI"),
                  true);
-  struct TachoStopp {
-    controls::TqlxTacho& t;
-    ~TachoStopp() {
-      if (t.Active())
-        t.Stop(false);
-    }
-  } stopp{m_tacho};
-  m_tacho.Start(m_dt.RecordCount() + 1, false);
+  ProgressRun tacho(m_dt.RecordCount() + 1);
   TField* bezdatei = m_dt.FieldByName(QStringLiteral("BEZDATEI"));
   TField* inhalt = m_dt.FieldByName(QStringLiteral("INHALT"));
   while (!m_dt.Eof()) {
-    m_tacho.Skip(bezdatei->AsString());
+    tacho.Step(bezdatei->AsString());
     if (!inhalt->IsNull()) {
       for (const QString& name : VariablenEinesTextes(inhalt->AsString()))
         sortiertEinfuegen(*aSL, name);
@@ -152,6 +138,7 @@ int TdmDruckV::VerwendeteVariablenToSL(QStringList* aSL, const QString& aVerzeic
     m_dt.Next();
   }
   m_dt.Close();
+  m_dt.ClearParams();
   return int(aSL->size());
 }
 
@@ -160,13 +147,11 @@ bool TdmDruckV::VorlagenKeyGleich(const QString& a, const QString& b) {
 }
 
 TdmDruckV& dmDruckV() {
-  if (!instance())
-    instance() = std::make_unique<TdmDruckV>();
-  return *instance();
+  return Modul<TdmDruckV>([] { return std::make_unique<TdmDruckV>(&Datenbank().db()); });
 }
 
 void ResetdmDruckV() {
-  instance().reset();
+  ModulFreigeben<TdmDruckV>();
 }
 
 } // namespace quendrel::app

@@ -3,27 +3,29 @@
 // The front of the print-template store RE_DRUCKV: the template import with the module's own
 // transaction, the released templates of a folder for a key combo box, and the variables the
 // text blocks use. A template's key is its stored file name DATEINAME, which the import writes in
-// upper case; keys are therefore compared without regard to case (VorlagenKeyGleich).
+// upper case; keys are therefore compared without regard to case (VorlagenKeyGleich). Each
+// operation ends the module's transaction before it returns: the import commits or rolls back,
+// reads end their read-only transaction.
 
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
-#include "controls/progress/ql7_Tacho.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace quendrel::base {
+class FbConnection;
 class IKeyComboBox;
-}
+} // namespace quendrel::base
 
 namespace quendrel::app {
 
 class TdmDruckV : public QObject {
   Q_OBJECT
 public:
-  explicit TdmDruckV(QObject* parent = nullptr);
+  explicit TdmDruckV(base::FbConnection* db, QObject* parent = nullptr);
   ~TdmDruckV() override;
 
   base::FbTransaction& tr() { return m_tr; }
@@ -34,8 +36,8 @@ public:
   // templates imported. Errors are shown by the import and raised; nothing is committed then.
   int ImportDruckvorlagen(bool mitMeldung);
   // The unassigned entry (empty key), then the released templates ("V" and "F") of the folder
-  // aVerzeichnis (any case) by BEZDATEI: key DATEINAME, text BEZDATEI. A box that is a widget
-  // gets the hint "Druckvorlagen aus Verzeichnis: " and the folder.
+  // aVerzeichnis (any case) by BEZDATEI: key DATEINAME, text BEZDATEI. The box gets the hint
+  // "Druckvorlagen aus Verzeichnis: " and the folder.
   void VorlagenToKeyComboBox(base::IKeyComboBox* aCB, const QString& aVerzeichnis);
   // Adds the names of the variables (&NAME&) used in the text blocks of the folder (every
   // folder when empty) to aSL, kept sorted without duplicates (case ignored); the number of
@@ -49,7 +51,6 @@ private:
   base::FbTransaction m_tr;
   base::FbQuery m_qu;
   base::FbDataSet m_dt;
-  controls::TqlxTacho m_tacho;
 };
 
 // The variable names of one text in order of appearance, by the rule of VerwendeteVariablenToSL

@@ -1,5 +1,6 @@
 #include "app/rights/dm_Recht.h"
 
+#include "app/database/ModulRegister.h"
 #include "base/sys/ql7_sys.h"
 
 #include <memory>
@@ -7,15 +8,6 @@
 namespace quendrel::app {
 
 const QString AdminZugangscode = QStringLiteral("417");
-
-namespace {
-
-std::unique_ptr<TdmRecht>& instance() {
-  static std::unique_ptr<TdmRecht> module;
-  return module;
-}
-
-} // namespace
 
 TdmRecht::TdmRecht(QObject* parent) : QObject(parent) {
   qlxRefresh();
@@ -36,13 +28,11 @@ void TdmRecht::qlxRefresh() {
 }
 
 TdmRecht& dmRecht() {
-  if (!instance())
-    instance() = std::make_unique<TdmRecht>();
-  return *instance();
+  return Modul<TdmRecht>([] { return std::make_unique<TdmRecht>(); });
 }
 
 void ResetdmRecht() {
-  instance().reset();
+  ModulFreigeben<TdmRecht>();
 }
 
 } // namespace quendrel::app

@@ -1,6 +1,7 @@
 #include "app/settings/dm_Par.h"
 
 #include "app/common/dm_OT.h"
+#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/printing/dm_DruckV.h"
 #include "app/rights/dm_Recht.h"
@@ -40,14 +41,9 @@ TARNummernModus alsNummernModus(int wert) {
   return TARNummernModus(wert);
 }
 
-std::unique_ptr<TdmPar>& parInstance() {
-  static std::unique_ptr<TdmPar> instance;
-  return instance;
-}
-
-std::unique_ptr<TdmFast>& fastInstance() {
-  static std::unique_ptr<TdmFast> instance;
-  return instance;
+void zurueckrollen(FbTransaction& tr) {
+  if (tr.InTransaction())
+    tr.Rollback();
 }
 
 } // namespace
@@ -61,6 +57,7 @@ TdmPar::TdmPar(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m
 
 TdmPar::~TdmPar() = default;
 
+// The readers of the operations module run each read in a read scope on the query's transaction.
 QString TdmPar::getString(const QString& aName, const QString& aDefault) {
   return dmOT().getPARAsString(m_qu, aName, aDefault);
 }
@@ -81,10 +78,9 @@ int TdmPar::setString(const QString& aName, const QString& aWert) {
   pruefeSpalte(aName, aName, cParNameLaenge, QStringLiteral("Der Name"));
   pruefeSpalte(aName, aWert, cParWertLaenge, QStringLiteral("Der Wert"));
 
-  QuExec(m_qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(\"") + aName + QStringLiteral("\")"));
-  int id = (m_qu.Eof() || m_qu.Field(0).IsNull()) ? 0 : m_qu.Field(0).AsInteger();
-  m_qu.Close();
-
+  FbTransactionScope scope(m_tr);
+  int id = int(QuGetInteger(m_qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(:NAME)"),
+                            {{"NAME", aName}}));
   if (id != 0) {
     QuSetSQL(m_qu, QStringLiteral("UPDATE RE_PAR SET   WERT = :WERT WHERE ID =:ID"));
     SetParamInt(m_qu, QStringLiteral("ID"), id);
@@ -94,13 +90,10 @@ int TdmPar::setString(const QString& aName, const QString& aWert) {
     SetParamInt(m_qu, QStringLiteral("ID"), id);
     m_qu.ParamByName(QStringLiteral("NAME")).SetString(aName);
   }
-  FbParam wert = m_qu.ParamByName(QStringLiteral("WERT"));
-  if (aWert.trimmed().isEmpty())
-    wert.SetNull();
-  else
-    wert.SetString(aWert);
+  // Blanks only: NULL; otherwise the value untrimmed and uncut.
+  SetParamString(m_qu, QStringLiteral("WERT"), aWert);
   QuExecParams(m_qu);
-  m_tr.Commit();
+  scope.Commit();
   return id;
 }
 
@@ -126,7 +119,7 @@ bool TdmPar::isDatensicherungNotwendig() {
 }
 
 void TdmPar::qlxTrennen() {
-  TrRollback(m_tr);
+  zurueckrollen(m_tr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,12 +128,9 @@ void TdmPar::qlxTrennen() {
 TdmFast::TdmFast(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m_qu(db, &m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
   qlxRefresh();
-  TDatenbank::SetAnzahlDecimalsQuelle([this] { return m_standardAnzahlDecimal; });
 }
 
-TdmFast::~TdmFast() {
-  TDatenbank::SetAnzahlDecimalsQuelle({});
-}
+TdmFast::~TdmFast() = default;
 
 void TdmFast::qlxRefresh() {
   QString pfad = GetStartParameter(QStringLiteral("/Reportpfad="));
@@ -149,6 +139,7 @@ void TdmFast::qlxRefresh() {
   m_importPfadDruckvorlagen = pfad;
 
   TdmOT& ot = dmOT();
+  FbReadScope lesen(m_tr);
   m_aNummernModus = alsNummernModus(ot.getPARAsInt(m_qu, cParANummernModus, arn_X_JJJJ_0001));
   m_rNummernModus = alsNummernModus(ot.getPARAsInt(m_qu, cParRNummernModus, arn_X_JJJJ_0001));
   m_leereARNummernErlaubt = ot.getPARAsBoolean(m_qu, cParLeereARNummernErlaubt, false);
@@ -162,7 +153,7 @@ void TdmFast::qlxRefresh() {
 }
 
 void TdmFast::qlxTrennen() {
-  TrRollback(m_tr);
+  zurueckrollen(m_tr);
 }
 
 QString TdmFast::RechnungStandardDruckvorlage(int aArt) const {
@@ -199,7 +190,8 @@ QString TdmFast::RechnungArtBezDerDieDas(int aArt) {
 }
 
 QString TdmFast::GetAdrNrKundeKurz(int aID) {
-  QuExec(m_qu, QStringLiteral("SELECT A.ADRNR,A.KURZ FROM RE_ADRESSEN A WHERE A.ID=") + QString::number(aID));
+  FbReadScope lesen(m_tr);
+  QuExec(m_qu, QStringLiteral("SELECT A.ADRNR,A.KURZ FROM RE_ADRESSEN A WHERE A.ID=:ID"), {{"ID", aID}});
   QString text;
   if (!m_qu.Eof())
     text = Verbinden(m_qu.Field(0).AsString(), m_qu.Field(1).AsString(), QStringLiteral(" "));
@@ -212,6 +204,7 @@ void TdmFast::KundenToKeyComboBox(IKeyComboBox* aCB) {
     return;
   aCB->Clear();
   aCB->AddKey(QStringLiteral("0"), QStringLiteral("[nicht zugeordnet]"));
+  FbReadScope lesen(m_tr);
   QuExec(m_qu, QStringLiteral("SELECT  A.ID,A.ADRNR,A.KURZ  FROM RE_ADRESSEN A  WHERE A.ART=") + QString::number(3) +
                    QStringLiteral(" ORDER BY A.ADRNR"));
   while (!m_qu.Eof()) {
@@ -227,6 +220,7 @@ void TdmFast::LieferantenVorsibenToKeyComboBoxA(IKeyComboBox* aCB) {
     return;
   aCB->Clear();
   aCB->AddKey(QString(), QStringLiteral("alle Lieferanten"));
+  FbReadScope lesen(m_tr);
   QuExec(m_qu, QStringLiteral("SELECT  A.DATANORMVORSILBE  FROM RE_ADRESSEN A  WHERE A.ART=") + QString::number(2) +
                    QStringLiteral(" AND NOT A.DATANORMVORSILBE IS NULL") + QStringLiteral(" ORDER BY A.DATANORMVORSILBE"));
   while (!m_qu.Eof()) {
@@ -244,23 +238,19 @@ void TdmFast::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichn
 // ---------------------------------------------------------------------------------------------
 
 TdmPar& dmPar() {
-  if (!parInstance())
-    parInstance() = std::make_unique<TdmPar>(&Datenbank().db());
-  return *parInstance();
+  return Modul<TdmPar>([] { return std::make_unique<TdmPar>(&Datenbank().db()); });
 }
 
 TdmFast& dmFast() {
-  if (!fastInstance())
-    fastInstance() = std::make_unique<TdmFast>(&Datenbank().db());
-  return *fastInstance();
+  return Modul<TdmFast>([] { return std::make_unique<TdmFast>(&Datenbank().db()); });
 }
 
 void ResetdmPar() {
-  parInstance().reset();
+  ModulFreigeben<TdmPar>();
 }
 
 void ResetdmFast() {
-  fastInstance().reset();
+  ModulFreigeben<TdmFast>();
 }
 
 } // namespace quendrel::app

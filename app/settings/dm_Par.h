@@ -6,11 +6,13 @@
 // Storage: one row per setting, NAME and WERT as text. Names match without regard to case; a
 // new row keeps the caller's spelling of the name. Booleans are "J"/"N", integers decimal,
 // dates with time "dd.mm.yyyy hh:nn:ss" (German, whatever the process locale); an empty text
-// and a date of 0 or less are stored as NULL. Each write commits at once. Reads run in the
-// module's own transaction, which stays open until the next commit or qlxTrennen.
+// (blanks only) and a date of 0 or less are stored as NULL. Each write commits at once. Each read
+// runs in a read-only transaction that ends with the read, so no transaction of a module stays
+// open between calls and a setting committed by another workstation is seen at the next read.
 //
-// Both modules work on their own transaction and query on the main connection. dmPar() and
-// dmFast() create them on first use; the Reset functions free them (program end, tests).
+// Both modules work on their own transaction and query on the connection they are given (the
+// main connection). dmPar() and dmFast() create them on first use in the module registry; the
+// Reset functions free them (program end, tests).
 // Database errors pass through unchanged (EFbError); a value too long for its column throws
 // Exception with a German message before anything is written.
 
@@ -63,7 +65,8 @@ public:
   // counts as 0).
   bool isDatensicherungNotwendig();
 
-  // Rolls the module's transaction back (before backup, restore or clearing the database).
+  // Rolls the module's transaction back when one is active (before backup, restore or clearing
+  // the database).
   void qlxTrennen();
 
 private:

@@ -34,6 +34,17 @@ public:
   using Exception::Exception;
 };
 
+// Ends the program with an exit code from deep inside an operation (a database written by a
+// newer build, say). Guards that show and swallow errors let it pass; at the top it ends the
+// program with its code, from main() as from an event handler, so every connection on the way is
+// closed by its owner.
+class EProgrammEnde : public std::exception {
+public:
+  explicit EProgrammEnde(int exitCode) : ExitCode(exitCode) {}
+  const char* what() const noexcept override { return "Programmende"; }
+  int ExitCode;
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();
 

@@ -3,10 +3,13 @@
 #include "base/core/TextCase.h"
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
+#include "base/db/kqvIBDACConnection.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace quendrel::base {
 
@@ -46,7 +49,15 @@ bool DatabaseFileMissing(const QString& database, const EFbError& error) {
          message.contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive);
 }
 
+// Every statement the back end runs goes through here first, so that the IBDAC error box shows
+// the one that failed.
+const QString& Statement(const QString& sql) {
+  LetztesIBDACStatement() = sql;
+  return sql;
+}
+
 void ExecuteStatement(FbConnection* connection, FbTransaction* transaction, const QString& sql) {
+  Statement(sql);
   if (Simplified(sql) == QLatin1String("COMMIT") || Simplified(sql) == QLatin1String("COMMIT WORK")) {
     // The structure transaction itself commits; the next statement starts it again.
     if (transaction->InTransaction())
@@ -54,6 +65,7 @@ void ExecuteStatement(FbConnection* connection, FbTransaction* transaction, cons
     return;
   }
   transaction->EnsureActive();
+  // Inside the structure transaction: FbConnection::ExecuteImmediate runs and commits its own.
   const QByteArray text = sql.toUtf8();
   ISC_STATUS_ARRAY status;
   isc_dsql_execute_immediate(status, connection->Handle(), transaction->Handle(), 0, text.constData(), 3, nullptr);
@@ -122,7 +134,7 @@ void IBCQuToStrings(FbConnection* connection, FbTransaction* transaction, const 
                     bool upper) {
   Liste.clear();
   FbQuery query(connection, transaction);
-  query.SetSQL(SQL);
+  query.SetSQL(Statement(SQL));
   query.ExecQuery();
   int column = 0;
   if (query.FieldCount() > 1 && SameText(query.Field(0).Name(), QStringLiteral("ID")))
@@ -150,9 +162,10 @@ void GetIBCObjectNames(FbConnection* connection, FbTransaction* transaction, QSt
 }
 
 void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, const QStringList& Script,
-                      IkqvBookInterface* Book) {
+                      IProgress* Book) {
+  std::optional<ProgressRun> progress;
   if (Book)
-    Book->BookStart(static_cast<int>(Script.size()), QString());
+    progress.emplace(*Book, static_cast<int>(Script.size()));
   QString terminator = QStringLiteral(";");
   QStringList buffer;
   auto run = [&] {
@@ -194,8 +207,8 @@ void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, cons
       }
       text = text.mid(pos + 1);
     }
-    if (Book)
-      Book->BookStep(QString());
+    if (progress)
+      progress->Step();
   }
   // A last statement without its terminator is run rather than silently dropped.
   run();
@@ -258,7 +271,7 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
 
 bool TKqvIBCDef::RelationExists(const QString& name) {
   FbQuery query(m_connection, m_transaction);
-  query.SetSQL(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name)));
+  query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name))));
   query.ExecQuery();
   const bool found = !query.Eof();
   query.Close();
@@ -272,7 +285,7 @@ bool TKqvIBCDef::ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool&
     return true;
   }
   FbQuery query(m_connection, m_transaction);
-  query.SetSQL(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID));
+  query.SetSQL(Statement(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID)));
   query.ExecQuery();
   bool differs = true;
   if (!query.Eof()) {
@@ -287,14 +300,14 @@ void TKqvIBCDef::WriteUpdateRecord(const QStringList& Script, TDateTime Datum) {
   bool exists = false;
   {
     FbQuery query(m_connection, m_transaction);
-    query.SetSQL(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID));
+    query.SetSQL(Statement(QStringLiteral("select ID,DATUM,SQL from KQV$UPDATE where ID=%1").arg(ProjektID)));
     query.ExecQuery();
     exists = !query.Eof();
     query.Close();
   }
   FbQuery write(m_connection, m_transaction);
-  write.SetSQL(exists ? QStringLiteral("UPDATE KQV$UPDATE SET DATUM = :DATUM,SQL = :SQL WHERE ID = :ID")
-                      : QStringLiteral("INSERT INTO KQV$UPDATE(ID,DATUM,SQL) VALUES(:ID,:DATUM,:SQL)"));
+  write.SetSQL(Statement(exists ? QStringLiteral("UPDATE KQV$UPDATE SET DATUM = :DATUM,SQL = :SQL WHERE ID = :ID")
+                                : QStringLiteral("INSERT INTO KQV$UPDATE(ID,DATUM,SQL) VALUES(:ID,:DATUM,:SQL)")));
   write.ParamByName(QStringLiteral("ID")).SetInteger(ProjektID);
   write.ParamByName(QStringLiteral("DATUM")).SetDateTime(Datum);
   write.ParamByName(QStringLiteral("SQL")).SetString(ScriptText(Script));
@@ -308,10 +321,10 @@ bool TKqvIBCDef::DomainUnchanged(const TDomainItem* domain) {
   if (type != QLatin1String("INTEGER") && type != QLatin1String("VARCHAR") && type != QLatin1String("BIGINT"))
     return true;
   FbQuery query(m_connection, m_transaction);
-  query.SetSQL(QStringLiteral("SELECT RDB$FIELD_NAME,RDB$FIELD_LENGTH,RDB$FIELD_SCALE,RDB$FIELD_TYPE,"
-                              "RDB$FIELD_SUB_TYPE,RDB$SEGMENT_LENGTH,RDB$CHARACTER_LENGTH FROM RDB$FIELDS "
-                              "WHERE upper(RDB$FIELD_NAME) = '%1'")
-                   .arg(Quoted(domain->SQLName())));
+  query.SetSQL(Statement(QStringLiteral("SELECT RDB$FIELD_NAME,RDB$FIELD_LENGTH,RDB$FIELD_SCALE,RDB$FIELD_TYPE,"
+                                        "RDB$FIELD_SUB_TYPE,RDB$SEGMENT_LENGTH,RDB$CHARACTER_LENGTH FROM RDB$FIELDS "
+                                        "WHERE upper(RDB$FIELD_NAME) = '%1'")
+                             .arg(Quoted(domain->SQLName()))));
   query.ExecQuery();
   bool unchanged = true;
   if (!query.Eof()) {
@@ -334,7 +347,7 @@ bool TKqvIBCDef::FieldUnchanged(TkqvIBDefItem* Item) {
   return TKqvIBDef::FieldUnchanged(Item);
 }
 
-void TKqvIBCDef::ExecuteScriptBook(const QStringList& Script, IkqvBookInterface* Book) {
+void TKqvIBCDef::ExecuteScriptBook(const QStringList& Script, IProgress* Book) {
   CheckComponents();
   ExecuteIBCScript(m_connection, m_transaction, Script, Book);
 }

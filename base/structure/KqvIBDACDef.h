@@ -7,7 +7,9 @@
 // The connection and the transaction are not owned; when either is destroyed the component reads
 // it as unassigned. Server errors arrive as EFbError; a failing script statement shows the
 // server's message and the statement in error boxes and ends the run with EAbort, after rolling
-// back what the script did since its last "commit;".
+// back what the script did since its last "commit;". Before every statement it runs, the
+// statement's text is put in LetztesIBDACStatement(), so that IBCFehlerMeldung shows the one that
+// failed.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
@@ -43,7 +45,7 @@ public:
   // Domains: only INTEGER, BIGINT and VARCHAR are ever widened (SMALLINT to INTEGER, INTEGER to
   // BIGINT, a shorter VARCHAR to the modelled size).
   bool FieldUnchanged(TkqvIBDefItem* Item) override;
-  void ExecuteScriptBook(const QStringList& Script, IkqvBookInterface* Book) override;
+  void ExecuteScriptBook(const QStringList& Script, IProgress* Book) override;
   void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
   void GetOldItems(TIBTypen Was, const QString& aTableName, QStringList& Liste) override;
 
@@ -70,8 +72,9 @@ void GetIBCObjectNames(FbConnection* connection, FbTransaction* transaction, QSt
 // Runs a script: statements end with ";" or, between "SET TERM ^;" and "SET TERM ;^", with "^";
 // a line may hold several statements; "commit;" commits and the next statement starts the
 // transaction again; a statement left without a terminator at the end is run too. Commits at
-// the end. Book (may be nullptr) gets the line count first and a step after every line.
+// the end. Book (may be nullptr) gets a run of the line count, a step after every line and its
+// Stop however the script ends.
 void ExecuteIBCScript(FbConnection* connection, FbTransaction* transaction, const QStringList& Script,
-                      IkqvBookInterface* Book);
+                      IProgress* Book);
 
 } // namespace quendrel::base

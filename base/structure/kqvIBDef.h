@@ -15,6 +15,7 @@
 
 #include "base/core/DateTime.h"
 #include "base/core/Exceptions.h"
+#include "base/core/Progress.h"
 #include "base/db/FbError.h"
 
 #include <QString>
@@ -80,15 +81,6 @@ class TKqvIBDef;
 class TkqvIBDefCollection;
 class TTableItem;
 class TDomainItem;
-
-// Progress of a script run: told the number of lines first, then stepped once per line. The
-// structure window passes its progress bar behind this interface.
-class IkqvBookInterface {
-public:
-  virtual ~IkqvBookInterface() = default;
-  virtual void BookStart(int count, const QString& text) = 0;
-  virtual void BookStep(const QString& text) = 0;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Items
@@ -546,14 +538,15 @@ public:
 
   // Opens the database, creates or alters it. exeDate 0: the program file's date. Without
   // detailed results an outcome that leaves no open connection raises EkqvIBDefException.
-  TibDBOpenResult OpenDatabase(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler);
+  // Book (may be nullptr: no progress) shows the run of the script, as ExecuteScriptBook says.
+  TibDBOpenResult OpenDatabase(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler);
   static QString OpenMeldung(TibDBOpenResult openResult);
 
   // The program file's date when no date is passed in; tests replace it.
   std::function<TDateTime()> ProgramFileDate;
 
   // Back-end operations.
-  virtual TibDBOpenResult OpenAndUpgrade(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler);
+  virtual TibDBOpenResult OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler);
   virtual bool IsConnected() = 0;
   virtual void Disconnect() = 0;
   virtual void CheckComponents(); // base: Exception "Funktion nicht implementiert"
@@ -565,8 +558,9 @@ public:
   // Whether an item the database already has needs no alteration. Base: computed fields are
   // always altered, everything else is unchanged.
   virtual bool FieldUnchanged(TkqvIBDefItem* Item);
-  // Runs a script; Book (may be nullptr) is told the line count and stepped once per line.
-  virtual void ExecuteScriptBook(const QStringList& Script, IkqvBookInterface* Book) = 0;
+  // Runs a script; Book (may be nullptr) gets a run of the script's line count, stepped once per
+  // line and stopped however the script ends.
+  virtual void ExecuteScriptBook(const QStringList& Script, IProgress* Book) = 0;
   virtual void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) = 0;
   virtual bool IsPersistentTable(const TTableItem* table) { Q_UNUSED(table); return true; }
   virtual void ExtractDB(TIBTypen Typ, const QString& Name, QStringList& list) {

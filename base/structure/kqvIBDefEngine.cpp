@@ -36,11 +36,11 @@ void TKqvIBDef::Log(const QString& text) {
   WriteLogLine(kLogName, text, false);
 }
 
-TibDBOpenResult TKqvIBDef::OpenDatabase(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler) {
+TibDBOpenResult TKqvIBDef::OpenDatabase(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler) {
   return OpenAndUpgrade(Book, ExeDate, ErweiterteFehler);
 }
 
-TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IkqvBookInterface* Book, TDateTime ExeDate, bool ErweiterteFehler) {
+TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler) {
   if (ExeDate == 0)
     ExeDate = ProgramFileDate ? ProgramFileDate() : ProgramFileDay();
   Log(QStringLiteral("Start: ") + ProgramFileName());

@@ -1,5 +1,7 @@
 #include "controls/forms/KqvForm.h"
 
+#include "base/core/WindowMessages.h"
+
 #include "controls/forms/kqvEdit.h"
 
 #include <QApplication>
@@ -53,6 +55,7 @@ QWidget* MainForm() {
 
 void SetMainForm(QWidget* form) {
   MainFormPointer() = form;
+  base::SetMainFormTarget(form);
 }
 
 const QEvent::Type TKqvForm::AfterCreateEvent = static_cast<QEvent::Type>(QEvent::registerEventType());

@@ -11,16 +11,6 @@
 
 namespace quendrel::controls {
 
-const QEvent::Type TqlxUserMessage::EventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-void qlxPostMessage(QObject* target, int msg, quintptr wParam, qintptr lParam) {
-  if (target)
-    QCoreApplication::postEvent(target, new TqlxUserMessage(msg, wParam, lParam));
-}
-
-void qlxPostToMainForm(int msg, quintptr wParam, qintptr lParam) {
-  qlxPostMessage(MainForm(), msg, wParam, lParam);
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 // that parts of the program post to the main window, and the factory that creates frames by class
 // name for the frame container.
 
+#include "base/core/WindowMessages.h"
 #include "controls/forms/KqvFrame.h"
 
 #include <QEvent>
@@ -22,28 +23,16 @@ class TqlxParameter;
 
 // ---- User messages ------------------------------------------------------------------------------
 
-constexpr int WM_USER = 0x0400;
-constexpr int WM_QLX_REFRESH = WM_USER + 3;       // refresh the current screen
-constexpr int WM_QLX_JUMP = WM_USER + 4;          // wParam low byte: screen kind, lParam: record ID
-constexpr int WM_QLX_DATENGEAENDERT = WM_USER + 5; // data were changed (the application handles it)
-constexpr int WM_QLX_REFRESHALLE = WM_USER + 6;   // refresh every created screen
-constexpr int WM_QLX_CAPTION = WM_USER + 10;      // rebuild the window caption
-
-// A posted message; it runs once control is back in the event loop.
-class TqlxUserMessage : public QEvent {
-public:
-  static const QEvent::Type EventType;
-  TqlxUserMessage(int msg, quintptr wParam, qintptr lParam)
-      : QEvent(EventType), Msg(msg), WParam(wParam), LParam(lParam) {}
-  const int Msg;
-  const quintptr WParam;
-  const qintptr LParam;
-};
-
-// Posts a message to `target`; nothing when there is none.
-void qlxPostMessage(QObject* target, int msg, quintptr wParam = 0, qintptr lParam = 0);
-// Posts a message to the program's main window; nothing while there is none.
-void qlxPostToMainForm(int msg, quintptr wParam = 0, qintptr lParam = 0);
+// Defined below the windows, so that logic can post them headless (base/core/WindowMessages.h).
+using base::qlxPostMessage;
+using base::qlxPostToMainForm;
+using base::TqlxUserMessage;
+using base::WM_QLX_CAPTION;
+using base::WM_QLX_DATENGEAENDERT;
+using base::WM_QLX_JUMP;
+using base::WM_QLX_REFRESH;
+using base::WM_QLX_REFRESHALLE;
+using base::WM_USER;
 
 // ---- Frame classes ------------------------------------------------------------------------------
 

@@ -2,6 +2,10 @@
 
 #include "controls/forms/KqvForm.h"
 
+#include "base/core/UiServices.h"
+#include "base/date/ql7_Datum.h"
+#include "base/sys/ql7_sys.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -79,6 +83,80 @@ void TqlxFortschrittFenster::Schliessen(TqlxFortschrittFenster* fenster) {
 
 void TqlxFortschrittFenster::closeEvent(QCloseEvent* event) {
   event->ignore();
+}
+
+TqlxFortschritt::TqlxFortschritt(TqlxFortschrittArt& art, QObject* owner) : QObject(owner), m_art(art) {}
+
+TqlxFortschritt::~TqlxFortschritt() {
+  SetActive(false);
+}
+
+void TqlxFortschritt::SetActive(bool value) {
+  if (value == m_active)
+    return;
+  if (value) {
+    m_abbruch = false;
+    m_startZeit = base::Jetzt();
+    m_letzterStep = 0;
+    m_letzteAnzeige = 0;
+    Zuruecksetzen();
+    if (m_art.verschachtelung == -1)
+      Aufbauen();
+    ++m_art.verschachtelung;
+    m_active = true;
+    ProcessPendingEvents();
+  } else {
+    m_active = false;
+    if (m_art.verschachtelung == 0) {
+      // The window may have been built by a component that has already stopped.
+      TqlxFortschrittFenster::Schliessen(m_art.fenster.data());
+      m_art.fenster = nullptr;
+    }
+    --m_art.verschachtelung;
+  }
+}
+
+TqlxFortschrittFenster* TqlxFortschritt::NeuesFenster(bool rahmen) {
+  auto* fenster = new TqlxFortschrittFenster(parent(), rahmen);
+  m_art.fenster = fenster;
+  m_fenster = fenster;
+  fenster->setWindowTitle(m_startCaption);
+  return fenster;
+}
+
+QPushButton* TqlxFortschritt::NeuerAbbruchKnopf(int top) {
+  m_bbAbbruch = m_fenster->NeuerAbbruchKnopf(top);
+  connect(m_bbAbbruch, &QPushButton::clicked, this, [this] {
+    if (!AbbruchFrage())
+      return;
+    m_abbruch = true;
+    if (m_bbAbbruch)
+      m_bbAbbruch->setEnabled(false);
+  });
+  return m_bbAbbruch;
+}
+
+QPushButton* TqlxFortschritt::AbbruchKnopf() const {
+  return m_bbAbbruch.data();
+}
+
+bool TqlxFortschritt::Zeichnet() const {
+  return m_active && m_art.verschachtelung == 0 && m_fenster;
+}
+
+void TqlxFortschritt::Stop(bool mitMeldung) {
+  if (mitMeldung) {
+    QWidget* fenster = m_art.fenster.data();
+    if (!fenster || !fenster->isVisible())
+      base::Ui().Beep();
+    base::InfoMeldung(m_startCaption + QStringLiteral(" nach ") + GetVerstricheneZeitAsString() +
+                      (m_abbruch ? QStringLiteral(" abgebrochen.") : QStringLiteral(" beendet.")));
+  }
+  SetActive(false);
+}
+
+QString TqlxFortschritt::GetVerstricheneZeitAsString() const {
+  return DauerAsZeitText(base::Jetzt() - m_startZeit);
 }
 
 QString DauerAsZeitText(base::TDateTime dauer) {

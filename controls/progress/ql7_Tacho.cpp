@@ -1,6 +1,5 @@
 #include "controls/progress/ql7_Tacho.h"
 
-#include "controls/progress/FortschrittFenster.h"
 #include "controls/forms/KqvForm.h"
 
 #include "base/core/FormatSettings.h"
@@ -21,30 +20,21 @@ namespace {
 const QString BitteWartenPunkte = QStringLiteral("Bitte warten...");
 
 // One window for all tachos and the number of tachos nested inside the first.
-QPointer<TqlxFortschrittFenster>& SharedFenster() {
-  static QPointer<TqlxFortschrittFenster> fenster;
-  return fenster;
-}
-int g_nesting = -1;
-
-void EventsLaufenLassen() {
-  ProcessPendingEvents();
+TqlxFortschrittArt& Tachos() {
+  static TqlxFortschrittArt art;
+  return art;
 }
 
 } // namespace
 
-TqlxTacho::TqlxTacho(QObject* owner) : QObject(owner) {}
-
-TqlxTacho::~TqlxTacho() {
-  SetActive(false);
-}
+TqlxTacho::TqlxTacho(QObject* owner) : TqlxFortschritt(Tachos(), owner) {}
 
 QWidget* TqlxTacho::Fenster() {
-  return SharedFenster().data();
+  return Tachos().fenster.data();
 }
 
 int TqlxTacho::Verschachtelung() {
-  return g_nesting;
+  return Tachos().verschachtelung;
 }
 
 QProgressBar* TqlxTacho::ProgressBar() const {
@@ -55,34 +45,30 @@ base::TDateTime TqlxTacho::StepDauer() const {
   return base::Jetzt() - m_letzteAnzeige;
 }
 
-bool TqlxTacho::Zeichnet() const {
-  return m_active && g_nesting == 0 && m_fenster;
-}
-
 void TqlxTacho::SetCaption(const QString& value) {
   if (value == m_caption)
     return;
   m_caption = value;
-  if (m_active && m_lbCaption) {
+  if (Active() && m_lbCaption) {
     m_lbCaption->setText(value);
-    EventsLaufenLassen();
+    ProcessPendingEvents();
   }
 }
 
 void TqlxTacho::SetOptions(TqlxTachoOptions value) {
-  if (!m_active)
+  if (!Active())
     m_options = value;
 }
 
 void TqlxTacho::SetInterval(unsigned value) {
   m_interval = value;
-  if (m_active && m_timer)
+  if (Active() && m_timer)
     m_timer->setInterval(int(value));
 }
 
 void TqlxTacho::SetMax(int value) {
   m_max = value;
-  if (m_active && m_bar) {
+  if (Active() && m_bar) {
     m_marquee = value == 0;
     BalkenAnpassen();
   }
@@ -102,11 +88,11 @@ void TqlxTacho::SetProgressbarStyle(TProgressBarStyle value) {
 }
 
 void TqlxTacho::SetFormCaption(const QString& value) {
-  if (g_nesting > 0)
+  if (Verschachtelung() > 0)
     return;
   m_formCaption = value;
-  if (m_active && m_fenster)
-    m_fenster->setWindowTitle(value);
+  if (Active() && EigenesFenster())
+    EigenesFenster()->setWindowTitle(value);
 }
 
 void TqlxTacho::BalkenAnpassen() {
@@ -122,33 +108,12 @@ void TqlxTacho::BalkenAnpassen() {
   m_bar->setValue(std::clamp(m_position, 0, maximum));
 }
 
-void TqlxTacho::SetActive(bool value) {
-  // Only a change counts: a second deactivation must not lower the shared count again.
-  if (value == m_active)
-    return;
-  if (value) {
-    m_abbruch = false;
-    m_startZeit = m_restartZeit = base::Jetzt();
-    m_letzterStep = 0;
-    m_letzteAnzeige = 0;
-    if (g_nesting == -1)
-      Aufbauen();
-    ++g_nesting;
-    m_active = true;
-    EventsLaufenLassen();
-  } else {
-    m_active = false;
-    if (g_nesting == 0)
-      Schliessen();
-    --g_nesting;
-  }
+void TqlxTacho::Zuruecksetzen() {
+  m_restartZeit = m_startZeit;
 }
 
 void TqlxTacho::Aufbauen() {
-  auto* fenster = new TqlxFortschrittFenster(parent(), m_style != TFormBorderStyle::bsNone);
-  SharedFenster() = fenster;
-  m_fenster = fenster;
-  fenster->setWindowTitle(m_startCaption);
+  TqlxFortschrittFenster* fenster = NeuesFenster(m_style != TFormBorderStyle::bsNone);
   m_marquee = false;
 
   int zeile = 14;
@@ -168,9 +133,7 @@ void TqlxTacho::Aufbauen() {
   BalkenAnpassen();
   int unten = m_bar->geometry().bottom() + 1 + 14;
   if (m_options & TqlxTachoOption::doCancel) {
-    m_bbAbbruch = fenster->NeuerAbbruchKnopf(m_bar->geometry().bottom() + 1 + 10);
-    connect(m_bbAbbruch, &QPushButton::clicked, this, &TqlxTacho::AbbruchGeklickt);
-    unten = m_bbAbbruch->geometry().bottom() + 1 + 9;
+    unten = NeuerAbbruchKnopf(m_bar->geometry().bottom() + 1 + 10)->geometry().bottom() + 1 + 9;
   }
   if (m_options & TqlxTachoOption::doAutomatic) {
     m_timer = new QTimer(fenster);
@@ -186,20 +149,10 @@ void TqlxTacho::Aufbauen() {
   fenster->Zeigen(unten, bool(m_options & TqlxTachoOption::doModal));
 }
 
-void TqlxTacho::Schliessen() {
-  // The window may have been built by a tacho that has already stopped.
-  TqlxFortschrittFenster::Schliessen(SharedFenster().data());
-  SharedFenster() = nullptr;
-}
-
-void TqlxTacho::AbbruchGeklickt() {
-  if (base::MeldungsDialogKurz(QStringLiteral("Soll die Verarbeitung wirklich abgebrochen werden ?"),
-                               base::MsgKind::Question, base::MsgButtons::YesNo,
-                               base::MsgResult::Yes) != base::MsgResult::Yes)
-    return;
-  m_abbruch = true;
-  if (m_bbAbbruch)
-    m_bbAbbruch->setEnabled(false);
+bool TqlxTacho::AbbruchFrage() {
+  return base::MeldungsDialogKurz(QStringLiteral("Soll die Verarbeitung wirklich abgebrochen werden ?"),
+                                  base::MsgKind::Question, base::MsgButtons::YesNo,
+                                  base::MsgResult::Yes) == base::MsgResult::Yes;
 }
 
 void TqlxTacho::Start(const QString& aCaption, int aMax, bool aAbbruchVisible) {
@@ -230,10 +183,10 @@ void TqlxTacho::Restart(const QString& aCaption, int aMax) {
   SetPosition(0);
   SetMax(aMax);
   m_restartZeit = base::Jetzt();
-  if (!m_active)
+  if (!Active())
     SetActive(true);
-  else if (m_bbAbbruch)
-    m_bbAbbruch->setEnabled(true);
+  else if (AbbruchKnopf())
+    AbbruchKnopf()->setEnabled(true);
 }
 
 void TqlxTacho::Restart(int aMax) {
@@ -241,7 +194,7 @@ void TqlxTacho::Restart(int aMax) {
 }
 
 void TqlxTacho::StepIt(int Delta) {
-  if (!m_active)
+  if (!Active())
     return;
   // A nested tacho and the one it is nested in keep counting; only the drawing waits.
   m_position += Delta;
@@ -266,8 +219,8 @@ void TqlxTacho::StepIt(int Delta) {
       m_lbZeit2->setText(QStringLiteral("verstrichene Zeit = %1 ").arg(DauerAsZeitText(verstrichen)));
     }
   }
-  m_fenster->raise();
-  EventsLaufenLassen();
+  EigenesFenster()->raise();
+  ProcessPendingEvents();
 }
 
 void TqlxTacho::Skip() {
@@ -277,17 +230,6 @@ void TqlxTacho::Skip() {
 void TqlxTacho::Skip(const QString& aCaption) {
   SetFormCaption(aCaption);
   StepIt(1);
-}
-
-void TqlxTacho::Stop(bool mitMeldung) {
-  if (mitMeldung) {
-    QWidget* fenster = Fenster();
-    if (!fenster || !fenster->isVisible())
-      base::Ui().Beep();
-    base::InfoMeldung(m_startCaption + QStringLiteral(" nach ") + GetVerstricheneZeitAsString() +
-                      (m_abbruch ? QStringLiteral(" abgebrochen.") : QStringLiteral(" beendet.")));
-  }
-  SetActive(false);
 }
 
 void TqlxTacho::WartenEin(const QString& aCaption) {
@@ -301,10 +243,6 @@ void TqlxTacho::WartenEin(const QString& aCaption) {
 
 void TqlxTacho::WartenAus() {
   SetActive(false);
-}
-
-QString TqlxTacho::GetVerstricheneZeitAsString() const {
-  return DauerAsZeitText(base::Jetzt() - m_startZeit);
 }
 
 } // namespace quendrel::controls

@@ -7,21 +7,19 @@
 // lets pending events run, so the window is painted and its cancel button works; the caller asks
 // Abbruch() and ends its loop. Times come from base::Jetzt(), so tests fix them with a clock.
 
+#include "controls/progress/FortschrittFenster.h"
+
 #include "base/core/DateTime.h"
 
 #include <QFlags>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QTimer;
 
 namespace quendrel::controls {
-
-class TqlxFortschrittFenster;
 
 enum class TqlxTachoOption {
   doCancel = 0x01,
@@ -37,12 +35,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TqlxTachoOptions)
 enum class TFormBorderStyle { bsNone, bsDialog };
 enum class TProgressBarStyle { pbstNormal, pbstMarquee };
 
-class TqlxTacho : public QObject {
+class TqlxTacho : public TqlxFortschritt {
   Q_OBJECT
 public:
   explicit TqlxTacho(QObject* owner = nullptr);
-  // An active tacho is deactivated.
-  ~TqlxTacho() override;
 
   QString Caption() const { return m_caption; }
   void SetCaption(const QString& value);
@@ -64,12 +60,7 @@ public:
   // Ignored while a tacho is nested; the window title while active.
   void SetFormCaption(const QString& value);
 
-  bool Active() const { return m_active; }
-  // Activating an active or deactivating an inactive tacho does nothing.
-  void SetActive(bool value);
-  bool Cancel() const { return m_abbruch; }
-  bool Abbruch() const { return m_abbruch; }
-  void SetAbbruch(bool value) { m_abbruch = value; }
+  bool Cancel() const { return Abbruch(); }
   bool AbbruchVisible = true;
   // The bar while this tacho's window exists.
   QProgressBar* ProgressBar() const;
@@ -85,24 +76,21 @@ public:
   void StepIt(int Delta);
   void Skip();
   void Skip(const QString& aCaption);
-  // With mitMeldung an information box tells how long the work took and whether it was
-  // cancelled (a beep first when the window is not visible); then deactivates.
-  void Stop(bool mitMeldung);
   void WartenEin(const QString& aCaption);
   void WartenAus();
-  QString GetVerstricheneZeitAsString() const;
 
   // The shared window, or nullptr while no tacho is active.
   static QWidget* Fenster();
   // -1 while no tacho is active, 0 with one, 1 with one nested inside it, ...
   static int Verschachtelung();
 
+protected:
+  void Zuruecksetzen() override;
+  void Aufbauen() override;
+  bool AbbruchFrage() override;
+
 private:
-  void Aufbauen();
-  void Schliessen();
-  bool Zeichnet() const;
   void BalkenAnpassen();
-  void AbbruchGeklickt();
 
   QString m_caption;
   TqlxTachoOptions m_options{TqlxTachoOption::doCancel, TqlxTachoOption::doLabel, TqlxTachoOption::doModal,
@@ -112,22 +100,14 @@ private:
   int m_position = 0;
   TFormBorderStyle m_style = TFormBorderStyle::bsNone;
   QString m_formCaption;
-  bool m_active = false;
-  bool m_abbruch = false;
   bool m_marquee = false;
 
-  QString m_startCaption;
-  base::TDateTime m_startZeit = 0;
   base::TDateTime m_restartZeit = 0;
-  base::TDateTime m_letzterStep = 0;
-  base::TDateTime m_letzteAnzeige = 0;
 
   // The window's controls, set only for the tacho that built the window.
-  QPointer<TqlxFortschrittFenster> m_fenster;
   QPointer<QLabel> m_lbCaption;
   QPointer<QLabel> m_lbZeit1;
   QPointer<QLabel> m_lbZeit2;
-  QPointer<QPushButton> m_bbAbbruch;
   QPointer<QProgressBar> m_bar;
   QPointer<QTimer> m_timer;
 };

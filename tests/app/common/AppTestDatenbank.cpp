@@ -1,6 +1,7 @@
 #include "tests/app/common/AppTestDatenbank.h"
 
 #include "app/common/dm_OT.h"
+#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/printing/dm_DruckV.h"
 #include "app/rights/dm_Recht.h"
@@ -12,19 +13,6 @@
 #include <cstdlib>
 
 namespace quendrel::test {
-
-namespace {
-
-void resetModule() {
-  app::ResetdmDruckV();
-  app::ResetdmRecht();
-  app::ResetdmFast();
-  app::ResetdmPar();
-  app::ResetdmOT();
-  app::ResetDatenbank();
-}
-
-} // namespace
 
 AppTestDatenbank::AppTestDatenbank(base::TDateTime heute) {
   // The engine's threads must be gone before the process ends; reading the server settings links
@@ -39,7 +27,7 @@ AppTestDatenbank::AppTestDatenbank(base::TDateTime heute) {
 }
 
 AppTestDatenbank::~AppTestDatenbank() {
-  resetModule();
+  app::ModuleFreigeben();
   base::SetClock(nullptr);
   base::ResetSystemdatum();
   base::SetStartParameters({});

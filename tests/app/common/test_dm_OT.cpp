@@ -9,6 +9,7 @@
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QDir>
@@ -67,6 +68,53 @@ TEST(dmOT, DocumentNumbersFollowTheHighestStoredNumberOfTheirPrefix) {
     Arbeit a;
     EXPECT_EQ(QString::fromUtf8(f.erwartet), dmOT().NeueARNummer(a.qu, QString::fromUtf8(f.vorsilbe), f.modus, QLatin1Char('-')));
   }
+}
+
+// A prefix is matched literally: "_" and "%" in it are no wildcards, so a prefix holding "_"
+// numbers only its own documents.
+TEST(dmOT, PrefixWithWildcardsNumbersOnlyItsOwnDocuments) {
+  struct Fall {
+    const char* vorsilbe;
+    const char* erwartet;
+  };
+  const Fall faelle[] = {{"R_", "R_-0003"}, {"RX", "RX-0008"}, {"R%", "R%-0001"}, {"R\\", "R\\-0001"}};
+  AppTestDatenbank fx;
+  fx.Beleg(1, QStringLiteral("RX-0007"));
+  fx.Beleg(2, QStringLiteral("R_-0002"));
+  fx.Beleg(3, QStringLiteral("R1-0009"));
+  for (const Fall& f : faelle) {
+    Arbeit a;
+    EXPECT_EQ(QString::fromUtf8(f.erwartet),
+              dmOT().NeueARNummer(a.qu, QString::fromUtf8(f.vorsilbe), arn_X_0001, QLatin1Char('-')))
+        << f.vorsilbe;
+    EXPECT_FALSE(a.tr.InTransaction()) << "a read ends the transaction it started";
+  }
+}
+
+// An edit left behind by a failed operation must never reach the database through a later,
+// unrelated commit on the same transaction.
+TEST(dmOT, FailedOperationLeavesNothingForALaterCommit) {
+  AppTestDatenbank fx;
+  fx.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS) VALUES (1, 'A1', 'Artikel', 0)"));
+  TDatenbank& d = Datenbank();
+  try {
+    base::FbTransactionScope scope(d.tr());
+    dmOT().InsertAdresse(d.qu(), 3, QStringLiteral("K-9999"), QStringLiteral("Halbfertig"));
+    throw base::Exception(QStringLiteral("Abbruch mitten in der Arbeit"));
+  } catch (const base::Exception&) {
+  }
+  EXPECT_FALSE(d.tr().InTransaction());
+  d.UpdateEKPArtikel(1, base::Currency::FromRaw(123400));
+  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE KURZ='Halbfertig'")));
+  EXPECT_EQ(QStringLiteral("1"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=1 AND EKP=12.34")));
+
+  // Inside a caller's scope a failing operation undoes its own part at once, and the caller's
+  // commit then refuses to store half of the work.
+  base::FbTransactionScope scope(d.tr());
+  dmOT().InsertAdresse(d.qu(), 3, QStringLiteral("K-0001"), QStringLiteral("Ganz"));
+  EXPECT_THROW(dmOT().InsertAdresse(d.qu(), 3, QStringLiteral("K-0001"), QStringLiteral("Doppelt")), base::EFbError);
+  EXPECT_THROW(scope.Commit(), base::EDatabaseError);
+  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ART=3")));
 }
 
 TEST(dmOT, NumberAbove9999FailsWithTheInternalError) {
@@ -233,19 +281,6 @@ void schreibe(const QString& datei, const QByteArray& inhalt) {
   f.write(inhalt);
 }
 
-class Recorder : public IImportTacho {
-public:
-  QStringList schritte;
-  int starts = 0;
-  int stops = 0;
-  void Start(int aMax) override {
-    ++starts;
-    schritte << QStringLiteral("max %1").arg(aMax);
-  }
-  void StepIt(const QString& aText) override { schritte << aText; }
-  void Stop() override { ++stops; }
-};
-
 // The program's template folder and an import folder with the marker written differently, a
 // sub-folder in lower case and files of every kind.
 class Vorlagenbaum {
@@ -301,9 +336,9 @@ TEST(dmOTImport, ImportsEveryKindFromBothFoldersAndLogsIt) {
   AppTestDatenbank fx;
   Vorlagenbaum baum;
   test::RecordingUi ui;
-  Recorder tacho;
+  test::RecordingProgress tacho;
+  test::ScopedProgress installiert(tacho);
   dmOT().SetProgrammDruckvorlagenDir(baum.programm());
-  dmOT().SetTacho(&tacho);
   dmPar().setString(cParDruckvImportPfad, baum.import().chopped(1));
   QStringList angezeigt;
   dmOT().Statusanzeige = [&](const QString& caption, const QStringList& liste) { angezeigt << caption << liste; };
@@ -313,11 +348,9 @@ TEST(dmOTImport, ImportsEveryKindFromBothFoldersAndLogsIt) {
   EXPECT_EQ(cErsteListe, dmOT().ImportListe());
   EXPECT_EQ(QStringList{QStringLiteral("Importierte Druckvorlagen")} + cErsteListe, angezeigt);
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_EQ(1, tacho.stops);
-  EXPECT_EQ((QStringList{QStringLiteral("max 0"), QStringLiteral("max 9"), QStringLiteral("Druckvorlage: _Angebot"),
-                         QString(), QStringLiteral("Druckvorlage: _Rechnung"), QString(), QString(),
-                         QString(), QStringLiteral("PDF-Vorlage: _qlx_Muster"), QString(), QString()}),
-            tacho.schritte);
+  EXPECT_EQ(QStringLiteral("Start 0|SetCount 9|Step Druckvorlage: _Angebot|Step|Step Druckvorlage: _Rechnung|Step|"
+                           "Step|Step|Step PDF-Vorlage: _qlx_Muster|Step|Step|Stop"),
+            tacho.Joined());
 
   // Nine rows: the _TEST template is stored but not listed.
   EXPECT_EQ(QStringLiteral("9"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
@@ -432,21 +465,48 @@ TEST(dmOTImport, AFailingRowIsReportedWithItsStatementAndRaisedAgain) {
   AppTestDatenbank fx;
   Vorlagenbaum baum;
   test::RecordingUi ui;
-  Recorder tacho;
+  test::RecordingProgress tacho;
+  test::ScopedProgress installiert(tacho);
   fx.Exec(QStringLiteral("ALTER TABLE RE_DRUCKV ADD CONSTRAINT CHK_TEST CHECK (DATEINAME <> 'LOGO.BMP')"));
   dmOT().SetProgrammDruckvorlagenDir(baum.programm());
-  dmOT().SetTacho(&tacho);
   dmPar().setString(cParDruckvImportPfad, baum.import());
   Import imp;
   EXPECT_THROW(dmOT().ImportDruckvorlagen(imp.adt, imp.a.qu, true, QString()), base::EFbError);
-  imp.a.tr.Rollback();
+  // The import started the transaction and rolled it back: nothing is left for a later commit.
+  EXPECT_FALSE(imp.a.tr.InTransaction());
   ASSERT_EQ(1u, ui.boxes.size());
   EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
   EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("CHK_TEST"))) << ui.boxes[0].text.toStdString();
   EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(":BEZPFAD,:BITMAP,:READONLY)"))) << ui.boxes[0].text.toStdString();
-  EXPECT_EQ(1, tacho.stops);
+  EXPECT_EQ(0, tacho.depth);
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
+}
+
+// A failed import leaves the template store as it was: rows of an earlier import keep their
+// content, no row of the failed run stays, and no log entry is written.
+TEST(dmOTImport, FailedImportLeavesTheTemplateStoreAsItWas) {
+  AppTestDatenbank fx;
+  Vorlagenbaum baum;
+  test::RecordingUi ui;
+  dmOT().SetProgrammDruckvorlagenDir(baum.programm());
+  dmPar().setString(cParDruckvImportPfad, baum.import());
+  {
+    Import erst;
+    EXPECT_EQ(8, erst.Run(false));
+  }
+  const QString vorher = fx.Value(QStringLiteral("SELECT LIST(DATEINAME || ':' || COALESCE(INHALT, ''), '|') FROM "
+                                                 "(SELECT * FROM RE_DRUCKV ORDER BY ID)"));
+  const QString logVorher = fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH"));
+  schreibe(baum.programm() + "Briefpapier/_Angebot.vor", "geändert");
+  schreibe(baum.programm() + "Rechnungen/Neu.vor", "neu");
+  fx.Exec(QStringLiteral("ALTER TABLE RE_DRUCKV ADD CONSTRAINT CHK_TEST CHECK (DATEINAME <> 'FOTO.JPG')"));
+  Import zweit;
+  EXPECT_THROW(zweit.Run(false), base::EFbError);
+  EXPECT_FALSE(zweit.a.tr.InTransaction());
+  EXPECT_EQ(vorher, fx.Value(QStringLiteral("SELECT LIST(DATEINAME || ':' || COALESCE(INHALT, ''), '|') FROM "
+                                            "(SELECT * FROM RE_DRUCKV ORDER BY ID)")));
+  EXPECT_EQ(logVorher, fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
 }
 
 TEST(dmOTImport, QuotesInFileNamesAreBoundAndKeepTheirStoredForm) {

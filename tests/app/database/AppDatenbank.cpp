@@ -1,6 +1,7 @@
 #include "tests/app/database/AppDatenbank.h"
 
-#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/database/ModulRegister.h"
+#include "app/database/dm_DatenbankStruktur.h"
 #include "base/core/DateTime.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
@@ -56,13 +57,13 @@ AppDatenbank::AppDatenbank() {
     throw std::runtime_error("template database cannot be copied");
   QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
   m_configFile = WriteConfigFile(m_dir.path(), m_path);
-  app::ResetDatenbank();
+  app::ModuleFreigeben();
   app::Datenbank().SetEigeneDateienDir(m_dir.filePath(QStringLiteral("Dokumente")));
   app::Datenbank().OpenDB(m_configFile);
 }
 
 AppDatenbank::~AppDatenbank() {
-  app::ResetDatenbank();
+  app::ModuleFreigeben();
 }
 
 void AppDatenbank::Exec(const QString& sql) {

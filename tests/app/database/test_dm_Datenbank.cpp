@@ -3,8 +3,8 @@
 #include "base/core/Exceptions.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/kqv_MemData.h"
-#include "controls/forms/KqvForm.h"
-#include "controls/frames/d_Frame.h"
+#include "app/settings/dm_Par.h"
+#include "base/core/WindowMessages.h"
 #include "tests/app/database/AppDatenbank.h"
 #include "tests/support/db/TempDatabase.h"
 
@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -139,25 +138,26 @@ TEST(TDatenbankFolders, PdfFoldersFollowTheYearOfTheProgramDate) {
 
 // ---- Notices to the main window
 
-class Hauptfenster : public QWidget {
+// Stands for the main window: the data module posts without knowing any window.
+class Hauptfenster : public QObject {
 public:
   std::vector<std::tuple<int, quintptr, qintptr>> messages;
 
 protected:
   bool event(QEvent* e) override {
-    if (e->type() == quendrel::controls::TqlxUserMessage::EventType) {
-      auto* m = static_cast<quendrel::controls::TqlxUserMessage*>(e);
+    if (e->type() == quendrel::base::TqlxUserMessage::EventType) {
+      auto* m = static_cast<quendrel::base::TqlxUserMessage*>(e);
       messages.emplace_back(m->Msg, m->WParam, m->LParam);
       return true;
     }
-    return QWidget::event(e);
+    return QObject::event(e);
   }
 };
 
 TEST(TDatenbankNotices, PostedToTheMainWindowAfterTheCurrentEvent) {
-  using quendrel::controls::WM_USER;
+  using quendrel::base::WM_USER;
   Hauptfenster main;
-  quendrel::controls::SetMainForm(&main);
+  quendrel::base::SetMainFormTarget(&main);
   Datenbank().DatenSicherungGewuenscht(7);
   Datenbank().PostMessageMainformRefresh();
   Datenbank().qlxJump(cJumpArtikel, 42);
@@ -166,13 +166,13 @@ TEST(TDatenbankNotices, PostedToTheMainWindowAfterTheCurrentEvent) {
   const std::vector<std::tuple<int, quintptr, qintptr>> expected = {
       {WM_USER + 5, 7, 0}, {WM_USER + 6, 0, 0}, {WM_USER + 4, 3, 42}};
   EXPECT_EQ(expected, main.messages);
-  quendrel::controls::SetMainForm(nullptr);
+  quendrel::base::SetMainFormTarget(nullptr);
   ResetDatenbank();
 }
 
 TEST(TDatenbankNotices, NothingWithoutAMainWindow) {
   Hauptfenster other;
-  quendrel::controls::SetMainForm(nullptr);
+  quendrel::base::SetMainFormTarget(nullptr);
   Datenbank().DatenSicherungGewuenscht(7);
   Datenbank().qlxJump(cJumpRechnung, 1);
   QCoreApplication::sendPostedEvents();
@@ -279,9 +279,12 @@ TEST(TDatenbankDisplay, AnzahlTakesTheDecimalsFromTheSettingsCache) {
   f->SetAsFloat(2.125);
   t.Post();
   TDatenbank::SetField_AnzahlNZ(f);
-  TDatenbank::SetAnzahlDecimalsQuelle([] { return 3; });
+  EXPECT_EQ("      2,13", f->DisplayText().toStdString()) << "no settings cache: two decimals";
+  AppDatenbank db;
+  db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (GEN_ID(RE_PAR, 1), 'STANDARD_ANZAHLDECIMAL', '3')"));
+  dmFast();
   EXPECT_EQ("     2,125", f->DisplayText().toStdString());
-  TDatenbank::SetAnzahlDecimalsQuelle(nullptr);
+  ResetdmFast();
   EXPECT_EQ("      2,13", f->DisplayText().toStdString());
 }
 

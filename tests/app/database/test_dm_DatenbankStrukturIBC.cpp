@@ -71,10 +71,9 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
   QTemporaryDir dir;
   const QString conf = WriteConfigFile(dir.path(), dir.filePath(QStringLiteral("neu.fdb")));
   {
-    TDatenbankStruktur struktur;
-    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     int korrekturen = 0;
-    SetKorrekturVorUpdate([&] { ++korrekturen; });
+    TDatenbankStruktur struktur([&] { ++korrekturen; });
+    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     EXPECT_EQ(TibDBOpenResult::iboNewFile, struktur.OpenDatenbank(conf, false));
     EXPECT_EQ(0, korrekturen);
     FbConnection& c = struktur.con();
@@ -120,20 +119,18 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
                         "FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'RE_LOGBUCH' ORDER BY RDB$FIELD_POSITION"));
   }
   {
-    TDatenbankStruktur struktur;
-    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     int korrekturen = 0;
-    SetKorrekturVorUpdate([&] { ++korrekturen; });
+    TDatenbankStruktur struktur([&] { ++korrekturen; });
+    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     EXPECT_EQ(TibDBOpenResult::iboNone, struktur.OpenDatenbank(conf, false));
     EXPECT_EQ(0, korrekturen);
   }
   {
     // The bookkeeping table dropped (as at a reorganising start): the structure counts as changed,
     // the corrections run first and the alteration runs over the existing objects.
-    TDatenbankStruktur struktur;
-    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     int korrekturen = 0;
-    SetKorrekturVorUpdate([&] { ++korrekturen; });
+    TDatenbankStruktur struktur([&] { ++korrekturen; });
+    struktur.Def().ProgramFileDate = [] { return kProgrammDatum; };
     struktur.con().ConfigFile().ConfigFile = conf;
     struktur.con().ConfigFile().Options = cfoUseUser | cfoUsePassword;
     struktur.con().Connect();
@@ -142,7 +139,6 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
     EXPECT_EQ(TibDBOpenResult::iboChange, struktur.OpenDatenbank(conf, false));
     EXPECT_EQ(1, korrekturen);
   }
-  SetKorrekturVorUpdate(nullptr);
   EXPECT_TRUE(ui.boxes.empty());
 }
 

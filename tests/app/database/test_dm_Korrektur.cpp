@@ -89,6 +89,14 @@ TEST(KorrekturVorUpdate, DetachesTheMainConnectionItOpenedItself) {
   EXPECT_FALSE(Datenbank().Connected());
 }
 
+// The corrections run inside the build check's scope on the main transaction.
+bool nachUpdate(int alteVersion) {
+  base::FbTransactionScope scope(Datenbank().tr());
+  const bool ok = KorrekturNachUpdate(alteVersion, Datenbank().tr());
+  scope.Commit();
+  return ok;
+}
+
 TEST(KorrekturNachUpdate, ThresholdsOfTheFills) {
   struct Fall {
     int alteVersion;
@@ -104,7 +112,7 @@ TEST(KorrekturNachUpdate, ThresholdsOfTheFills) {
     fx.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS) VALUES (1, 'A1', 'Artikel', NULL)"));
     // The generator fell behind the stored rows.
     fx.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (500, 'X', 'Y')"));
-    EXPECT_TRUE(KorrekturNachUpdate(fall.alteVersion));
+    EXPECT_TRUE(nachUpdate(fall.alteVersion));
     EXPECT_EQ(fall.unternehmerGefuellt ? QStringLiteral("0") : QString(),
               fx.Value(QStringLiteral("SELECT ISUNTERNEHMER FROM RE_ADRESSEN WHERE ID=1")))
         << fall.alteVersion;
@@ -124,7 +132,7 @@ TEST(KorrekturNachUpdate, NothingRunsWithoutAStoredBuild) {
   fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ART, ADRNR, KURZ, ISUNTERNEHMER) VALUES (1, 3, 'K-0001', 'A', NULL)"));
   fx.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (500, 'X', 'Y')"));
   const QString generator = fx.Value(QStringLiteral("SELECT GEN_ID(RE_PAR, 0) FROM RDB$DATABASE"));
-  EXPECT_TRUE(KorrekturNachUpdate(0));
+  EXPECT_TRUE(nachUpdate(0));
   EXPECT_EQ(QString(), fx.Value(QStringLiteral("SELECT ISUNTERNEHMER FROM RE_ADRESSEN WHERE ID=1")));
   EXPECT_EQ(generator, fx.Value(QStringLiteral("SELECT GEN_ID(RE_PAR, 0) FROM RDB$DATABASE")));
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
@@ -139,9 +147,8 @@ TEST(KorrekturNachUpdate, FailureIsShownRolledBackAndRaised) {
   fx.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS) VALUES (1, 'A1', 'Artikel', NULL)"));
   fx.Exec(QStringLiteral("CREATE EXCEPTION E_TEST 'Status verweigert'"));
   fx.Exec(QStringLiteral("CREATE TRIGGER T_TEST FOR RE_ARTIKEL BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END"));
-  EXPECT_THROW(KorrekturNachUpdate(1005), std::exception);
-  // The error box of the correction and of its caller.
-  ASSERT_EQ(2u, ui.boxes.size());
+  EXPECT_THROW(nachUpdate(1005), std::exception);
+  ASSERT_EQ(1u, ui.boxes.size());
   EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("Status verweigert"))) << ui.boxes[0].text.toStdString();
   EXPECT_EQ(QString(), fx.Value(QStringLiteral("SELECT ISUNTERNEHMER FROM RE_ADRESSEN WHERE ID=1")));
   EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));

@@ -5,6 +5,7 @@
 #include "app/printing/dm_DruckV.h"
 #include "base/db/ql7_fib.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QStringList>
@@ -19,6 +20,8 @@ namespace {
 
 struct KeyListe : base::IKeyComboBox {
   QStringList eintraege;
+  QString hinweis;
+  void SetHint(const QString& text) override { hinweis = text; }
   void Clear() override { eintraege.clear(); }
   void AddKey(const QString& key, const QString& text) override { eintraege << key + QLatin1Char('|') + text; }
   int KeyCount() const override { return int(eintraege.size()); }
@@ -90,9 +93,30 @@ TEST(dmDruckV, VariablesOfTheTextBlocksOfAFolder) {
                          QStringLiteral("ZZZ")}),
             sl);
   QStringList alle;
+  test::RecordingProgress tacho;
+  test::ScopedProgress installiert(tacho);
   EXPECT_EQ(3, dmDruckV().VerwendeteVariablenToSL(&alle, QString()));
+  EXPECT_EQ(QStringLiteral("Start 5|Step A|Step B|Step C|Step E|Stop"), tacho.Joined());
   EXPECT_EQ(-1, dmDruckV().VerwendeteVariablenToSL(nullptr, QString()));
-  EXPECT_FALSE(Datenbank().tacho().Active());
+  ResetdmDruckV();
+}
+
+// The folder is a bound value: quotes in it find nothing of another folder, and each read ends
+// the module's transaction.
+TEST(dmDruckV, FolderWithQuotesListsNothingOfAnotherFolder) {
+  AppTestDatenbank fx;
+  vorlage(fx, 1, "V", "RECHNUNGEN", "_RECHNUNG.VOR", "_Rechnung", 1);
+  vorlage(fx, 2, "T", "RECHNUNGEN", "TEXT.TXT", "Text", 1, QStringLiteral("&KUNDE&"));
+  for (const char* ordner : {"nichts\" OR \"1\"=\"1", "nichts' OR '1'='1", "%", "RECHNUNGEN\" --"}) {
+    KeyListe box;
+    dmDruckV().VorlagenToKeyComboBox(&box, QString::fromUtf8(ordner));
+    EXPECT_EQ(QStringList{QStringLiteral("|[nicht zugeordnet]")}, box.eintraege) << ordner;
+    EXPECT_EQ(QStringLiteral("Druckvorlagen aus Verzeichnis: ") + QString::fromUtf8(ordner), box.hinweis);
+    EXPECT_FALSE(dmDruckV().tr().InTransaction());
+    QStringList variablen;
+    EXPECT_EQ(0, dmDruckV().VerwendeteVariablenToSL(&variablen, QString::fromUtf8(ordner))) << ordner;
+    EXPECT_FALSE(dmDruckV().tr().InTransaction());
+  }
   ResetdmDruckV();
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
+#include "base/db/kqvFIBDatabase.h"
 #include "base/db/ql7_fib.h"
 #include "tests/app/common/AppTestDatenbank.h"
 
@@ -287,3 +288,64 @@ TEST(dmFast, AddressLookupsAndKeyBoxes) {
                          QStringLiteral("_RECHNUNG.VOR|Rechnung")}),
             box.eintraege);
 }
+
+// Names and values are bound: quotes and LIKE wildcards are plain characters, and no read or
+// write leaves a transaction of the modules running.
+TEST(dmPar, NamesAndValuesWithQuotesAndWildcardsRoundTrip) {
+  AppTestDatenbank fx;
+  const char* texte[] = {"a\"b", "O'Brien", "100%", "A_B", "\"x\" OR \"1\"=\"1", "'; DROP TABLE RE_PAR; --"};
+  for (const char* t : texte) {
+    const QString text = QString::fromUtf8(t);
+    dmPar().setString(QStringLiteral("N ") + text, QStringLiteral("W ") + text);
+    EXPECT_FALSE(dmPar().tr().InTransaction());
+  }
+  for (const char* t : texte) {
+    const QString text = QString::fromUtf8(t);
+    EXPECT_EQ(QStringLiteral("W ") + text, dmPar().getString(QStringLiteral("n ") + text, QStringLiteral("fehlt"))) << t;
+    EXPECT_FALSE(dmPar().tr().InTransaction());
+  }
+  // "_" and "%" match only themselves.
+  EXPECT_EQ(QStringLiteral("fehlt"), dmPar().getString(QStringLiteral("N AXB"), QStringLiteral("fehlt")));
+  EXPECT_EQ(QStringLiteral("fehlt"), dmPar().getString(QStringLiteral("N 100"), QStringLiteral("fehlt")));
+  EXPECT_EQ(QStringLiteral("6"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PAR")));
+}
+
+// Only blanks make a value empty; a tab is a value.
+TEST(dmPar, OnlyBlanksAreAnEmptyValue) {
+  AppTestDatenbank fx;
+  dmPar().setString(QStringLiteral("LEER"), QStringLiteral("   "));
+  dmPar().setString(QStringLiteral("TAB"), QStringLiteral("\t"));
+  EXPECT_EQ(QStringLiteral("NULL"), wertIstNull(fx, QStringLiteral("LEER")));
+  EXPECT_EQ(QStringLiteral("WERT"), wertIstNull(fx, QStringLiteral("TAB")));
+}
+
+// Reads end their transaction, so nothing holds back the server's garbage collection, and a
+// setting committed on one connection is read at once on another.
+TEST(dmPar, ReadsEndTheirTransactionAndSeeOtherConnectionsAtOnce) {
+  AppTestDatenbank fx;
+  TdmPar& hier = dmPar();
+  TdmFast& fast = dmFast();
+  EXPECT_FALSE(fast.tr().InTransaction()) << "after qlxRefresh";
+  base::TkqvFIBDatabase andereVerbindung;
+  andereVerbindung.ConfigFile().ConfigFile = Datenbank().GetIBConfName();
+  andereVerbindung.ConfigFile().Options = base::cfoUseUser | base::cfoUsePassword;
+  andereVerbindung.Open(true);
+  {
+    TdmPar dort(&andereVerbindung);
+    EXPECT_EQ(QStringLiteral("leer"), dort.getString(QStringLiteral("GETEILT"), QStringLiteral("leer")));
+    hier.setString(QStringLiteral("GETEILT"), QStringLiteral("eins"));
+    EXPECT_EQ(QStringLiteral("eins"), dort.getString(QStringLiteral("GETEILT"), QStringLiteral("leer")));
+    dort.setString(QStringLiteral("GETEILT"), QStringLiteral("zwei"));
+    EXPECT_EQ(QStringLiteral("zwei"), hier.getString(QStringLiteral("GETEILT"), QStringLiteral("leer")));
+    EXPECT_FALSE(dort.tr().InTransaction());
+  }
+  EXPECT_FALSE(hier.tr().InTransaction());
+  fast.GetAdrNrKundeKurz(1);
+  RecordingBox box;
+  fast.KundenToKeyComboBox(&box);
+  fast.LieferantenVorsibenToKeyComboBoxA(&box);
+  fast.qlxRefresh();
+  EXPECT_FALSE(fast.tr().InTransaction());
+  andereVerbindung.Close();
+}
+

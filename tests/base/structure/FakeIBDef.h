@@ -40,7 +40,7 @@ public:
     ADD_FAILURE() << "ReadUpdateRecord";
     return false;
   }
-  void ExecuteScriptBook(const QStringList&, base::IkqvBookInterface*) override { ADD_FAILURE() << "Execute"; }
+  void ExecuteScriptBook(const QStringList&, base::IProgress*) override { ADD_FAILURE() << "Execute"; }
   void WriteUpdateRecord(const QStringList&, base::TDateTime) override { ADD_FAILURE() << "WriteUpdateRecord"; }
 };
 

@@ -2,9 +2,11 @@
 
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
+#include "base/db/kqvIBDACConnection.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/kqv_dbtools.h"
 #include "tests/base/structure/StructureModels.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
@@ -21,6 +23,7 @@
 using namespace quendrel::base;
 using quendrel::test::AddDomain;
 using quendrel::test::AddField;
+using quendrel::test::RecordingProgress;
 using quendrel::test::RecordingUi;
 using quendrel::test::TempDatabase;
 
@@ -29,12 +32,13 @@ namespace {
 const TDateTime kToday = FromQDate(QDate::currentDate());
 const TDateTime kExeDate = kToday - 10;
 
-struct CountingBook : IkqvBookInterface {
-  int started = -1;
-  int steps = 0;
-  void BookStart(int count, const QString&) override { started = count; }
-  void BookStep(const QString&) override { ++steps; }
-};
+// What a progress records of a script run of `lines` lines that ends after `steps` of them.
+QStringList ScriptProgress(qsizetype lines, qsizetype steps) {
+  QStringList expected{QStringLiteral("Start %1").arg(lines)};
+  for (qsizetype i = 0; i < steps; ++i)
+    expected << QStringLiteral("Step");
+  return expected << QStringLiteral("Stop");
+}
 
 // A small model: one table with a generator and a trigger, its domains.
 void SmallModel(TKqvIBDef& def) {
@@ -57,7 +61,7 @@ struct ProgramRun {
   FbConnection connection;
   FbTransaction transaction{&connection};
   TKqvIBCDef def;
-  CountingBook book;
+  RecordingProgress book;
   std::vector<TibDBOpenResult> events;
   int beforeChange = 0;
 
@@ -111,8 +115,7 @@ TEST_F(StructureEngine, NewFileThenUnchangedThenChangedModel) {
     EXPECT_EQ(FromQDate(ToQDate(kExeDate)),
               FromQDate(QDate::fromString(run.Value(QStringLiteral("select cast(DATUM as varchar(10)) from KQV$UPDATE")),
                                           Qt::ISODate)));
-    EXPECT_EQ(static_cast<int>(create.size()) + 1, run.book.started);
-    EXPECT_EQ(run.book.started, run.book.steps);
+    EXPECT_EQ(ScriptProgress(create.size() + 1, create.size() + 1), run.book.lines);
     // The created objects work: the trigger fills the key from the generator.
     run.Exec(QStringLiteral("insert into ADRESSE(ID,NAME) values(0,'Muster')"));
     EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral("select ID from ADRESSE")));
@@ -120,7 +123,7 @@ TEST_F(StructureEngine, NewFileThenUnchangedThenChangedModel) {
   {
     ProgramRun run(path());
     EXPECT_EQ(TibDBOpenResult::iboNone, run.Open());
-    EXPECT_EQ(-1, run.book.started);
+    EXPECT_EQ(QStringList(), run.book.lines);
     EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboNone}, run.events);
     EXPECT_EQ(0, run.beforeChange);
     EXPECT_TRUE(run.def.IsConnected());
@@ -355,6 +358,8 @@ TEST_F(StructureEngine, FailingStatementAbortsAndTheNextOpenAppliesTheScriptAgai
   {
     ProgramRun run(path(), uniqueName);
     EXPECT_THROW(run.Open(), EAbort);
+    EXPECT_EQ(0, run.book.depth);
+    EXPECT_EQ(QStringLiteral("Stop"), run.book.lines.value(run.book.lines.size() - 1));
     ASSERT_EQ(2u, ui.boxes.size());
     EXPECT_EQ(MsgKind::Error, ui.boxes[0].kind);
     EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("unique"), Qt::CaseInsensitive)) << ui.boxes[0].text.toStdString();
@@ -455,11 +460,10 @@ TEST(StructureScriptRunner, TerminatorsCommitsAndRemainders) {
       QStringLiteral("commit;"),
       QStringLiteral("insert into A values(4)"),
   };
-  CountingBook book;
-  ExecuteIBCScript(&db.connection(), &db.transaction(), script, &book);
+  RecordingProgress progress;
+  ExecuteIBCScript(&db.connection(), &db.transaction(), script, &progress);
   EXPECT_FALSE(db.transaction().InTransaction());
-  EXPECT_EQ(static_cast<int>(script.size()), book.started);
-  EXPECT_EQ(static_cast<int>(script.size()), book.steps);
+  EXPECT_EQ(ScriptProgress(script.size(), script.size()), progress.lines);
   EXPECT_EQ(QStringLiteral("4"), db.Value(QStringLiteral("select N from P")));
 }
 
@@ -473,11 +477,49 @@ TEST(StructureScriptRunner, FailureRollsBackToTheLastCommit) {
       QStringLiteral("insert into A values(1);"),
       QStringLiteral("insert into A values(3);"),
   };
-  EXPECT_THROW(ExecuteIBCScript(&db.connection(), &db.transaction(), script, nullptr), EAbort);
+  RecordingProgress progress;
+  EXPECT_THROW(ExecuteIBCScript(&db.connection(), &db.transaction(), script, &progress), EAbort);
   EXPECT_FALSE(db.transaction().InTransaction());
   ASSERT_EQ(2u, ui.boxes.size());
   EXPECT_EQ(QStringLiteral("insert into A values(1)"), ui.boxes[1].text);
   EXPECT_EQ(QStringLiteral("0"), db.Value(QStringLiteral("select count(*) from A")));
+  // The run ends at the failing fourth line, stopped all the same.
+  EXPECT_EQ(ScriptProgress(script.size(), 3), progress.lines);
+  EXPECT_EQ(0, progress.depth);
+}
+
+// The IBDAC error box shows LetztesIBDACStatement(): after a failed script it holds the
+// statement that failed, as the server was sent it.
+TEST(StructureScriptRunner, FailingStatementIsLeftForTheErrorBox) {
+  const struct {
+    const char* name;
+    QStringList script;
+    const char* statement;
+  } cases[] = {
+      {"second of two on a line",
+       {QStringLiteral("create table A (X integer not null primary key);commit;"),
+        QStringLiteral("insert into A values(1); insert into A values(1);"), QStringLiteral("insert into A values(2);")},
+       " insert into A values(1)"},
+      {"across lines",
+       {QStringLiteral("create table A (X integer);commit;"), QStringLiteral("insert into A"),
+        QStringLiteral("  values('kein Integer');")},
+       "insert into A\r\n  values('kein Integer')"},
+      {"the commit that checks a new unique index",
+       {QStringLiteral("create table A (X integer);commit;"), QStringLiteral("insert into A values(1);"),
+        QStringLiteral("insert into A values(1);"), QStringLiteral("commit;"),
+        QStringLiteral("create unique index I on A(X);"), QStringLiteral("commit;"),
+        QStringLiteral("insert into A values(2);")},
+       "commit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDatabase db;
+    RecordingUi ui;
+    LetztesIBDACStatement() = QStringLiteral("vorher");
+    EXPECT_THROW(ExecuteIBCScript(&db.connection(), &db.transaction(), c.script, nullptr), EAbort);
+    EXPECT_EQ(QString::fromUtf8(c.statement), LetztesIBDACStatement());
+  }
+  LetztesIBDACStatement().clear();
 }
 
 TEST(StructureScriptRunner, AnyOtherFailureAbortsToo) {
