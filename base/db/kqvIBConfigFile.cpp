@@ -3,13 +3,14 @@
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
 #include "base/core/TextCase.h"
+#include "base/db/FbConnection.h"
 #include "base/sys/ql7_sys.h"
+#include "base/text/TextDecoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace quendrel::base {
 
@@ -44,26 +45,7 @@ bool ReadTextLines(const QString& fileName, QStringList& lines) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
     return false;
-  QByteArray data = f.readAll();
-  QString text;
-  if (data.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(data.mid(3));
-  } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-    QStringDecoder dec(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    text = dec(data.mid(2));
-  } else {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    text = utf8(data);
-    if (utf8.hasError()) {
-      QStringDecoder ansi("Windows-1252");
-      text = ansi(data);
-    }
-  }
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  lines = text.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
+  lines = SplitTextLines(DecodeText(f.readAll(), "Windows-1252"));
   return true;
 }
 
@@ -140,17 +122,12 @@ QString UnscramblePassword(const QString& text) {
 TkqvIBConfigFile::TkqvIBConfigFile() = default;
 
 QString TkqvIBConfigFile::DBServer_URL() const {
-  if (m_dbServer.isEmpty())
-    return QString();
-  if (!m_dbPort.isEmpty())
-    return m_dbServer + QLatin1Char('/') + m_dbPort;
-  return m_dbServer;
+  // The database text of an empty path, without the ":" before the path.
+  return m_dbServer.isEmpty() ? QString() : FbDatabaseText(m_dbServer, m_dbPort, QString()).chopped(1);
 }
 
 QString TkqvIBConfigFile::DB_URL() const {
-  if (!m_dbServer.isEmpty())
-    return DBServer_URL() + QLatin1Char(':') + DBName;
-  return DBName;
+  return FbDatabaseText(m_dbServer, m_dbPort, DBName);
 }
 
 QString TkqvIBConfigFile::FilePath() const {

@@ -30,8 +30,8 @@ using TConfigFileOptions = std::uint8_t;
 // The value of `key` by the config file's rule (see above); empty when no line matches.
 QString ConfigFileValue(const QStringList& lines, const QString& key);
 
-// Reads a text file as lines: a byte-order mark selects UTF-8 or UTF-16; otherwise UTF-8 when the
-// bytes are valid UTF-8, else Windows-1252. False when the file cannot be read.
+// Reads a text file as lines (DecodeText with the fallback Windows-1252, then SplitTextLines).
+// False when the file cannot be read.
 bool ReadTextLines(const QString& fileName, QStringList& lines);
 
 // The instance folder, ending with "/"; empty when there is none.

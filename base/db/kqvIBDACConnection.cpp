@@ -1,5 +1,6 @@
 #include "base/db/kqvIBDACConnection.h"
 
+#include "base/core/Exceptions.h"
 #include "base/core/UiServices.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
@@ -39,9 +40,7 @@ void TkqvIBCConnection::UpdateParams() {
 void TkqvIBCConnection::DoConnect() {
   UpdateParams();
   FbConnectParams p;
-  p.database = Server.isEmpty() ? Database
-                                : Server + (Port.isEmpty() ? QString() : QLatin1Char('/') + Port) + QLatin1Char(':') +
-                                      Database;
+  p.database = FbDatabaseText(Server, Port, Database);
   p.userName = Username;
   p.password = Password;
   p.charSet = ConnectionCharSet(Charset);
@@ -54,12 +53,6 @@ QString& LetztesIBDACStatement() {
 }
 
 namespace {
-
-QString messageOf(const std::exception& e) {
-  if (auto* q = dynamic_cast<const Exception*>(&e))
-    return q->message();
-  return QString::fromUtf8(e.what());
-}
 
 QString masked(const QString& line) {
   int eq = line.indexOf(QLatin1Char('='));
@@ -94,7 +87,7 @@ void BackupRestoreFehlerbericht(const FbBackupRestoreService& service, const std
   }
   lines << QStringLiteral("Library : ") + service.ClientLibrary;
   lines << QString();
-  lines << QStringLiteral("Fehlermeldung : ") + messageOf(e);
+  lines << QStringLiteral("Fehlermeldung : ") + ExceptionText(e);
 }
 
 void IBCFehlerMeldung(const std::exception& e, const QString& text) {
@@ -102,7 +95,7 @@ void IBCFehlerMeldung(const std::exception& e, const QString& text) {
     FormatSQL(LetztesIBDACStatement());
     Ui().Beep();
   }
-  FehlerMeldung(messageOf(e) + QLatin1Char('\r') + LetztesIBDACStatement() + QLatin1Char('\r') + text);
+  FehlerMeldung(ExceptionText(e) + QLatin1Char('\r') + LetztesIBDACStatement() + QLatin1Char('\r') + text);
 }
 
 } // namespace quendrel::base

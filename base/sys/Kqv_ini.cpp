@@ -4,6 +4,7 @@
 #include "base/core/FormatSettings.h"
 #include "base/core/TextCase.h"
 #include "base/sys/kqv_SHFolder.h"
+#include "base/text/TextDecoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +90,15 @@ qsizetype findKey(const std::vector<QString>& lines, std::pair<qsizetype, qsizet
   return -1;
 }
 
+// Calls take(key, value) for every entry of a section, in file order; the value as stored.
+template <class F> void forEachEntry(const std::vector<QString>& lines, const QString& section, F take) {
+  const auto range = findSection(lines, section);
+  QString key, value;
+  for (qsizetype i = range.first; i >= 0 && i < range.second; ++i)
+    if (splitEntry(lines[i], key, value))
+      take(key, value);
+}
+
 QString oneLine(QString value) {
   value.replace(QLatin1String("\r\n"), QLatin1String(" "));
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -122,19 +132,10 @@ std::vector<QString> TkqvIniFile::readLines() const {
   QFile f(m_fileName);
   if (!f.open(QIODevice::ReadOnly))
     return result;
-  QByteArray data = f.readAll();
-  if (data.startsWith("\xEF\xBB\xBF"))
-    data.remove(0, 3);
-  const QString text = QString::fromUtf8(data);
-  const QStringList parts = text.split(QLatin1Char('\n'));
-  for (QString line : parts) {
-    if (line.endsWith(QLatin1Char('\r')))
-      line.chop(1);
-    result.push_back(line);
-  }
-  // A final line break leaves an empty last part that is no line of its own.
-  if (!result.empty() && result.back().isEmpty())
-    result.pop_back();
+  // The file is written as UTF-8; bytes that are no UTF-8 read as U+FFFD rather than as another
+  // code page, so nothing is guessed into the file on the next write.
+  const QStringList parts = SplitTextLines(DecodeText(f.readAll(), "UTF-8"));
+  result.assign(parts.begin(), parts.end());
   return result;
 }
 
@@ -253,23 +254,14 @@ void TkqvIniFile::WriteFloat(const QString& section, const QString& ident, doubl
 
 QStringList TkqvIniFile::ReadSection(const QString& section) const {
   QStringList keys;
-  const std::vector<QString>& l = lines();
-  const auto range = findSection(l, section);
-  QString key, value;
-  for (qsizetype i = range.first; i >= 0 && i < range.second; ++i)
-    if (splitEntry(l[i], key, value))
-      keys << key;
+  forEachEntry(lines(), section, [&keys](const QString& key, const QString&) { keys << key; });
   return keys;
 }
 
 QStringList TkqvIniFile::ReadSectionValues(const QString& section) const {
   QStringList result;
-  const std::vector<QString>& l = lines();
-  const auto range = findSection(l, section);
-  QString key, value;
-  for (qsizetype i = range.first; i >= 0 && i < range.second; ++i)
-    if (splitEntry(l[i], key, value))
-      result << key + QLatin1Char('=') + unquote(value);
+  forEachEntry(lines(), section,
+               [&result](const QString& key, const QString& value) { result << key + QLatin1Char('=') + unquote(value); });
   return result;
 }
 

@@ -165,8 +165,9 @@ bool isVerzeichnisBeschreibbar(const QString& verzeichnis, bool mitMeldung);
 bool VerzeichnisErzeugen(const QString& verzeichnis, bool mitMeldung);
 // GroesseAsString of the file's size, of 0 when it is missing.
 QString DateiGroesseAsString(const QString& datei);
-// The lines of a UTF-8 text file (Latin-1 when it is no valid UTF-8), each trimmed of blanks;
-// empty for a missing file.
+// The lines of a text file, each trimmed of blanks; empty for a missing file. A byte-order mark
+// selects UTF-8 or UTF-16, otherwise UTF-8, or Latin-1 when the bytes are no valid UTF-8
+// (DecodeText, SplitTextLines).
 QStringList DateiToStringList(const QString& datei);
 // Adds folder + name of every plain, not hidden file of the folder whose name matches `maske`
 // ("*.pdf"; "*.*" and "*" match all; case ignored), in name order. `items` null raises

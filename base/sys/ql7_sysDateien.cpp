@@ -8,6 +8,7 @@
 #include "base/core/TextCase.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sysIntern.h"
+#include "base/text/TextDecoding.h"
 #include "base/text/ql7_str.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -293,19 +293,7 @@ QStringList DateiToStringList(const QString& datei) {
   QFile f(datei);
   if (!QFileInfo(datei).isFile() || !f.open(QIODevice::ReadOnly))
     return result;
-  QByteArray data = f.readAll();
-  if (data.startsWith("\xEF\xBB\xBF"))
-    data.remove(0, 3);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(data);
-  if (utf8.hasError())
-    text = QString::fromLatin1(data);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (text.endsWith(QLatin1Char('\n')))
-    text.chop(1);
-  if (text.isEmpty() && data.isEmpty())
-    return result;
-  for (const QString& line : text.split(QLatin1Char('\n')))
+  for (const QString& line : SplitTextLines(DecodeText(f.readAll(), "ISO-8859-1")))
     result << TrimAll(line);
   return result;
 }

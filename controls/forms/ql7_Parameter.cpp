@@ -53,6 +53,55 @@ bool Is(const QObject* o) {
   return qobject_cast<const T*>(o) != nullptr;
 }
 
+// An exclusive group keeps its checked button checked: lift the exclusivity to check none.
+void UncheckAll(QButtonGroup* group) {
+  const bool exclusive = group->exclusive();
+  group->setExclusive(false);
+  for (QAbstractButton* button : group->buttons())
+    button->setChecked(false);
+  group->setExclusive(exclusive);
+}
+
+// A tool button's down state: the checked state of its checkable action, else of the button when
+// it is checkable; a button that cannot be checked is down while pressed, and setDown holds that
+// look until its next click. `action` may be null.
+bool IsDown(const QAction* action, const QAbstractButton* button) {
+  if (action && action->isCheckable())
+    return action->isChecked();
+  return button->isCheckable() ? button->isChecked() : button->isDown();
+}
+
+void SetDown(QAction* action, QAbstractButton* button, bool down) {
+  if (action && action->isCheckable())
+    action->setChecked(down);
+  else if (button->isCheckable())
+    button->setChecked(down);
+  else
+    button->setDown(down);
+}
+
+struct ToolBarButton {
+  QString name;
+  QAction* action;
+  QToolButton* button;
+};
+
+// The named tool buttons of a tool bar, in bar order: the button of each action, named by the
+// action, or by the button itself when it was added as a widget. Separators and other widgets
+// on the bar are no tool buttons.
+QList<ToolBarButton> NamedToolButtons(QToolBar* toolBar) {
+  QList<ToolBarButton> result;
+  for (QAction* action : toolBar->actions()) {
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+    if (!button || action->isSeparator())
+      continue;
+    const QString name = action->objectName().isEmpty() ? button->objectName() : action->objectName();
+    if (!name.isEmpty())
+      result.append({name, action, button});
+  }
+  return result;
+}
+
 QList<TqlxParameterKind> BuiltInKinds() {
   QList<TqlxParameterKind> kinds;
   // Plain memo: one line per key.
@@ -111,7 +160,8 @@ QList<TqlxParameterKind> BuiltInKinds() {
                   auto* box = static_cast<QDoubleSpinBox*>(o);
                   box->setValue(ini.ReadFloat(s, o->objectName(), box->value()));
                 }});
-  // Radio group: the index of the checked button, -1 for none.
+  // Radio group: the index of the checked button, -1 for none. Loading -1 checks none; an index
+  // that names no button leaves the group as it is.
   kinds.append({100, [](const QObject* o) { return Is<QButtonGroup>(o); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
                   auto* group = static_cast<QButtonGroup*>(o);
@@ -123,6 +173,8 @@ QList<TqlxParameterKind> BuiltInKinds() {
                   const int index = ini.ReadInteger(s, o->objectName(), int(buttons.indexOf(group->checkedButton())));
                   if (index >= 0 && index < buttons.size())
                     buttons[index]->setChecked(true);
+                  else if (index == -1)
+                    UncheckAll(group);
                 }});
   kinds.append({120, [](const QObject* o) { return Is<QSpinBox>(o); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
@@ -151,11 +203,13 @@ QList<TqlxParameterKind> BuiltInKinds() {
                 }});
   kinds.append({170, [](const QObject* o) { return Is<QToolButton>(o); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
-                  ini.WriteBool(s, o->objectName(), static_cast<QToolButton*>(o)->isChecked());
+                  auto* button = static_cast<QToolButton*>(o);
+                  ini.WriteBool(s, o->objectName(), IsDown(button->defaultAction(), button));
                 },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
                   auto* button = static_cast<QToolButton*>(o);
-                  button->setChecked(ini.ReadBool(s, o->objectName(), button->isChecked()));
+                  SetDown(button->defaultAction(), button,
+                          ini.ReadBool(s, o->objectName(), IsDown(button->defaultAction(), button)));
                 }});
   kinds.append({180, [](const QObject* o) { return Is<QComboBox>(o); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
@@ -182,7 +236,7 @@ QList<TqlxParameterKind> BuiltInKinds() {
                   list->addItems(TqlxParameter::ReadList(ini, s, o->objectName(), 0));
                   list->setCurrentRow(ini.ReadInteger(s, o->objectName(), row));
                 }});
-  // Tool bar: the down state of each named, checkable tool button on it.
+  // Tool bar: the down state of each named tool button on it.
   kinds.append({200, [](const QObject* o) { return Is<QToolBar>(o); },
                 [](TqlxParameter& p, TkqvIniFile&, const QString&, QObject* o) {
                   p.SpeicherToolBar(static_cast<QToolBar*>(o));
@@ -532,9 +586,8 @@ void TqlxParameter::SpeicherToolBar(QToolBar* toolBar) {
   if (section.isEmpty() || !toolBar)
     return;
   IniHandle handle = OpenIni();
-  for (QAction* action : toolBar->actions())
-    if (action->isCheckable() && !action->objectName().isEmpty())
-      handle.ini->WriteBool(section, action->objectName(), action->isChecked());
+  for (const ToolBarButton& b : NamedToolButtons(toolBar))
+    handle.ini->WriteBool(section, b.name, IsDown(b.action, b.button));
 }
 
 void TqlxParameter::LadeToolBar(QToolBar* toolBar) {
@@ -542,9 +595,8 @@ void TqlxParameter::LadeToolBar(QToolBar* toolBar) {
   if (section.isEmpty() || !toolBar)
     return;
   IniHandle handle = OpenIni();
-  for (QAction* action : toolBar->actions())
-    if (action->isCheckable() && !action->objectName().isEmpty())
-      action->setChecked(handle.ini->ReadBool(section, action->objectName(), action->isChecked()));
+  for (const ToolBarButton& b : NamedToolButtons(toolBar))
+    SetDown(b.action, b.button, handle.ini->ReadBool(section, b.name, IsDown(b.action, b.button)));
 }
 
 void TqlxParameter::SpeicherMenuItems(QMenu* menu) {

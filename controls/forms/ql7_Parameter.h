@@ -119,6 +119,8 @@ public:
   void LadeStrings(const QString& key, QStringList& list);
   void LadeStrings(const QString& section, const QString& key, QStringList& list);
 
+  // The down state of every named tool button on the bar, checkable or not, "1"/"0" under the
+  // name of its action (of the button itself for a button added as a widget).
   void SpeicherToolBar(QToolBar* toolBar);
   void LadeToolBar(QToolBar* toolBar);
   void SpeicherMenuItems(QMenu* menu);

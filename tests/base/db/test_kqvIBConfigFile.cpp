@@ -35,6 +35,32 @@ TEST(ConfigFileValue, KeyLookupRules) {
     EXPECT_EQ(ConfigFileValue(lines, key), value) << key;
 }
 
+TEST(ReadTextLines, MarksOrUtf8ElseWindows1252) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"Windows-1252", QByteArray("DATABASE=/daten/B\xFC" "cher \x80.fdb\r\nSERVER=x"),
+       {QString::fromUtf8("DATABASE=/daten/Bücher €.fdb"), "SERVER=x"}},
+      {"Windows-1252, accent last", QByteArray("USER_NAME=Ren\xE9"), {QString::fromUtf8("USER_NAME=René")}},
+      {"UTF-8", QByteArray("USER_NAME=Ren\xC3\xA9\n"), {QString::fromUtf8("USER_NAME=René")}},
+      {"UTF-16 BE with mark", QByteArray("\xFE\xFF\0S\0=\0\r\0\n\0#", 12), {"S=", "#"}},
+      {"empty", QByteArray(), {}},
+  };
+  QTemporaryDir dir;
+  const QString name = dir.filePath("k.ibconf");
+  for (const Case& c : cases) {
+    writeFile(name, c.data);
+    QStringList lines{"alt"};
+    EXPECT_TRUE(ReadTextLines(name, lines)) << c.name;
+    EXPECT_EQ(c.lines, lines) << c.name;
+  }
+  QStringList lines;
+  EXPECT_FALSE(ReadTextLines(dir.filePath("fehlt.ibconf"), lines));
+}
+
 TEST(UnscramblePassword, Vectors) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""},
@@ -68,13 +94,15 @@ TEST_F(ConfigFileTest, Urls) {
     const char* fileText;
     const char* conf;  // firebird.conf of the instance, or nullptr
     const char* url;
+    const char* serverUrl;
   };
   const Case cases[] = {
-      {"DATABASE=/data/q.fdb\n", nullptr, "/data/q.fdb"},
-      {"SERVER=srv\nDATABASE=/data/q.fdb\n", nullptr, "srv:/data/q.fdb"},
-      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/data/q.fdb\n", "RemoteServicePort=3051\n", "srv/3051:/data/q.fdb"},
-      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=1\n  RemoteServicePort = 3051 \n", "srv/3051:/d.fdb"},
-      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=3051\n", "srv:/d.fdb"},
+      {"DATABASE=/data/q.fdb\n", nullptr, "/data/q.fdb", ""},
+      {"SERVER=srv\nDATABASE=/data/q.fdb\n", nullptr, "srv:/data/q.fdb", "srv"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/data/q.fdb\n", "RemoteServicePort=3051\n", "srv/3051:/data/q.fdb", "srv/3051"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=1\n  RemoteServicePort = 3051 \n", "srv/3051:/d.fdb", "srv/3051"},
+      {"SERVER=srv\nINSTANCE=kqv\nDATABASE=/d.fdb\n", "#RemoteServicePort=3051\n", "srv:/d.fdb", "srv"},
+      {"SERVER=srv\nINSTANCE=kqv\n", "RemoteServicePort=3051\n", "srv/3051:", "srv/3051"},
   };
   for (const Case& c : cases) {
     QFile::remove(dir.filePath("firebird.conf"));
@@ -83,6 +111,7 @@ TEST_F(ConfigFileTest, Urls) {
     writeFile(cf.ConfigFile, c.fileText);
     ASSERT_TRUE(cf.LoadFromFile());
     EXPECT_EQ(cf.DB_URL(), c.url) << c.fileText;
+    EXPECT_EQ(cf.DBServer_URL(), c.serverUrl) << c.fileText;
   }
 }
 

@@ -48,6 +48,18 @@ TEST(TkqvIniFile, DefaultsWithoutFileAndFirstWriteCreatesIt) {
   EXPECT_EQ(QByteArray("[TfmMain]\nLeft=10\n"), readFile(name));
 }
 
+TEST(TkqvIniFile, ReadsAUtf16FileWithMarkAndBrokenUtf8AsReplacement) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("r.ini"));
+  const QString text = U("[Kunde]\r\nOrt=Köln\r\n");
+  writeFile(name, QByteArray("\xFF\xFE") +
+                      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  EXPECT_EQ(U("Köln"), TkqvIniFile(name).ReadString(U("Kunde"), U("Ort"), U("-")));
+
+  writeFile(name, "[Kunde]\nOrt=K\xF6ln\n");
+  EXPECT_EQ(U("K\xEF\xBF\xBDln"), TkqvIniFile(name).ReadString(U("Kunde"), U("Ort"), U("-")));
+}
+
 TEST(TkqvIniFile, ReadsWithoutCaseTrimmedAndUnquoted) {
   QTemporaryDir dir;
   const QString name = dir.filePath(U("r.ini"));
@@ -71,6 +83,9 @@ TEST(TkqvIniFile, ReadsWithoutCaseTrimmedAndUnquoted) {
   EXPECT_EQ(12, ini.ReadInteger(U("tfmmain"), U("LEFT"), 0));
   EXPECT_EQ(7, ini.ReadInteger(U("tfmmain"), U("Titel"), 7));
   EXPECT_EQ((QStringList{U("Left"), U("Titel"), U("Zitat"), U("Halb")}), ini.ReadSection(U("tfmMAIN")));
+  EXPECT_EQ((QStringList{U("Left=12"), U("Titel=  mit Blanks  "), U("Zitat=a"), U("Halb=\"a")}),
+            ini.ReadSectionValues(U("tfmMAIN")));
+  EXPECT_TRUE(ini.ReadSectionValues(U("Fehlt")).isEmpty());
   EXPECT_EQ((QStringList{U("TfmMain"), U("Andere")}), ini.ReadSections());
   EXPECT_TRUE(ini.ValueExists(U("ANDERE"), U("left")));
 }

@@ -206,6 +206,29 @@ TEST(Dateien, DeleteSizeAndLines) {
   EXPECT_TRUE(DateiToStringList(f).isEmpty());
 }
 
+TEST(Dateien, LinesOfEachEncodingAndALatin1FileEndingInAnAccentKeepsItsLastLetter) {
+  struct Case {
+    const char* name;
+    QByteArray data;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      // An accented Latin-1 letter as the very last byte once read as the start of an unfinished
+      // UTF-8 sequence and was dropped.
+      {"Latin-1, accent last", QByteArray("Kaffee\r\nCaf\xE9"), {U("Kaffee"), U("Café")}},
+      {"Latin-1, no Windows-1252", QByteArray("Preis \x80 "), {U("Preis \xC2\x80")}},
+      {"UTF-16 LE with mark", QByteArray("\xFF\xFE \0a\0 \0\r\0\n\0\xE4\0", 14), {U("a"), U("ä")}},
+      {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF\xC3\xA4\n"), {U("ä")}},
+      {"mark alone", QByteArray("\xEF\xBB\xBF"), {}},
+  };
+  QTemporaryDir dir;
+  const QString f = dir.filePath(U("t.txt"));
+  for (const Case& c : cases) {
+    touch(f, c.data);
+    EXPECT_EQ(c.lines, DateiToStringList(f)) << c.name;
+  }
+}
+
 TEST(Listenobjekte, SortingCarriesObjectsAndKeepsEveryEntry) {
   TObjektListe liste = {{U("Ort"), TStringObj{U("Köln")}},
                         {U("anzahl"), TIntObj{3}},

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace quendrel::controls {
 namespace {
@@ -419,6 +420,127 @@ TEST_F(ParameterFixture, PageIndexOutOfRangeSelectsTheFirstPage) {
     p.SpeicherVar(QStringLiteral("pcSeiten"), c.stored);
     p.LadeActivePageIndex(pages);
     EXPECT_EQ(pages->currentIndex(), c.index) << c.stored;
+  }
+}
+
+TEST_F(ParameterFixture, RadioGroupIndexMinusOneChecksNoButton) {
+  struct Case {
+    const char* stored;
+    int checkedBefore; // -1: none
+    int checkedAfter;
+  };
+  const Case cases[] = {{"-1", 1, -1}, {"-1", -1, -1}, {"0", 1, 0}, {"2", -1, 2}, {"3", 1, 1}, {"kaputt", 1, 1}};
+  for (const Case& c : cases) {
+    TfrmEinstellTest form;
+    QButtonGroup group(&form);
+    group.setObjectName(QStringLiteral("rgWahl"));
+    SetTag(&group, 99);
+    for (int i = 0; i < 3; ++i)
+      group.addButton(new QRadioButton(&form));
+    if (c.checkedBefore >= 0)
+      group.buttons()[c.checkedBefore]->setChecked(true);
+    TqlxParameter p(&form);
+    Prepare(p);
+    p.SpeicherVar(QStringLiteral("rgWahl"), c.stored);
+    p.Laden();
+    EXPECT_EQ(group.buttons().indexOf(group.checkedButton()), c.checkedAfter) << c.stored;
+    int checked = 0;
+    for (QAbstractButton* b : group.buttons())
+      checked += b->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, c.checkedAfter < 0 ? 0 : 1) << c.stored;
+    // The group stays exclusive.
+    group.buttons()[0]->setChecked(true);
+    group.buttons()[2]->setChecked(true);
+    EXPECT_FALSE(group.buttons()[0]->isChecked()) << c.stored;
+  }
+}
+
+TEST_F(ParameterFixture, RadioGroupSavedWithoutCheckedButtonLoadsWithoutOne) {
+  KindsForm f;
+  TqlxParameter p(&f.form);
+  Prepare(p);
+  p.Speichern();
+  EXPECT_TRUE(ReadText(ini).contains(QStringLiteral("\nrgWahl=-1\n")));
+  KindsForm g;
+  g.radio2->setChecked(true);
+  TqlxParameter q(&g.form);
+  Prepare(q);
+  q.Laden();
+  EXPECT_FALSE(g.radio1->isChecked());
+  EXPECT_FALSE(g.radio2->isChecked());
+}
+
+// A tool bar with checkable and plain buttons, a button added as a widget, an unnamed button, a
+// named separator and a combo box, and a plain tool button on the form itself.
+struct ToolButtonsForm {
+  TfrmEinstellTest form;
+  QToolBar* bar = Named<QToolBar>(&form, "tbLeiste");
+  QAction* fett = Add("acFett", true);
+  QAction* kursiv = Add("acKursiv", true);
+  QAction* drucken = Add("acDrucken", false);
+  QAction* suchen = Add("acSuchen", false);
+  QAction* ohneName = Add("", false);
+  QToolButton* lupe = Named<QToolButton>(bar, "sbLupe", 0);
+  QComboBox* zoom = Named<QComboBox>(bar, "coZoom", 0);
+  QToolButton* allein = Named<QToolButton>(&form, "sbAllein");
+
+  ToolButtonsForm() {
+    bar->addSeparator()->setObjectName(QStringLiteral("trenner"));
+    bar->addWidget(lupe);
+    bar->addWidget(zoom);
+  }
+  QAction* Add(const char* name, bool checkable) {
+    QAction* action = bar->addAction(QString::fromLatin1(name));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(checkable);
+    return action;
+  }
+  QToolButton* Button(QAction* action) const { return qobject_cast<QToolButton*>(bar->widgetForAction(action)); }
+
+  // fett, kursiv, drucken, suchen, lupe, allein: checked where checkable, else pressed down.
+  std::vector<bool> States() const {
+    return {fett->isChecked(), kursiv->isChecked(), Button(drucken)->isDown(), Button(suchen)->isDown(),
+            lupe->isDown(),    allein->isDown()};
+  }
+  void SetStates(const std::vector<bool>& s) {
+    fett->setChecked(s[0]);
+    kursiv->setChecked(s[1]);
+    Button(drucken)->setDown(s[2]);
+    Button(suchen)->setDown(s[3]);
+    lupe->setDown(s[4]);
+    allein->setDown(s[5]);
+    Button(ohneName)->setDown(true);
+  }
+};
+
+TEST_F(ParameterFixture, EveryNamedToolButtonIsWrittenAndReadBackCheckableOrNot) {
+  struct Case {
+    std::vector<bool> saved;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{true, false, true, false, true, true},
+       "[TfrmEinstellTest]\nacFett=1\nacKursiv=0\nacDrucken=1\nacSuchen=0\nsbLupe=1\nsbAllein=1\n"},
+      {{false, true, false, true, false, false},
+       "[TfrmEinstellTest]\nacFett=0\nacKursiv=1\nacDrucken=0\nacSuchen=1\nsbLupe=0\nsbAllein=0\n"},
+  };
+  for (const Case& c : cases) {
+    ToolButtonsForm f;
+    TqlxParameter p(&f.form);
+    Prepare(p);
+    f.SetStates(c.saved);
+    p.Speichern();
+    EXPECT_EQ(ReadText(ini), QString::fromLatin1(c.text));
+
+    ToolButtonsForm g;
+    std::vector<bool> opposite;
+    for (bool s : c.saved)
+      opposite.push_back(!s);
+    g.SetStates(opposite);
+    TqlxParameter q(&g.form);
+    Prepare(q);
+    q.Laden();
+    EXPECT_EQ(g.States(), c.saved) << c.text;
   }
 }
 
