@@ -113,12 +113,17 @@ void FbTransaction::resetAfterEnd() {
   m_savepoints = 0;
 }
 
+void FbTransaction::ExecuteImmediate(const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_dsql_execute_immediate(st, m_connection->Handle(), Handle(), 0, text.constData(), 3, nullptr);
+  FbCheck(st);
+}
+
 namespace {
 
 void executeInTransaction(FbTransaction& tr, const QByteArray& sql) {
-  ISC_STATUS_ARRAY st;
-  isc_dsql_execute_immediate(st, tr.Connection()->Handle(), tr.Handle(), 0, sql.constData(), 3, nullptr);
-  FbCheck(st);
+  tr.ExecuteImmediate(QString::fromLatin1(sql));
 }
 
 } // namespace

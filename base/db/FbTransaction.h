@@ -52,6 +52,9 @@ public:
   bool Active() const { return InTransaction(); }
 
   isc_tr_handle* Handle();
+  // Runs one statement without parameters in this active transaction (DDL, savepoints); commits
+  // nothing. EFbError on failure.
+  void ExecuteImmediate(const QString& sql);
 
   // True when a nested FbTransactionScope was left by an exception since the start: the work
   // cannot be committed whole any more.

@@ -64,12 +64,10 @@ void ExecuteStatement(FbConnection* connection, FbTransaction* transaction, cons
       transaction->Commit();
     return;
   }
+  Q_UNUSED(connection);
   transaction->EnsureActive();
-  // Inside the structure transaction: FbConnection::ExecuteImmediate runs and commits its own.
-  const QByteArray text = sql.toUtf8();
-  ISC_STATUS_ARRAY status;
-  isc_dsql_execute_immediate(status, connection->Handle(), transaction->Handle(), 0, text.constData(), 3, nullptr);
-  FbCheck(status);
+  // Inside the structure transaction, so a failure rolls back to the last "commit;".
+  transaction->ExecuteImmediate(sql);
 }
 
 [[noreturn]] void ScriptStatementFailed(FbTransaction* transaction, const QString& message, const QString& sql) {
