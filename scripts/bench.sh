@@ -9,11 +9,18 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=O
   -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Every executable regular file bench/<area>/bench_*: the glob also matches the bench_*_autogen
+# folders, which are no benchmarks. A failing benchmark does not stop the others.
 found=0
+failed=()
 for b in "$build"/bench/*/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   found=1
   echo "== $(basename "$b")"
-  "$b"
+  "$b" || failed+=("$(basename "$b")")
 done
-[ "$found" = 1 ] || echo "no benchmarks built"
+[ "$found" = 1 ] || { echo "no benchmarks built"; exit 1; }
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi

@@ -6,9 +6,8 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -175,6 +174,25 @@ QImage RenderPreview(const Page& page, int zoomPercent, double screenDpi) {
   return image;
 }
 
+bool RenderPages(const PageStream& stream, QPagedPaintDevice& device, int first, int last) {
+  if (first < 1 || first > last || last > stream.pageCount())
+    return false;
+  device.setPageLayout(LayoutOf(stream.page(first - 1)));
+  QPainter painter;
+  if (!painter.begin(&device))
+    return false;
+  PagePainter pages(painter);
+  for (int i = first; i <= last; ++i) {
+    if (i > first) {
+      device.setPageLayout(LayoutOf(stream.page(i - 1)));
+      if (!device.newPage())
+        return false;
+    }
+    pages.paint(stream.page(i - 1));
+  }
+  return painter.end();
+}
+
 bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title) {
   if (stream.pageCount() == 0)
     return false;
@@ -182,20 +200,7 @@ bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title
   writer.setResolution(LayoutDpi);
   writer.setCreator(QStringLiteral("Quendrel"));
   writer.setTitle(title);
-  writer.setPageLayout(LayoutOf(stream.page(0)));
-  QPainter painter;
-  if (!painter.begin(&writer))
-    return false;
-  PagePainter pages(painter);
-  for (int i = 0; i < stream.pageCount(); ++i) {
-    if (i > 0) {
-      writer.setPageLayout(LayoutOf(stream.page(i)));
-      if (!writer.newPage())
-        return false;
-    }
-    pages.paint(stream.page(i));
-  }
-  return painter.end();
+  return RenderPages(stream, writer, 1, stream.pageCount());
 }
 
 bool RenderPdfFile(const PageStream& stream, const QString& fileName, const QString& title) {
@@ -207,41 +212,6 @@ bool RenderPdfFile(const PageStream& stream, const QString& fileName, const QStr
     return false;
   }
   return file.commit();
-}
-
-bool RenderPrinter(const PageStream& stream, const QString& printerName, int fromPage, int toPage,
-                   const QString& documentName, const QString& outputFile) {
-  const int last = toPage <= 0 ? stream.pageCount() : std::min(toPage, stream.pageCount());
-  const int first = std::max(1, fromPage);
-  if (first > last)
-    return false;
-  QPrinter printer(QPrinter::HighResolution);
-  if (outputFile.isEmpty()) {
-    QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
-      return false;
-    printer.setPrinterName(info.printerName());
-  } else {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(outputFile);
-  }
-  printer.setFullPage(true);
-  printer.setCopyCount(1);
-  printer.setDocName(documentName.isEmpty() ? QStringLiteral("Quendrel") : documentName);
-  printer.setPageLayout(LayoutOf(stream.page(first - 1)));
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return false;
-  PagePainter pages(painter);
-  for (int i = first; i <= last; ++i) {
-    if (i > first) {
-      printer.setPageLayout(LayoutOf(stream.page(i - 1)));
-      if (!printer.newPage())
-        return false;
-    }
-    pages.paint(stream.page(i - 1));
-  }
-  return painter.end();
 }
 
 } // namespace quendrel::documents

@@ -1,7 +1,8 @@
 #pragma once
 
-// The three renderers of recorded pages. None of them lays anything out: they draw the recorded
-// operations at the recorded places, each page at its own size and orientation.
+// The renderers of recorded pages: preview image and PDF here, the printer on the output side
+// (documents/output/Printer.h) through RenderPages. None of them lays anything out: they draw the
+// recorded operations at the recorded places, each page at its own size and orientation.
 
 #include "documents/pages/PageStream.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 class QIODevice;
+class QPagedPaintDevice;
 class QPainter;
 
 namespace quendrel::documents {
@@ -25,10 +27,9 @@ QImage RenderPreview(const Page& page, int zoomPercent, double screenDpi = 96.0)
 bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title = QString());
 bool RenderPdfFile(const PageStream& stream, const QString& fileName, const QString& title = QString());
 
-// Prints pages fromPage..toPage (1-based, clamped; 0 for toPage means the last) once on the named
-// printer (empty: the default printer). With `outputFile` set the printer writes a PDF file
-// there instead. False when there is no such printer, the range is empty or printing failed.
-bool RenderPrinter(const PageStream& stream, const QString& printerName, int fromPage, int toPage,
-                   const QString& documentName = QString(), const QString& outputFile = QString());
+// Draws pages first..last (1-based) on a paged device (a QPdfWriter, a QPrinter), each page at its
+// own size and orientation; the caller sets up the device before. False, and nothing started, when
+// the range is empty or leaves the stream; false when the device refuses to start or to begin a page.
+bool RenderPages(const PageStream& stream, QPagedPaintDevice& device, int first, int last);
 
 } // namespace quendrel::documents

@@ -76,7 +76,7 @@ QStringList WrapText(const TextMetrics& metrics, const FontSpec& font, const QSt
 }
 
 PageWriter::PageWriter(std::shared_ptr<TextMetrics> metrics)
-    : m_metrics(metrics ? std::move(metrics) : DefaultTextMetrics()), m_paper(PaperOf(SelectedPrinter())) {
+    : m_metrics(metrics ? std::move(metrics) : DefaultTextMetrics()), m_paper(CurrentPaper()) {
   applyPageSize();
   m_sectionRight = pageWidth();
   m_sectionBottom = pageHeight();
@@ -102,7 +102,7 @@ bool PageWriter::execute() {
     if (m_beforePrint)
       m_beforePrint();
     if (!m_aborted) {
-      m_paper = PaperOf(SelectedPrinter());
+      m_paper = CurrentPaper();
       if (!m_outputFile.isEmpty())
         m_stream = std::make_unique<PageStreamWriter>(m_outputFile);
       m_page = Page();

@@ -21,7 +21,7 @@
 // Colours are the platform's BGR values (0x00BBGGRR); font sizes are points.
 
 #include "documents/pages/PageStream.h"
-#include "documents/pages/Printer.h"
+#include "documents/pages/Paper.h"
 #include "documents/pages/TextMetrics.h"
 
 #include <QPolygonF>
@@ -121,7 +121,7 @@ public:
   Orientation orientation() const { return m_orientation; }
   double pageWidth() const { return m_page.sizeMM.width(); }
   double pageHeight() const { return m_page.sizeMM.height(); }
-  // Unprintable strips of the selected printer, for the current orientation.
+  // Unprintable strips of the paper (CurrentPaper()), for the current orientation.
   double leftWaste() const;
   double topWaste() const;
   double rightWaste() const;

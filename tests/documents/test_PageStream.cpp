@@ -111,12 +111,6 @@ TEST(PageStream, RecordedDocumentRendersToPdfWithAllPagesAndTexts) {
     for (int x = 0; x < preview.width(); ++x)
       dark += qGray(preview.pixel(x, y)) < 128;
   EXPECT_GT(dark, 100);
-
-  // The printer renderer prints a page range once.
-  const QString printed = dir.filePath("printed.pdf");
-  ASSERT_TRUE(RenderPrinter(pages, QString(), 2, 3, "Test", printed));
-  EXPECT_EQ(PdfPages(printed), 2);
-  EXPECT_FALSE(RenderPrinter(pages, QString(), 3, 2, "Test", dir.filePath("none.pdf")));
 }
 
 // A letterhead picture on every page goes into the PDF once.

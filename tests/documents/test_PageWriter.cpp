@@ -66,6 +66,33 @@ TEST(PrinterPaper, LayoutOfAnyUnitGivesMillimetres) {
   }
 }
 
+// The writer lays out for the paper the installed source gives: when it is created and again at the
+// start of every job, so a printer whose paper changed is asked anew.
+TEST(PageWriter, LaysOutForThePaperOfTheSourceAndAsksAgainForEveryJob) {
+  struct RestoreA4 {
+    ~RestoreA4() { SetPaperSource({}); }
+  } restore;
+  PrinterPaper paper;
+  paper.sizeMM = QSizeF(215.9, 279.4);
+  paper.wasteMM = QMarginsF(6.35, 12.7, 4, 8);
+  paper.found = true;
+  SetPaperSource([&paper] { return paper; });
+
+  auto w = FakeWriter();
+  EXPECT_DOUBLE_EQ(w->pageWidth(), 215.9);
+  EXPECT_DOUBLE_EQ(w->pageHeight(), 279.4);
+  EXPECT_DOUBLE_EQ(w->sectionBottom(), 279.4);
+  EXPECT_DOUBLE_EQ(w->leftWaste(), 6.35);
+  EXPECT_DOUBLE_EQ(w->topWaste(), 12.7);
+  EXPECT_DOUBLE_EQ(w->rightWaste(), 4.0);
+  EXPECT_DOUBLE_EQ(w->bottomWaste(), 8.0);
+
+  paper.sizeMM = QSizeF(148, 210);
+  w->setPrintHandler([&] { w->print("A5"); });
+  ASSERT_TRUE(w->execute());
+  EXPECT_EQ(w->recordedPages().page(0).sizeMM, QSizeF(148, 210));
+}
+
 // 10 pt fake font: line height 5 mm, ascent 4 mm. Section 10..40 mm holds six lines.
 TEST(PageWriter, LineGeometryAndLinesLeft) {
   auto w = FakeWriter();
