@@ -9,10 +9,10 @@ namespace quendrel::app {
 
 using namespace quendrel::base;
 
-TdmKorrektur::TdmKorrektur(FbTransaction* tr)
-    : m_eigene(&Datenbank().db()), m_tr(tr ? tr : &m_eigene), m_qu(&Datenbank().db(), m_tr) {
+TdmKorrektur::TdmKorrektur(FbConnection* db, FbTransaction* tr)
+    : m_eigene(db), m_tr(tr ? tr : &m_eigene), m_qu(db, m_tr) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
-  m_dt.SetConnection(&Datenbank().db());
+  m_dt.SetConnection(db);
   m_dt.SetTransaction(m_tr);
 }
 
@@ -88,7 +88,7 @@ bool TdmKorrektur::NachUpdate(int aAlteVersion) {
 }
 
 bool KorrekturVorUpdate() {
-  TdmKorrektur modul;
+  TdmKorrektur modul(&Datenbank().db());
   try {
     return modul.VorUpdate();
   } catch (const EProgrammEnde&) {
@@ -100,7 +100,7 @@ bool KorrekturVorUpdate() {
 }
 
 bool KorrekturNachUpdate(int aAlteVersion, FbTransaction& tr) {
-  TdmKorrektur modul(&tr);
+  TdmKorrektur modul(&Datenbank().db(), &tr);
   try {
     return modul.NachUpdate(aAlteVersion);
   } catch (const std::exception& e) {

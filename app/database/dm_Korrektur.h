@@ -13,6 +13,10 @@
 
 #include <QObject>
 
+namespace quendrel::base {
+class FbConnection;
+}
+
 namespace quendrel::app {
 
 // The builds below which a correction runs.
@@ -23,8 +27,9 @@ constexpr int KorrekturBuildArtikelStatus = 1022;
 class TdmKorrektur : public QObject {
   Q_OBJECT
 public:
-  // Works in `tr` (a transaction on the main connection), else in a transaction of its own.
-  explicit TdmKorrektur(base::FbTransaction* tr = nullptr);
+  // Works on the connection `db`: in `tr` (a transaction on it) when given, else in a
+  // transaction of its own.
+  explicit TdmKorrektur(base::FbConnection* db, base::FbTransaction* tr = nullptr);
   ~TdmKorrektur() override;
 
   // Before the alteration: connects the main connection when needed (and detaches it again, so
