@@ -1,5 +1,6 @@
-// The program: application object, UI services, command line, program date and start-up
-// switches, then the start road of the application.
+// The program: application object, the ending on SIGTERM/SIGINT, UI services, progress windows,
+// the printer, command line, program date and start-up switches, then the start road of the
+// application (docs/start.md).
 
 #include "app/database/ProgrammStart.h"
 #include "base/core/CommandLine.h"
@@ -8,6 +9,9 @@
 #include "base/sys/ql7_sys.h"
 #include "controls/services/QtUiServices.h"
 #include "controls/services/QuendrelApplication.h"
+#include "controls/services/SignalBeenden.h"
+#include "controls/progress/QtProgress.h"
+#include "documents/output/Printer.h"
 
 #include <QStringList>
 
@@ -16,12 +20,19 @@ int main(int argc, char** argv) {
   int exitCode = 1;
   {
     controls::QuendrelApplication application(argc, argv);
+    // Before the first attach, so that the Firebird client hands its signals on to us.
+    controls::InstallSignalBeenden();
     controls::QtUiServices ui;
     base::SetUiServices(&ui);
+    controls::QtProgress progress;
+    base::SetProgress(&progress);
+    // Page writers lay out for the system's default printer until another one is chosen.
+    documents::SelectPrinter(QString());
     base::SetStartParameters(application.arguments().mid(1));
     base::InitSystemdatum();
     base::InitSys();
     exitCode = app::Programmstart();
+    base::SetProgress(nullptr);
     base::SetUiServices(nullptr);
   }
   base::FbShutdown();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -86,7 +87,31 @@ FbDpb makeDpb(const FbConnectParams& p) {
   return dpb;
 }
 
+std::atomic<FbSignalHook> g_signalHook{nullptr};
+
+// Asked by the client library before it shuts down; a non-zero answer refuses the shutdown.
+int onClientShutdown(const int reason, const int /*mask*/, void* /*arg*/) {
+  if (reason != fb_shutrsn_signal)
+    return 0;
+  FbSignalHook hook = g_signalHook.load();
+  if (!hook)
+    return 0;
+  hook();
+  return 1;
+}
+
 } // namespace
+
+FbSignalHook SetFbSignalHook(FbSignalHook hook) {
+  static const bool registered = [] {
+    ISC_STATUS_ARRAY st;
+    fb_shutdown_callback(st, onClientShutdown, fb_shut_confirmation, nullptr);
+    FbCheck(st);
+    return true;
+  }();
+  Q_UNUSED(registered);
+  return g_signalHook.exchange(hook);
+}
 
 FbConnection::FbConnection(QObject* parent) : QObject(parent) {}
 

@@ -92,6 +92,19 @@ void EnsureFirebirdLockFolder();
 // every connection is closed.
 void FbShutdown();
 
+// Once a database or service is attached, the client library catches SIGINT and SIGTERM itself
+// and shuts its engine down while the program runs on. With a hook set, that shutdown is refused
+// and the hook is called instead, so the program can end through its own closing path and still
+// roll back and detach. The hook runs on one of the client library's threads: it must be
+// thread-safe and must not block (writing to a self-pipe is the intended use). nullptr restores
+// the client library's own handling; returns the previous hook. The first call registers the
+// shutdown callback with the client library, so call it before the first attach. The client's
+// signal thread starts at the first attach and loses, for good, a signal that comes before it
+// runs: a program keeps its own handler too (installed before the first attach, the client's
+// handler calls it).
+using FbSignalHook = void (*)();
+FbSignalHook SetFbSignalHook(FbSignalHook hook);
+
 // Builds a DPB (database parameter block) in the client library's format.
 class FbDpb {
 public:

@@ -1,5 +1,7 @@
 #include "controls/services/QtUiServices.h"
 
+#include "controls/services/SignalBeenden.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace quendrel::controls {
 
@@ -23,6 +27,28 @@ QMessageBox::StandardButton toQt(base::MsgResult r) {
   case base::MsgResult::No: return QMessageBox::No;
   }
   return QMessageBox::Ok;
+}
+
+bool hasButton(base::MsgButtons buttons, base::MsgResult r) {
+  switch (buttons) {
+  case base::MsgButtons::Ok: return r == base::MsgResult::Ok;
+  case base::MsgButtons::OkCancel: return r == base::MsgResult::Ok || r == base::MsgResult::Cancel;
+  case base::MsgButtons::YesNo: return r == base::MsgResult::Yes || r == base::MsgResult::No;
+  case base::MsgButtons::YesNoCancel: return r != base::MsgResult::Ok;
+  }
+  return false;
+}
+
+// What a box closed without a button answers: OK, No in a yes/no box, else Cancel.
+base::MsgResult closedAnswer(base::MsgButtons buttons) {
+  return buttons == base::MsgButtons::Ok      ? base::MsgResult::Ok
+       : buttons == base::MsgButtons::YesNo   ? base::MsgResult::No
+                                              : base::MsgResult::Cancel;
+}
+
+// The answer of a box while the program ends: its default button when it has it.
+base::MsgResult endingAnswer(base::MsgButtons buttons, base::MsgResult defaultButton) {
+  return hasButton(buttons, defaultButton) ? defaultButton : closedAnswer(buttons);
 }
 
 } // namespace
@@ -44,6 +70,11 @@ QWidget* QtUiServices::DialogParent() const {
 
 base::MsgResult QtUiServices::MessageBox(base::MsgKind kind, const QString& caption, const QString& text,
                                          base::MsgButtons buttons, base::MsgResult defaultButton) {
+  if (BeendenAngefordert()) {
+    // Nobody is left to answer; the text goes to stderr instead of being lost.
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(MitZeilenumbruechen(text)));
+    return endingAnswer(buttons, defaultButton);
+  }
   QMessageBox box(DialogParent());
   switch (kind) {
   case base::MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
@@ -74,17 +105,19 @@ base::MsgResult QtUiServices::MessageBox(base::MsgKind kind, const QString& capt
   if (buttons == base::MsgButtons::YesNo)
     box.setEscapeButton(QMessageBox::No);
   switch (box.exec()) {
+  case QMessageBox::Ok: return base::MsgResult::Ok;
   case QMessageBox::Yes: return base::MsgResult::Yes;
   case QMessageBox::No: return base::MsgResult::No;
   case QMessageBox::Cancel: return base::MsgResult::Cancel;
-  default: return buttons == base::MsgButtons::Ok ? base::MsgResult::Ok
-         : buttons == base::MsgButtons::YesNo      ? base::MsgResult::No
-                                                   : base::MsgResult::Cancel;
+  default:
+    // No button: closed, or its loop ended because the program ends.
+    return BeendenAngefordert() ? endingAnswer(buttons, defaultButton) : closedAnswer(buttons);
   }
 }
 
 void QtUiServices::Beep() {
-  QApplication::beep();
+  if (!BeendenAngefordert())
+    QApplication::beep();
 }
 
 QString QtUiServices::ClipboardText() {
@@ -115,11 +148,15 @@ void QtUiServices::ShowHint(const QString& text) {
 }
 
 bool QtUiServices::OpenWithDesktop(const QString& target) {
+  if (BeendenAngefordert())
+    return false;
   QUrl url = QUrl::fromUserInput(target);
   return QDesktopServices::openUrl(url);
 }
 
 bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fileName) {
+  if (BeendenAngefordert())
+    return false;
   QString f = QFileDialog::getOpenFileName(DialogParent(), r.caption,
                                            r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName,
                                            r.filter);
@@ -130,6 +167,8 @@ bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fil
 }
 
 bool QtUiServices::OpenFilesDialog(const base::FileDialogRequest& r, QStringList& fileNames) {
+  if (BeendenAngefordert())
+    return false;
   QStringList f = QFileDialog::getOpenFileNames(DialogParent(), r.caption, r.folder, r.filter);
   if (f.isEmpty())
     return false;
@@ -138,6 +177,8 @@ bool QtUiServices::OpenFilesDialog(const base::FileDialogRequest& r, QStringList
 }
 
 bool QtUiServices::SaveFileDialog(const base::FileDialogRequest& r, QString& fileName) {
+  if (BeendenAngefordert())
+    return false;
   QFileDialog dlg(DialogParent(), r.caption, r.folder, r.filter);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   if (!r.fileName.isEmpty())
@@ -153,6 +194,8 @@ bool QtUiServices::SaveFileDialog(const base::FileDialogRequest& r, QString& fil
 }
 
 bool QtUiServices::SelectFolderDialog(const QString& caption, QString& folder) {
+  if (BeendenAngefordert())
+    return false;
   QString f = QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
   if (f.isEmpty())
     return false;
@@ -161,6 +204,8 @@ bool QtUiServices::SelectFolderDialog(const QString& caption, QString& folder) {
 }
 
 bool QtUiServices::InputText(const QString& caption, const QString& prompt, QString& value) {
+  if (BeendenAngefordert())
+    return false;
   bool ok = false;
   QString t = QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, value, &ok);
   if (!ok)

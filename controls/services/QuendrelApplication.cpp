@@ -25,6 +25,7 @@ void ShowCurrentException() {
   try {
     throw;
   } catch (const base::EAbort&) {
+  } catch (const base::EProgrammEnde&) {
   } catch (const base::Exception& e) {
     showError(e.message());
   } catch (const std::exception& e) {
@@ -39,6 +40,9 @@ QuendrelApplication::QuendrelApplication(int& argc, char** argv) : QApplication(
 bool QuendrelApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const base::EProgrammEnde& e) {
+    // Every running event loop ends; the main loop returns the code, and the closing path runs.
+    QCoreApplication::exit(e.ExitCode);
   } catch (...) {
     ShowCurrentException();
   }

@@ -2,7 +2,8 @@
 
 // The program's application object. Every event passes through notify(), which catches every
 // exception so that none crosses the Qt event loop: the silent abort (base::EAbort) ends its
-// operation without a word, every other exception is shown in the error box.
+// operation without a word, base::EProgrammEnde ends every running event loop with its exit code
+// (the main loop returns it), every other exception is shown in the error box.
 
 #include <QApplication>
 
@@ -17,7 +18,8 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the exception being handled (call inside a catch block): nothing for base::EAbort, the
+// Shows the exception being handled (call inside a catch block): nothing for base::EAbort and
+// base::EProgrammEnde, the
 // error box with its message for any other. Never throws. For code that runs outside the event
 // loop, such as the start-up in main().
 void ShowCurrentException();

@@ -118,3 +118,31 @@ TEST_F(QtUi, HintGoesToTheMainWindowsStatusBar) {
 TEST(Zeilenumbrueche, CarriageReturnsBecomeLineBreaks) {
   EXPECT_EQ(U("a\nb\n\nc\n"), controls::MitZeilenumbruechen(U("a\rb\r\rc\r\n")));
 }
+
+// A regression: OK in an OK/Cancel box answered Cancel.
+TEST_F(QtUi, EachButtonAnswersItself) {
+  struct Fall {
+    base::MsgButtons buttons;
+    QMessageBox::StandardButton click;
+    base::MsgResult erwartet;
+  };
+  using B = base::MsgButtons;
+  using R = base::MsgResult;
+  const Fall faelle[] = {
+      {B::Ok, QMessageBox::Ok, R::Ok},
+      {B::OkCancel, QMessageBox::Ok, R::Ok},
+      {B::OkCancel, QMessageBox::Cancel, R::Cancel},
+      {B::YesNo, QMessageBox::Yes, R::Yes},
+      {B::YesNo, QMessageBox::No, R::No},
+      {B::YesNoCancel, QMessageBox::Yes, R::Yes},
+      {B::YesNoCancel, QMessageBox::No, R::No},
+      {B::YesNoCancel, QMessageBox::Cancel, R::Cancel},
+  };
+  for (const Fall& fall : faelle) {
+    whenBoxOpens([&](QMessageBox* box) { box->button(fall.click)->click(); });
+    // The default button is never the one clicked, so the answer can only come from the click.
+    const R standard = fall.erwartet == R::Cancel ? R::Ok : R::Cancel;
+    EXPECT_EQ(fall.erwartet, m_ui.MessageBox(base::MsgKind::Question, U("Frage"), U("Weiter?"), fall.buttons, standard))
+        << int(fall.buttons) << " " << fall.click;
+  }
+}

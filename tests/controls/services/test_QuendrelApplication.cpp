@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,17 @@ TEST(QuendrelApplication, NoExceptionCrossesTheEventLoop) {
     EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
     EXPECT_EQ(U(c.box), ui.boxes[0].text);
   }
+}
+
+// Thrown from a handler deep inside a running loop, the program's end leaves every loop with its
+// exit code and shows nothing.
+TEST(QuendrelApplication, ProgrammEndeFromAHandlerEndsTheLoopWithItsCode) {
+  RecordingUi ui;
+  Werfer w([] { throw base::EProgrammEnde(3); });
+  QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+  QEventLoop loop;
+  EXPECT_EQ(3, loop.exec());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(QuendrelApplication, ShowCurrentExceptionOutsideTheLoop) {

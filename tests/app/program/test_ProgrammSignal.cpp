@@ -1,0 +1,182 @@
+// The built program, ended by SIGTERM or SIGINT while it waits in a box with its database attached:
+// it must end through its normal closing path within seconds and leave the database clean. Before,
+// the Firebird client caught the signal for itself, shut its engine down and the program waited
+// on in its box.
+//
+// The box: a database last used by a newer build (PROJEKTBUILD " 1039 ") makes the start show an
+// information box before the structure check, with the main connection attached; once the box is
+// answered the start ends with exit code 1. The signal answers the box as OK would, so the
+// closing path gives that same code 1.
+
+#include "base/db/FbConnection.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <cstdlib>
+#include <signal.h>
+
+using namespace quendrel;
+
+namespace {
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+// The summed user and system CPU time of a process in clock ticks, -1 when it is gone; its state
+// letter goes to `state`.
+long long cpuTicks(qint64 pid, char& state) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray stat = f.readAll();
+  // The command name in parentheses may hold spaces; the fields follow the last ')'.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13)
+    return -1;
+  state = fields[0].isEmpty() ? '?' : fields[0][0];
+  return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+// True when the process holds `file` open.
+bool holdsOpen(qint64 pid, const QString& file) {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  const QString wanted = QFileInfo(file).canonicalFilePath();
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget() == wanted)
+      return true;
+  return false;
+}
+
+// A folder with the config file of an embedded database in it, the program started on it with
+// the offscreen platform and its home folders in the same folder.
+struct ProgrammOrdner {
+  QTemporaryDir dir;
+  QString datenbank = dir.filePath(U("daten.fdb"));
+  QString conf = dir.filePath(U("quendrel.IBConf"));
+
+  ProgrammOrdner() {
+    QFile f(conf);
+    if (f.open(QIODevice::WriteOnly))
+      f.write(("SERVER=\r\nDATABASE=" + datenbank + "\r\nUSER_NAME=SYSDBA\r\n").toUtf8());
+    // The program and this test must share the embedded engine's lock folder.
+    base::EnsureFirebirdLockFolder();
+    // The engine's threads must be gone before this process (and its leak check) ends.
+    static const bool shutdownRegistered = std::atexit(base::FbShutdown) == 0;
+    Q_UNUSED(shutdownRegistered);
+  }
+
+  void Start(QProcess& p) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
+    env.insert(U("HOME"), dir.path());
+    env.insert(U("XDG_CONFIG_HOME"), dir.filePath(U("config")));
+    env.insert(U("XDG_DATA_HOME"), dir.filePath(U("data")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(U(QUENDREL_PROGRAM), {U("Datenbank=") + conf});
+  }
+
+  // Runs `work` on the database in one committed transaction of a connection of its own.
+  template <class F> void MitDatenbank(F work) {
+    base::FbConnection db;
+    base::FbConnectParams params;
+    params.database = datenbank;
+    db.Attach(params);
+    work(db);
+    db.Detach();
+  }
+};
+
+struct SignalFall {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalFall& fall, std::ostream* os) {
+  *os << fall.name;
+}
+
+class ProgrammSignal : public ::testing::TestWithParam<SignalFall> {};
+
+} // namespace
+
+TEST_P(ProgrammSignal, EndsThroughTheClosingPathAndLeavesTheDatabaseClean) {
+  ProgrammOrdner o;
+  ASSERT_TRUE(o.dir.isValid());
+
+  // The first start creates the database and ends by itself.
+  {
+    QProcess erster;
+    o.Start(erster);
+    ASSERT_TRUE(erster.waitForFinished(120000)) << erster.readAll().constData();
+    ASSERT_EQ(0, erster.exitCode()) << erster.readAll().constData();
+  }
+  o.MitDatenbank([](base::FbConnection& db) {
+    base::FbTransaction tr(&db);
+    base::FbQuery q(&db, &tr);
+    q.SetSQL(U("UPDATE RE_PAR SET WERT = :WERT WHERE NAME = 'PROJEKTBUILD'"));
+    q.ParamByName(U("WERT")).SetString(U(" 1039 "));
+    q.ExecQuery();
+    q.Close();
+    tr.Commit();
+  });
+
+  QProcess programm;
+  o.Start(programm);
+  ASSERT_TRUE(programm.waitForStarted());
+  const qint64 pid = programm.processId();
+
+  // Waiting in the box: the database file is open and the process has used no CPU for a second.
+  QDeadlineTimer deadline(120000);
+  int ruhig = 0;
+  long long zuletzt = -2;
+  while (ruhig < 10 && !deadline.hasExpired() && programm.state() == QProcess::Running) {
+    QThread::msleep(100);
+    char state = '?';
+    const long long ticks = cpuTicks(pid, state);
+    ruhig = (ticks == zuletzt && state == 'S' && holdsOpen(pid, o.datenbank)) ? ruhig + 1 : 0;
+    zuletzt = ticks;
+  }
+  ASSERT_EQ(QProcess::Running, programm.state()) << programm.readAll().constData();
+  ASSERT_EQ(10, ruhig) << "the program never came to wait in its box";
+
+  QElapsedTimer bisEnde;
+  bisEnde.start();
+  ASSERT_EQ(0, ::kill(pid_t(pid), GetParam().signal));
+  const bool beendet = programm.waitForFinished(5000);
+  const qint64 dauer = bisEnde.elapsed();
+  if (!beendet) {
+    programm.kill();
+    programm.waitForFinished();
+  }
+  const QByteArray ausgabe = programm.readAll();
+  ASSERT_TRUE(beendet) << "still running " << dauer << " ms after the signal\n" << ausgabe.constData();
+  EXPECT_EQ(QProcess::NormalExit, programm.exitStatus()) << ausgabe.constData();
+  EXPECT_EQ(1, programm.exitCode()) << ausgabe.constData();
+
+  // The database opens again and holds what it held.
+  QString build;
+  o.MitDatenbank([&](base::FbConnection& db) {
+    build = test::QueryValue(db, U("SELECT WERT FROM RE_PAR WHERE NAME = 'PROJEKTBUILD'"));
+  });
+  EXPECT_EQ(U(" 1039 "), build);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signale, ProgrammSignal,
+                         ::testing::Values(SignalFall{"SIGTERM", SIGTERM}, SignalFall{"SIGINT", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalFall>& info) { return info.param.name; });
