@@ -3,6 +3,7 @@
 #include "base/core/TextCase.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
+#include "base/text/TextDecoding.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -585,18 +586,8 @@ void TCustomXmlReader::LoadFromFile(const QString& FileName) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(FileName));
-  const QByteArray data = f.readAll();
-  QString text;
-  if (data.startsWith("\xEF\xBB\xBF")) {
-    text = QString::fromUtf8(data.mid(3));
-  } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(QStringConverter::Utf16); // the byte-order mark gives the byte order
-    text = decoder(data);
-  } else {
-    QStringDecoder decoder("windows-1252");
-    text = decoder.isValid() ? QString(decoder(data)) : QString::fromLatin1(data);
-  }
-  Parse(text);
+  // Without a byte-order mark: UTF-8 when the bytes are valid UTF-8, else the system code page.
+  Parse(DecodeText(f.readAll(), "Windows-1252"));
 }
 
 void TCustomXmlReader::LoadFromStream(QIODevice& Stream) {

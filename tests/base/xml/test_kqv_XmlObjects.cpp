@@ -332,6 +332,19 @@ TEST(XmlWriter, FileWithoutBomIsReadAsWindows1252) {
   EXPECT_EQ(doc.Root()->GetAttr(QStringLiteral("v")), QStringLiteral("Grüße €"));
 }
 
+// An editor that saves UTF-8 without a mark: valid UTF-8 is read as such.
+TEST(XmlWriter, FileWithoutBomInValidUtf8IsReadAsUtf8) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("utf8.xml"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<?xml version=\"1.0\"?>\n<A v=\"Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC\"/>\n");
+  f.close();
+  TkqvXMLFile doc(QStringLiteral("Root"));
+  doc.LoadFromFile(path, true);
+  EXPECT_EQ(doc.Root()->GetAttr(QStringLiteral("v")), QStringLiteral("Grüße €"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Attributes and typed accessors
 
