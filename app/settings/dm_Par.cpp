@@ -220,15 +220,22 @@ void TdmFast::LieferantenVorsibenToKeyComboBoxA(IKeyComboBox* aCB) {
     return;
   aCB->Clear();
   aCB->AddKey(QString(), QStringLiteral("alle Lieferanten"));
-  FbReadScope lesen(m_tr);
-  QuExec(m_qu, QStringLiteral("SELECT  A.DATANORMVORSILBE  FROM RE_ADRESSEN A  WHERE A.ART=") + QString::number(2) +
-                   QStringLiteral(" AND NOT A.DATANORMVORSILBE IS NULL") + QStringLiteral(" ORDER BY A.DATANORMVORSILBE"));
-  while (!m_qu.Eof()) {
-    const QString vorsilbe = m_qu.Field(0).AsString();
-    aCB->AddKey(vorsilbe, vorsilbe);
-    m_qu.Next();
+  {
+    FbReadScope lesen(m_tr);
+    QuExec(m_qu,
+           QStringLiteral("SELECT  A.DATANORMVORSILBE  FROM RE_ADRESSEN A  WHERE A.ART=:ART"
+                          " AND NOT A.DATANORMVORSILBE IS NULL ORDER BY A.DATANORMVORSILBE"),
+           {{"ART", 2}});
+    while (!m_qu.Eof()) {
+      const QString vorsilbe = m_qu.Field(0).AsString();
+      aCB->AddKey(vorsilbe, vorsilbe);
+      m_qu.Next();
+    }
+    m_qu.Close();
   }
-  m_qu.Close();
+  // Filling is no choice of the user: "alle Lieferanten" is shown without firing the change
+  // handler, which would reload the list that is being filled.
+  aCB->FirstKeyOhneOnChange();
 }
 
 void TdmFast::VorlagenToKeyComboBox(IKeyComboBox* aCB, const QString& aVerzeichnis) {

@@ -141,6 +141,9 @@ public:
   virtual int KeyCount() const = 0;
   // A hint the box shows on hovering; boxes without one ignore it.
   virtual void SetHint(const QString& text) { Q_UNUSED(text); }
+  // Chooses the first key without firing the box's change event (a filler's final step); boxes
+  // without a current key ignore it.
+  virtual void FirstKeyOhneOnChange() {}
 };
 int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
                          bool leeren);

@@ -211,7 +211,8 @@ QList<TqlxParameterKind> BuiltInKinds() {
                   SetDown(button->defaultAction(), button,
                           ini.ReadBool(s, o->objectName(), IsDown(button->defaultAction(), button)));
                 }});
-  kinds.append({180, [](const QObject* o) { return Is<QComboBox>(o); },
+  // Key combo boxes are combo boxes too, but keep their key in a row of their own (order 40).
+  kinds.append({180, [](const QObject* o) { return Is<QComboBox>(o) && !o->inherits("quendrel::controls::TqlxKeyComboBox"); },
                 [](TqlxParameter&, TkqvIniFile& ini, const QString& s, QObject* o) {
                   ini.WriteInteger(s, o->objectName(), static_cast<QComboBox*>(o)->currentIndex());
                 },

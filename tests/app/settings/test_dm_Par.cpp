@@ -25,9 +25,12 @@ QString wertIstNull(AppTestDatenbank& fx, const QString& name) {
 class RecordingBox : public base::IKeyComboBox {
 public:
   QStringList eintraege;
+  // The number of entries when the first key was chosen without firing; -1: never chosen.
+  int eintraegeBeimWaehlen = -1;
   void Clear() override { eintraege.clear(); }
   void AddKey(const QString& key, const QString& text) override { eintraege << key + QLatin1Char('|') + text; }
   int KeyCount() const override { return int(eintraege.size()); }
+  void FirstKeyOhneOnChange() override { eintraegeBeimWaehlen = int(eintraege.size()); }
 };
 
 } // namespace
@@ -270,9 +273,13 @@ TEST(dmFast, AddressLookupsAndKeyBoxes) {
                          QStringLiteral("1|K-0002 Müller")}),
             box.eintraege);
 
+  EXPECT_EQ(-1, box.eintraegeBeimWaehlen);
+
   dmFast().LieferantenVorsibenToKeyComboBoxA(&box);
   EXPECT_EQ((QStringList{QStringLiteral("|alle Lieferanten"), QStringLiteral("AE|AE"), QStringLiteral("GH|GH")}),
             box.eintraege);
+  // The first key is chosen quietly once the list is complete.
+  EXPECT_EQ(3, box.eintraegeBeimWaehlen);
 
   // Released text and report templates of the folder only, by name.
   const char* vorlagen[] = {"1, 'V', 'RECHNUNGEN', '_RECHNUNG.VOR', 1, 'Rechnung'",
