@@ -126,6 +126,7 @@ int TdmDruckV::VerwendeteVariablenToSL(QStringList* aSL, const QString& aVerzeic
   }
   DataSetOpenSQL(m_dt, QStringLiteral("SELECT * FROM RE_DRUCKV WHERE ") + bedingung + QStringLiteral(" ORDER BY BEZDATEI"),
                  true);
+  m_dt.FetchAll(); // the progress needs the number of all rows, not of the first batch
   ProgressRun tacho(m_dt.RecordCount() + 1);
   TField* bezdatei = m_dt.FieldByName(QStringLiteral("BEZDATEI"));
   TField* inhalt = m_dt.FieldByName(QStringLiteral("INHALT"));

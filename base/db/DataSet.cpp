@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quendrel::base {
 
@@ -272,6 +273,11 @@ void TDataSet::checkActive() const {
     throw EDatabaseError(QStringLiteral("Die Datenmenge ist geschlossen"));
 }
 
+void TDataSet::checkCanModify() const {
+  if (ReadOnly)
+    throw EDatabaseError(QStringLiteral("Die Datenmenge kann nicht geändert werden"));
+}
+
 void TDataSet::setState(TDataSetState s) {
   if (s == m_state)
     return;
@@ -302,23 +308,35 @@ void TDataSet::EnableControls() {
   }
 }
 
-void TDataSet::setRows(std::vector<Row> rows) {
-  m_rows = std::move(rows);
-  applySort();
-  m_current = m_rows.empty() ? -1 : 0;
-  m_bof = true;
-  m_eof = m_rows.empty();
-}
-
 void TDataSet::Open() {
   if (Active())
     return;
+  emit rowsAboutToBeReset();
   std::vector<Row> rows;
-  DoOpen(rows);
+  try {
+    DoOpen(rows);
+    // A sort order needs every row.
+    if (sortField() >= 0)
+      while (DoCanFetch())
+        DoFetch(rows, std::numeric_limits<int>::max());
+  } catch (...) {
+    try {
+      DoClose();
+    } catch (...) {
+      // The open failure is the one to report.
+    }
+    emit rowsReset();
+    throw;
+  }
   for (Row& r : rows)
     r.resize(m_fields.size());
-  setRows(std::move(rows));
+  sortRows(rows);
+  m_rows = std::move(rows);
+  m_current = m_rows.empty() ? -1 : 0;
+  m_bof = true;
+  m_eof = m_rows.empty();
   setState(TDataSetState::dsBrowse);
+  emit rowsReset();
   notifyData();
   emit afterOpen(this);
 }
@@ -326,6 +344,7 @@ void TDataSet::Open() {
 void TDataSet::Close() {
   if (!Active())
     return;
+  emit rowsAboutToBeReset();
   m_buffer.clear();
   m_rows.clear();
   m_current = -1;
@@ -333,10 +352,66 @@ void TDataSet::Close() {
   m_modified = false;
   DoClose();
   setState(TDataSetState::dsInactive);
+  emit rowsReset();
   notifyData();
 }
 
+bool TDataSet::CanFetchMore() const { return Active() && DoCanFetch(); }
+
+void TDataSet::appendRows(std::vector<Row> rows) {
+  if (rows.empty())
+    return;
+  const int first = int(m_rows.size());
+  const int last = first + int(rows.size()) - 1;
+  emit rowsAboutToBeInserted(first, last);
+  m_rows.reserve(m_rows.size() + rows.size());
+  for (Row& r : rows) {
+    r.resize(m_fields.size());
+    m_rows.push_back(std::move(r));
+  }
+  if (m_current < 0) {
+    // Rows arrived in a data set that had none: the first becomes current, as after Open.
+    m_current = 0;
+    m_bof = true;
+    m_eof = false;
+  }
+  emit rowsInserted(first, last);
+  notifyData();
+}
+
+int TDataSet::FetchMore(int maxRows) {
+  if (!CanFetchMore() || maxRows <= 0)
+    return 0;
+  std::vector<Row> rows;
+  try {
+    DoFetch(rows, maxRows);
+  } catch (...) {
+    // Keep what was read before the failure.
+    appendRows(std::move(rows));
+    throw;
+  }
+  const int n = int(rows.size());
+  appendRows(std::move(rows));
+  return n;
+}
+
+void TDataSet::FetchAll() {
+  while (CanFetchMore())
+    FetchMore(std::numeric_limits<int>::max());
+}
+
+bool TDataSet::fetchUpTo(int index) {
+  while (index >= int(m_rows.size()) && CanFetchMore())
+    FetchMore(std::max(m_fetchBatch, index + 1 - int(m_rows.size())));
+  return index < int(m_rows.size());
+}
+
 const TDataSet::Row* TDataSet::currentRow() const {
+  if (m_readRow >= 0) {
+    if (m_state == TDataSetState::dsEdit && m_readRow == m_current)
+      return &m_buffer;
+    return m_readRow < int(m_rows.size()) ? &m_rows[size_t(m_readRow)] : nullptr;
+  }
   if (IsEditing())
     return &m_buffer;
   if (m_current < 0 || m_current >= int(m_rows.size()))
@@ -349,6 +424,29 @@ QVariant TDataSet::fieldValue(int index) const {
   if (!r || index < 0 || index >= int(r->size()))
     return QVariant();
   return (*r)[size_t(index)];
+}
+
+QVariant TDataSet::ValueAt(int row, int fieldIndex) const {
+  if (row < 0 || row >= int(m_rows.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+    return QVariant();
+  const Row& r = (m_state == TDataSetState::dsEdit && row == m_current) ? m_buffer : m_rows[size_t(row)];
+  return r[size_t(fieldIndex)];
+}
+
+QString TDataSet::DisplayTextAt(int row, int fieldIndex) const { return readAt(row, fieldIndex, true); }
+QString TDataSet::TextAt(int row, int fieldIndex) const { return readAt(row, fieldIndex, false); }
+
+QString TDataSet::readAt(int row, int fieldIndex, bool display) const {
+  if (row < 0 || row >= int(m_rows.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+    return QString();
+  struct ReadRow {
+    int& slot;
+    int saved;
+    ~ReadRow() { slot = saved; }
+  } guard{m_readRow, m_readRow};
+  m_readRow = row;
+  const TField& f = *m_fields[size_t(fieldIndex)];
+  return display ? f.DisplayText() : f.AsString();
 }
 
 void TDataSet::setFieldValue(int index, const QVariant& value) {
@@ -374,6 +472,7 @@ void TDataSet::Last() {
   checkActive();
   if (IsEditing())
     Post();
+  FetchAll();
   m_current = int(m_rows.size()) - 1;
   m_eof = true;
   m_bof = m_rows.empty();
@@ -384,7 +483,7 @@ void TDataSet::Next() {
   checkActive();
   if (IsEditing())
     Post();
-  if (m_current + 1 < int(m_rows.size())) {
+  if (fetchUpTo(m_current + 1)) {
     ++m_current;
     m_bof = false;
     notifyScroll();
@@ -408,13 +507,30 @@ void TDataSet::Prior() {
 
 void TDataSet::SetRecNo(int index) {
   checkActive();
-  if (index < 0 || index >= int(m_rows.size()))
+  if (index < 0 || !fetchUpTo(index))
     return;
   if (IsEditing())
     Post();
   m_current = index;
   m_bof = m_eof = false;
   notifyScroll();
+}
+
+bool TDataSet::rowMatches(const Row& row, const std::vector<int>& fields, const QVariantList& values) const {
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const QVariant& a = row[size_t(fields[k])];
+    const QVariant& b = values[qsizetype(k)];
+    bool match;
+    if (!a.isValid() || !b.isValid())
+      match = !a.isValid() && !b.isValid();
+    else if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+      match = a.toString() == b.toString();
+    else
+      match = QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+    if (!match)
+      return false;
+  }
+  return true;
 }
 
 bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues) {
@@ -425,30 +541,57 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& keyValues) {
     idx.push_back(FieldByName(name)->Index());
   if (idx.size() != size_t(keyValues.size()) || idx.empty())
     return false;
-  for (size_t r = 0; r < m_rows.size(); ++r) {
-    bool match = true;
-    for (size_t k = 0; k < idx.size() && match; ++k) {
-      const QVariant& a = m_rows[r][size_t(idx[k])];
-      const QVariant& b = keyValues[qsizetype(k)];
-      if (!a.isValid() || !b.isValid())
-        match = !a.isValid() && !b.isValid();
-      else if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        match = a.toString() == b.toString();
-      else
-        match = QVariant::compare(a, b) == QPartialOrdering::Equivalent;
-    }
-    if (match) {
+  for (size_t r = 0;; ++r) {
+    if (r >= m_rows.size() && !fetchUpTo(int(r)))
+      return false;
+    if (rowMatches(m_rows[r], idx, keyValues)) {
       SetRecNo(int(r));
       return true;
     }
   }
-  return false;
+}
+
+void TDataSet::Refresh() {
+  checkActive();
+  if (IsEditing())
+    Post();
+  std::vector<Row> rows;
+  const int held = int(m_rows.size());
+  if (!DoRefresh(rows, sortField() >= 0 ? -1 : std::max(held, m_fetchBatch)))
+    return;
+  for (Row& r : rows)
+    r.resize(m_fields.size());
+  sortRows(rows);
+  const int kept = std::min(held, int(rows.size()));
+  if (int(rows.size()) < held) {
+    emit rowsAboutToBeRemoved(kept, held - 1);
+    m_rows.resize(size_t(kept));
+    emit rowsRemoved(kept, held - 1);
+  }
+  for (int i = 0; i < kept; ++i)
+    m_rows[size_t(i)] = std::move(rows[size_t(i)]);
+  if (m_current >= kept)
+    m_current = kept - 1;
+  if (kept > 0)
+    emit rowsChanged(0, kept - 1);
+  if (int(rows.size()) > held) {
+    emit rowsAboutToBeInserted(held, int(rows.size()) - 1);
+    for (size_t i = size_t(held); i < rows.size(); ++i)
+      m_rows.push_back(std::move(rows[i]));
+    emit rowsInserted(held, int(rows.size()) - 1);
+    if (m_current < 0)
+      m_current = 0;
+  }
+  m_eof = m_rows.empty();
+  m_bof = m_current <= 0;
+  notifyData();
 }
 
 void TDataSet::Edit() {
   checkActive();
   if (IsEditing())
     return;
+  checkCanModify();
   if (m_rows.empty()) {
     Insert();
     return;
@@ -460,6 +603,7 @@ void TDataSet::Edit() {
 
 void TDataSet::Insert() {
   checkActive();
+  checkCanModify();
   if (IsEditing())
     Post();
   m_buffer.assign(m_fields.size(), QVariant());
@@ -470,8 +614,10 @@ void TDataSet::Insert() {
 
 void TDataSet::Append() {
   checkActive();
+  checkCanModify();
   if (IsEditing())
     Post();
+  FetchAll();
   m_buffer.assign(m_fields.size(), QVariant());
   m_insertAt = int(m_rows.size());
   m_modified = false;
@@ -488,34 +634,50 @@ void TDataSet::Post() {
   emit beforePost(this);
   BeforePostHook(m_buffer);
   const bool inserting = m_state == TDataSetState::dsInsert;
+  // An open cursor would deliver the inserted row a second time (see the header).
+  if (inserting)
+    FetchAll();
   DoPost(m_buffer, inserting);
-  if (inserting) {
-    m_rows.insert(m_rows.begin() + m_insertAt, m_buffer);
-    m_current = m_insertAt;
-  } else {
-    m_rows[size_t(m_current)] = m_buffer;
-  }
-  if (!m_sortField.isEmpty()) {
-    // Keep the posted row current after re-sorting.
-    Row posted = m_rows[size_t(m_current)];
-    m_rows.erase(m_rows.begin() + m_current);
-    m_rows.push_back(posted);
-    m_current = int(m_rows.size()) - 1;
-    applySort();
-  }
+  const bool sorted = sortField() >= 0;
+  const int from = m_current;
+  const int to = inserting ? (sorted ? sortedPosition(m_buffer, -1) : std::clamp(m_insertAt, 0, int(m_rows.size())))
+                           : (sorted ? sortedPosition(m_buffer, from) : from);
+  Row posted = std::move(m_buffer);
   m_buffer.clear();
   m_modified = false;
   m_eof = m_bof = false;
-  setState(TDataSetState::dsBrowse);
+  // Browse state before the row signals, so their listeners read the stored rows; announced after.
+  m_state = TDataSetState::dsBrowse;
+  if (inserting) {
+    emit rowsAboutToBeInserted(to, to);
+    m_rows.insert(m_rows.begin() + to, std::move(posted));
+    m_current = to;
+    emit rowsInserted(to, to);
+  } else {
+    m_rows[size_t(from)] = std::move(posted);
+    if (to != from) {
+      emit rowAboutToBeMoved(from, to);
+      Row moved = std::move(m_rows[size_t(from)]);
+      m_rows.erase(m_rows.begin() + from);
+      m_rows.insert(m_rows.begin() + to, std::move(moved));
+      m_current = to;
+      emit rowMoved(from, to);
+    }
+    emit rowsChanged(to, to);
+  }
+  emit stateChanged(m_state);
   notifyData();
 }
 
 void TDataSet::Cancel() {
   if (!IsEditing())
     return;
+  const bool edited = m_state == TDataSetState::dsEdit && m_modified;
   m_buffer.clear();
   m_modified = false;
   setState(TDataSetState::dsBrowse);
+  if (edited)
+    emit rowsChanged(m_current, m_current);
   notifyScroll();
 }
 
@@ -525,69 +687,104 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
+  checkCanModify();
   if (IsEditing())
     Cancel();
   if (m_rows.empty())
     throw EDatabaseError(QStringLiteral("Die Datenmenge ist leer"));
   DoDelete(m_rows[size_t(m_current)]);
-  m_rows.erase(m_rows.begin() + m_current);
-  if (m_current >= int(m_rows.size()))
-    m_current = int(m_rows.size()) - 1;
+  const int gone = m_current;
+  emit rowsAboutToBeRemoved(gone, gone);
+  m_rows.erase(m_rows.begin() + gone);
+  m_current = std::min(gone, int(m_rows.size()) - 1);
+  emit rowsRemoved(gone, gone);
+  // The next row moves up into the deleted one's place, fetched when it was not held yet.
+  if (fetchUpTo(gone))
+    m_current = gone;
   m_eof = m_rows.empty();
   notifyData();
+}
+
+int TDataSet::sortField() const {
+  if (m_sortField.isEmpty())
+    return -1;
+  TField* f = FindField(m_sortField);
+  return f ? f->Index() : -1;
+}
+
+bool TDataSet::rowLess(const Row& ra, const Row& rb, size_t i) const {
+  const QVariant& a = ra[i];
+  const QVariant& b = rb[i];
+  if (!a.isValid() || !b.isValid())
+    return !a.isValid() && b.isValid(); // NULL first
+  if (a.typeId() == QMetaType::QString)
+    return QString::compare(a.toString(), b.toString(),
+                            m_sortCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) < 0;
+  return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+int TDataSet::sortedPosition(const Row& row, int skip) const {
+  const size_t f = size_t(sortField());
+  const bool desc = m_sortDescending;
+  // Rows other than `skip` are in order: count those that come before `row` or tie with it.
+  int lo = 0, hi = int(m_rows.size()) - (skip >= 0 ? 1 : 0);
+  auto at = [&](int k) -> const Row& { return m_rows[size_t(skip >= 0 && k >= skip ? k + 1 : k)]; };
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const bool rowFirst = desc ? rowLess(at(mid), row, f) : rowLess(row, at(mid), f);
+    if (rowFirst)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+void TDataSet::sortRows(std::vector<Row>& rows) const {
+  const int f = sortField();
+  if (f < 0)
+    return;
+  const bool desc = m_sortDescending;
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
+    return desc ? rowLess(y, x, size_t(f)) : rowLess(x, y, size_t(f));
+  });
 }
 
 void TDataSet::SortBy(const QString& fieldName, bool caseInsensitive, bool descending) {
   if (!fieldName.isEmpty())
     FieldByName(fieldName);
+  if (IsEditing())
+    Post();
   m_sortField = fieldName;
   m_sortCaseInsensitive = caseInsensitive;
   m_sortDescending = descending;
-  if (IsEditing())
-    Post();
-  if (Active()) {
-    applySort();
-    m_current = m_rows.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    notifyData();
-  }
-}
-
-void TDataSet::applySort() {
-  if (m_sortField.isEmpty())
+  if (!Active())
     return;
-  TField* f = FindField(m_sortField);
-  if (!f)
-    return;
-  const size_t i = size_t(f->Index());
-  const bool ci = m_sortCaseInsensitive, desc = m_sortDescending;
-  // The current row is the last one while a posted row is re-placed; track it by identity.
-  Row* tracked = m_current >= 0 && m_current < int(m_rows.size()) ? &m_rows[size_t(m_current)] : nullptr;
-  std::vector<size_t> order(m_rows.size());
-  for (size_t k = 0; k < order.size(); ++k)
-    order[k] = k;
-  auto less = [&](size_t x, size_t y) {
-    const QVariant& a = m_rows[x][i];
-    const QVariant& b = m_rows[y][i];
-    if (!a.isValid() || !b.isValid())
-      return !a.isValid() && b.isValid(); // NULL first
-    if (a.typeId() == QMetaType::QString)
-      return QString::compare(a.toString(), b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive) < 0;
-    return QVariant::compare(a, b) == QPartialOrdering::Less;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return desc ? less(y, x) : less(x, y); });
-  std::vector<Row> sorted;
-  sorted.reserve(m_rows.size());
-  int newCurrent = -1;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (tracked == &m_rows[order[k]])
-      newCurrent = int(k);
-    sorted.push_back(std::move(m_rows[order[k]]));
+  FetchAll();
+  const int f = sortField();
+  if (f >= 0) {
+    std::vector<int> order(m_rows.size());
+    for (size_t k = 0; k < order.size(); ++k)
+      order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+      return descending ? rowLess(m_rows[size_t(y)], m_rows[size_t(x)], size_t(f))
+                        : rowLess(m_rows[size_t(x)], m_rows[size_t(y)], size_t(f));
+    });
+    emit rowsAboutToBeSorted();
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    QList<int> newRowOfOld(qsizetype(m_rows.size()));
+    for (size_t k = 0; k < order.size(); ++k) {
+      newRowOfOld[order[k]] = int(k);
+      sorted.push_back(std::move(m_rows[size_t(order[k])]));
+    }
+    m_rows = std::move(sorted);
+    emit rowsSorted(newRowOfOld);
   }
-  m_rows = std::move(sorted);
-  if (newCurrent >= 0)
-    m_current = newCurrent;
+  m_current = m_rows.empty() ? -1 : 0;
+  m_bof = true;
+  m_eof = m_rows.empty();
+  notifyData();
 }
 
 } // namespace quendrel::base

@@ -4,6 +4,8 @@
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
 
+#include <limits>
+
 namespace quendrel::base {
 
 TFieldType FieldTypeOf(const FbField& c) {
@@ -60,31 +62,66 @@ std::int64_t FbDataSet::RecordCountFromSrv() {
   return q.RecordCountFromServer();
 }
 
-void FbDataSet::DoOpen(std::vector<Row>& rows) {
-  FbQuery q(m_connection, m_transaction);
-  q.SetSQL(SelectSQL);
-  bindParams(q);
-  q.ExecQuery();
-  ClearFields();
-  std::vector<TFieldType> types;
-  for (int i = 0; i < q.FieldCount(); ++i) {
-    FbField c = q.Field(i);
-    TFieldType t = FieldTypeOf(c);
-    int size = (t == ftString || t == ftFixedChar) ? c.ByteLength() / 4 : 0;
-    TField* f = AddField(c.Name(), t, size);
-    f->DisplayWidth = size;
-    types.push_back(t);
+bool FbDataSet::CanModify() const { return TDataSet::CanModify() && !UpdateSQL.trimmed().isEmpty(); }
+
+void FbDataSet::execSelect(bool makeFields) {
+  m_cursor.reset();
+  auto q = std::make_unique<FbQuery>(m_connection, m_transaction);
+  q->SetSQL(SelectSQL);
+  bindParams(*q);
+  q->ExecQuery();
+  if (makeFields) {
+    ClearFields();
+    for (int i = 0; i < q->FieldCount(); ++i) {
+      FbField c = q->Field(i);
+      TFieldType t = FieldTypeOf(c);
+      int size = (t == ftString || t == ftFixedChar) ? c.ByteLength() / 4 : 0;
+      TField* f = AddField(c.Name(), t, size);
+      f->DisplayWidth = size;
+    }
+  } else if (q->FieldCount() != FieldCount()) {
+    throw EDatabaseError(QStringLiteral("Die Abfrage liefert andere Spalten als beim Öffnen"));
   }
-  while (!q.Eof()) {
-    Row r(types.size());
-    for (size_t i = 0; i < types.size(); ++i)
-      r[i] = q.Field(int(i)).AsVariant(true);
-    rows.push_back(std::move(r));
-    q.Next();
-  }
+  m_cursor = std::move(q);
 }
 
-void FbDataSet::DoClose() {}
+void FbDataSet::DoOpen(std::vector<Row>& rows) {
+  execSelect(true);
+  DoFetch(rows, FetchBatch());
+}
+
+bool FbDataSet::DoCanFetch() const { return m_cursor && !m_cursor->Eof(); }
+
+void FbDataSet::DoFetch(std::vector<Row>& rows, int maxRows) {
+  if (!m_cursor)
+    return;
+  FbQuery& q = *m_cursor;
+  const int n = q.FieldCount();
+  try {
+    for (int k = 0; k < maxRows && !q.Eof(); ++k) {
+      Row r(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i)
+        r[size_t(i)] = q.Field(i).AsVariant(true);
+      rows.push_back(std::move(r));
+      q.Next();
+    }
+  } catch (...) {
+    // A cursor that failed once is not asked again: the rows read so far are all there are.
+    m_cursor.reset();
+    throw;
+  }
+  // At the end the query has closed its cursor already; the statement goes too.
+  if (q.Eof())
+    m_cursor.reset();
+}
+
+bool FbDataSet::DoRefresh(std::vector<Row>& rows, int minRows) {
+  execSelect(false);
+  DoFetch(rows, minRows < 0 ? std::numeric_limits<int>::max() : minRows);
+  return true;
+}
+
+void FbDataSet::DoClose() { m_cursor.reset(); }
 
 void FbDataSet::runModify(const QString& sql, const Row& row, const Row* oldRow, Row* refreshInto) {
   FbQuery q(m_connection, m_transaction);

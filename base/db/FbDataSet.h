@@ -1,10 +1,13 @@
 #pragma once
 
-// The editable Firebird data set: SelectSQL is run at Open and its rows are held in memory;
-// Post and Delete run InsertSQL, UpdateSQL or DeleteSQL with the fields as parameters (":NAME"
-// the new value, ":OLD_NAME" the value read), then RefreshSQL (with the same parameters) when
-// given. Fields come from the statement's columns. A commit or rollback of the transaction
-// closes the data set; the retaining variants keep it open. Errors: EFbError, EDatabaseError.
+// The editable Firebird data set: Open runs SelectSQL and fetches its first FetchBatch() rows;
+// the cursor stays open on the data set's transaction while rows remain, and further rows are
+// fetched on demand (see DataSet.h: RecordCount counts the rows fetched so far, RecordCountFromSrv
+// counts on the server). Post and Delete run InsertSQL, UpdateSQL or DeleteSQL with the fields as
+// parameters (":NAME" the new value, ":OLD_NAME" the value read), then RefreshSQL (with the same
+// parameters) when given; Refresh runs SelectSQL anew. Fields come from the statement's columns.
+// A commit or rollback of the transaction closes the data set (and with it the cursor); the
+// retaining variants keep both open. Errors: EFbError, EDatabaseError.
 
 #include "base/db/DataSet.h"
 #include "base/db/FbQuery.h"
@@ -38,14 +41,22 @@ public:
   // Rows of SelectSQL counted on the server.
   std::int64_t RecordCountFromSrv();
 
+  // Rows can be changed when not ReadOnly and UpdateSQL is given.
+  bool CanModify() const override;
+
 protected:
   void DoOpen(std::vector<Row>& rows) override;
   void DoClose() override;
+  bool DoCanFetch() const override;
+  void DoFetch(std::vector<Row>& rows, int maxRows) override;
+  bool DoRefresh(std::vector<Row>& rows, int minRows) override;
   void DoPost(Row& row, bool inserting) override;
   void DoDelete(const Row& row) override;
 
 private:
   void bindParams(FbQuery& q);
+  // Runs SelectSQL on a new cursor; makes the fields when `makeFields`.
+  void execSelect(bool makeFields);
   void runModify(const QString& sql, const Row& row, const Row* oldRow, Row* refreshInto);
   void transactionEnded(TransactionEnd how);
 
@@ -53,6 +64,8 @@ private:
   FbTransaction* m_transaction = nullptr;
   QMetaObject::Connection m_endedLink;
   std::vector<std::pair<QString, QVariant>> m_params;
+  // The open cursor of SelectSQL; its current row is the next one to hand out.
+  std::unique_ptr<FbQuery> m_cursor;
 };
 
 } // namespace quendrel::base

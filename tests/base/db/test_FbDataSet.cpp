@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quendrel::base {
 namespace {
 
@@ -74,6 +76,154 @@ TEST_F(FbDataSetTest, ReadOnlyFieldAndMissingSqlRaiseWithoutChanges) {
   EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
   ds.Cancel();
   EXPECT_EQ(ds.FieldByName("NAME")->AsString(), "a");
+}
+
+// Ten rows R(ID 1..10, NAME "n<ID>") through a data set that fetches `batch` rows at a time.
+class FbDataSetFetchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db.Exec("CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    db.Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 10) DO BEGIN "
+            "INSERT INTO R (ID, NAME) VALUES (:I, 'n' || :I); I = I + 1; END END");
+    ds.SetConnection(&db.connection());
+    ds.SetTransaction(&db.transaction());
+    ds.SelectSQL = "SELECT ID, NAME FROM R ORDER BY ID";
+    ds.InsertSQL = "INSERT INTO R (ID, NAME) VALUES (:ID, :NAME)";
+    ds.UpdateSQL = "UPDATE R SET ID=:ID, NAME=:NAME WHERE ID=:OLD_ID";
+    ds.DeleteSQL = "DELETE FROM R WHERE ID=:OLD_ID";
+    ds.SetFetchBatch(3);
+    ds.Open();
+  }
+  int id() const { return ds.FieldByName("ID")->AsInteger(); }
+  // The IDs of every row, fetching all.
+  QList<int> ids() {
+    QList<int> r;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      r << id();
+    return r;
+  }
+  TempDatabase db;
+  FbDataSet ds;
+};
+
+TEST_F(FbDataSetFetchTest, OpenHoldsTheFirstBatchAndAWalkFetchesTheRest) {
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_TRUE(ds.CanFetchMore());
+  EXPECT_EQ(ds.RecordCountFromSrv(), 10);  // a second statement beside the open cursor
+  EXPECT_EQ(ids(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(ds.RecordCount(), 10);
+  EXPECT_FALSE(ds.CanFetchMore());
+  EXPECT_EQ(ds.FetchMore(5), 0);
+}
+
+TEST_F(FbDataSetFetchTest, FetchMoreAppendsAndAnnouncesTheRows) {
+  ds.Next();
+  QStringList seen;
+  QObject::connect(&ds, &TDataSet::rowsAboutToBeInserted, [&](int a, int b) { seen << QStringLiteral("vor %1-%2").arg(a).arg(b); });
+  QObject::connect(&ds, &TDataSet::rowsInserted, [&](int a, int b) { seen << QStringLiteral("nach %1-%2").arg(a).arg(b); });
+  EXPECT_EQ(ds.FetchMore(4), 4);
+  EXPECT_EQ(ds.FetchMore(100), 3);
+  EXPECT_EQ(seen, QStringList({"vor 3-6", "nach 3-6", "vor 7-9", "nach 7-9"}));
+  EXPECT_FALSE(ds.CanFetchMore());
+  EXPECT_EQ(ds.RecNo(), 1);  // fetching does not move
+  EXPECT_EQ(ds.ValueAt(9, 1).toString(), "n10");
+}
+
+TEST_F(FbDataSetFetchTest, OperationsThatNeedLaterRowsFetchThem) {
+  struct Case {
+    const char* what;
+    std::function<void(FbDataSet&)> run;
+    int currentId;
+    int held;
+  };
+  const Case cases[] = {
+      {"Last", [](FbDataSet& d) { d.Last(); }, 10, 10},
+      {"SetRecNo", [](FbDataSet& d) { d.SetRecNo(7); }, 8, 8},
+      {"SetRecNo behind the end", [](FbDataSet& d) { d.SetRecNo(20); }, 1, 10},
+      {"Locate", [](FbDataSet& d) { EXPECT_TRUE(d.Locate("ID", {5})); }, 5, 6},
+      {"Locate without a match", [](FbDataSet& d) { EXPECT_FALSE(d.Locate("NAME", {QStringLiteral("n99")})); }, 1, 10},
+      {"SortBy", [](FbDataSet& d) { d.SortBy("ID", false, true); }, 10, 10},
+      {"Append", [](FbDataSet& d) { d.Append(); d.Cancel(); }, 1, 10},
+  };
+  for (const Case& c : cases) {
+    ds.Close();
+    ds.SortBy("", false, false);
+    ds.Open();
+    c.run(ds);
+    EXPECT_EQ(id(), c.currentId) << c.what;
+    EXPECT_EQ(ds.RecordCount(), c.held) << c.what;
+  }
+}
+
+TEST_F(FbDataSetFetchTest, AnInsertPostedBeforeTheRestIsFetchedComesOnce) {
+  // The open cursor walks the primary key and would hand the new row out again.
+  ds.SetRecNo(1);
+  ds.Insert();
+  ds.FieldByName("ID")->SetAsInteger(50);
+  ds.Post();
+  EXPECT_EQ(id(), 50);
+  EXPECT_EQ(ds.RecNo(), 1);
+  // An edit may stay pending on a large result: the cursor does not deliver an updated row again.
+  db.Exec("DELETE FROM R WHERE ID=9");
+  ds.Close();
+  ds.Open();
+  ds.Edit();
+  ds.FieldByName("ID")->SetAsInteger(9);
+  ds.Post();
+  EXPECT_TRUE(ds.CanFetchMore());
+  EXPECT_EQ(ids(), QList<int>({9, 2, 3, 4, 5, 6, 7, 8, 10, 50}));
+}
+
+TEST_F(FbDataSetFetchTest, CommitClosesAndCommitRetainingKeepsTheCursor) {
+  db.transaction().CommitRetaining();
+  ASSERT_TRUE(ds.Active());
+  ds.Last();
+  EXPECT_EQ(id(), 10);
+  ds.Close();
+  ds.Open();
+  ASSERT_TRUE(ds.CanFetchMore());
+  db.transaction().Commit();
+  EXPECT_FALSE(ds.Active());
+  EXPECT_FALSE(ds.CanFetchMore());
+  EXPECT_EQ(ds.FetchMore(5), 0);
+  ds.Open();  // a new cursor on a new transaction
+  EXPECT_EQ(ids().size(), 10);
+}
+
+TEST_F(FbDataSetFetchTest, RefreshKeepsTheRowNumberAndReplacesTheRowsInPlace) {
+  ds.SetRecNo(4);
+  ASSERT_EQ(ds.RecordCount(), 6);
+  QStringList seen;
+  QObject::connect(&ds, &TDataSet::rowsChanged, [&](int a, int b) { seen << QStringLiteral("neu %1-%2").arg(a).arg(b); });
+  QObject::connect(&ds, &TDataSet::rowsRemoved, [&](int a, int b) { seen << QStringLiteral("weg %1-%2").arg(a).arg(b); });
+  QObject::connect(&ds, &TDataSet::rowsInserted, [&](int a, int b) { seen << QStringLiteral("dazu %1-%2").arg(a).arg(b); });
+  QObject::connect(&ds, &TDataSet::rowsReset, [&] { seen << QStringLiteral("reset"); });
+  db.Exec("UPDATE R SET NAME='anders' WHERE ID=5");
+  db.Exec("DELETE FROM R WHERE ID=2");
+  ds.Refresh();
+  EXPECT_EQ(ds.RecNo(), 4);
+  EXPECT_EQ(id(), 6);
+  EXPECT_EQ(ds.ValueAt(3, 1).toString(), "anders");
+  EXPECT_EQ(ds.RecordCount(), 6);
+  EXPECT_TRUE(ds.CanFetchMore());
+  db.Exec("DELETE FROM R WHERE ID>3");
+  ds.Refresh();
+  EXPECT_EQ(ds.RecNo(), 1);  // the last row that came back
+  EXPECT_EQ(id(), 3);
+  EXPECT_EQ(seen, QStringList({"neu 0-5", "weg 2-5", "neu 0-1"}));
+}
+
+TEST_F(FbDataSetFetchTest, ReadOnlyRefusesChangesAndViewsAskCanModify) {
+  EXPECT_TRUE(ds.CanModify());
+  ds.ReadOnly = true;
+  EXPECT_FALSE(ds.CanModify());
+  EXPECT_THROW(ds.Edit(), EDatabaseError);
+  EXPECT_THROW(ds.Append(), EDatabaseError);
+  EXPECT_THROW(ds.Delete(), EDatabaseError);
+  EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+  ds.ReadOnly = false;
+  ds.UpdateSQL.clear();
+  EXPECT_FALSE(ds.CanModify());  // nothing to store an edit with
 }
 
 } // namespace
