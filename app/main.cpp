@@ -12,6 +12,7 @@
 #include "controls/services/SignalBeenden.h"
 #include "controls/progress/QtProgress.h"
 #include "documents/output/Printer.h"
+#include "documents/output/ql7_TXTVorlage_Input.h"
 
 #include <QStringList>
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     base::SetProgress(&progress);
     // Page writers lay out for the system's default printer until another one is chosen.
     documents::SelectPrinter(QString());
+    // Templates ask their ".INPUT_" values in the input dialog.
+    documents::TXTVorlageInputInstallieren();
     base::SetStartParameters(application.arguments().mid(1));
     base::InitSystemdatum();
     base::InitSys();

@@ -60,10 +60,27 @@ bool TqlxTXTV::Execute() {
     }
   } schliessen{this};
 
+  // A break owed by another writer or an earlier job is not this document's.
+  if (m_wechselOffen && (m_wechselWriter != BaseReport || !BaseReport->printing() ||
+                         m_wechselSeite != BaseReport->currentPage()))
+    SeitenwechselVerwerfen();
+
   while (!DateiEnde() && !BedienerAbbruch && !isExit) {
     LiesTextUndSteuerwort();
     if (m_isKommentar)
       continue;
+    if (m_wechselOffen && ((!Textzeichen.isEmpty() && RunDrucktEtwas(Textzeichen)) ||
+                           (!Ueberspringen() && Steuerzeichen.size() == 3 &&
+                            Steuerzeichen.startsWith(QLatin1String("\\x"))))) {
+      // The break is made before this run; a new-page handler that jumps away (a repeated list
+      // header) comes back to the run's first byte, and the run is read again there.
+      const int spruenge = m_spruenge;
+      m_sprungRueck = m_laufStart;
+      OffenenSeitenwechselAusfuehren();
+      m_sprungRueck = -1;
+      if (spruenge != m_spruenge)
+        continue;
+    }
     QString t = Textzeichen;
     if (!t.isEmpty()) {
       if (BeforeTextString)
@@ -116,9 +133,57 @@ TqlxTXTV::Byte TqlxTXTV::LiesByte() {
 void TqlxTXTV::setAuswertungPos(int position) {
   if (!m_offen || position < 0 || position > m_daten.size())
     base::InternerFehler(Modul, QStringLiteral("Auswertungsposition nicht gefunden."));
+  // A carried line end only yields an empty run; any other carried byte (the first byte of the
+  // next line in a file with LF line ends) belongs to where reading stood and must not be read
+  // in front of the jump's target.
+  if (m_vorrat.wert != '\r' && m_vorrat.wert != '\n')
+    m_vorrat = Byte();
   m_lesePos = position;
   m_dateiPos = position;
   m_auswertungPos = position;
+  ++m_spruenge;
+}
+
+int TqlxTXTV::FortsetzungsPos() const {
+  if (m_sprungRueck >= 0)
+    return m_sprungRueck;
+  return m_vorrat.wert != 0 ? m_vorrat.pos : m_lesePos;
+}
+
+void TqlxTXTV::SeitenwechselVormerken() {
+  // A break on top of an owed one is the same break; the new page starts at its top.
+  if (m_wechselOffen) {
+    m_wechselZeilen = 0;
+    return;
+  }
+  m_wechselOffen = true;
+  m_wechselZeilen = 0;
+  m_wechselWriter = BaseReport;
+  m_wechselSeite = BaseReport ? BaseReport->currentPage() : 0;
+}
+
+void TqlxTXTV::SeitenwechselVerwerfen() {
+  m_wechselOffen = false;
+  m_wechselZeilen = 0;
+  m_wechselWriter = nullptr;
+}
+
+void TqlxTXTV::OffenenSeitenwechselAusfuehren() {
+  if (!m_wechselOffen || !BaseReport)
+    return;
+  PageWriter& rp = *BaseReport;
+  const int zeilen = m_wechselZeilen;
+  SeitenwechselVerwerfen();
+  const double links = rp.sectionLeft();
+  const double rechts = rp.sectionRight();
+  rp.pushFont();
+  rp.newPage();
+  rp.popFont();
+  rp.setSectionLeft(links);
+  rp.setSectionRight(rechts);
+  for (int i = 0; i < zeilen; ++i)
+    rp.crlf();
+  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0;
 }
 
 QString TqlxTXTV::HexZeichen(unsigned char a, unsigned char b) const {
@@ -137,6 +202,7 @@ void TqlxTXTV::LiesTextUndSteuerwort() {
   QString wort;
   Byte ch = m_vorrat.wert != 0 ? m_vorrat : LiesByte();
   m_vorrat = Byte();
+  m_laufStart = ch.pos;
   Byte nx = LiesByte();
   bool ende = false;
   while (!ende) {
@@ -167,7 +233,9 @@ void TqlxTXTV::LiesTextUndSteuerwort() {
       } else {
         wort = QStringLiteral("\\");
         Byte b = nx;
-        while (b.wert != '\\' && b.wert != ' ' && b.wert != '\r' && b.wert != 0) {
+        // LF ends a control word as CR does, so "\par" at the end of a line of a file with LF
+        // line ends does not swallow the start of the next line.
+        while (b.wert != '\\' && b.wert != ' ' && b.wert != '\r' && b.wert != '\n' && b.wert != 0) {
           if (!Ausgelassen(b.wert))
             wort += m_zeichen[b.wert];
           b = LiesByte();
@@ -201,7 +269,10 @@ void TqlxTXTV::LiesTextUndSteuerwort() {
 void TqlxTXTV::SteuerwortAnwenden(QString t, const QString& w) {
   PageWriter& rp = *BaseReport;
   // The page number belongs to printed text only: inside a skipped part it would print on its own.
-  if (w == QLatin1String("\\s") && !Ueberspringen())
+  const bool seitenNummer = w == QLatin1String("\\s") && !Ueberspringen();
+  if (!t.isEmpty() || seitenNummer)
+    OffenenSeitenwechselAusfuehren();
+  if (seitenNummer)
     t += QString::number(rp.currentPage());
   if (!t.isEmpty())
     DruckeMitUmbruch(t);
@@ -334,14 +405,16 @@ void TqlxTXTV::TabsDrucken(const QString& t) {
 
 void TqlxTXTV::NeueZeile() {
   PageWriter& rp = *BaseReport;
+  if (m_wechselOffen) {
+    ++m_wechselZeilen;
+    return;
+  }
   if (FisSeitenwechselNoetigGewesen && rp.linesLeft() <= 2) {
-    const double links = rp.sectionLeft();
-    const double rechts = rp.sectionRight();
-    rp.pushFont();
-    rp.newPage();
-    rp.popFont();
-    rp.setSectionLeft(links);
-    rp.setSectionRight(rechts);
+    // Owed until something is printed on the new page (OffenenSeitenwechselAusfuehren).
+    SeitenwechselVormerken();
+    m_wechselZeilen = 1;
+    FisSeitenwechselNoetigGewesen = false;
+    return;
   }
   rp.crlf();
   // Decided anew at every feed: a break that is no longer needed (the position moved up) must

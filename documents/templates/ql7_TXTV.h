@@ -72,6 +72,23 @@ protected:
   // The template's bytes as Execute reads them (tests and descendants that print from memory).
   void DatenSetzen(const QByteArray& daten);
 
+  // The page break that a line feed found due is owed, not made: it is made (new page, then the
+  // owed line feeds) only when something is printed after it, so a document never ends with a
+  // page that only the break produced. Descendants make it before their own output.
+  void OffenenSeitenwechselAusfuehren();
+  // Owes a new page (without line feed) in place of starting it at once.
+  void SeitenwechselVormerken();
+  bool isSeitenwechselOffen() const { return m_wechselOffen; }
+  // Forgets an owed break (a new job or project starts).
+  void SeitenwechselVerwerfen();
+  // Whether the run just read will print something and so makes an owed break; the base answers
+  // for text that is not being skipped.
+  virtual bool RunDrucktEtwas(const QString& text) const { return !Ueberspringen(); }
+  // The file offset where reading resumes after a jump away that should later come back: the
+  // first byte of the run whose output made an owed break, otherwise the carried byte or the
+  // next unread one.
+  int FortsetzungsPos() const;
+
   bool fTabCut = false;
   bool fEndifLeerZeichen = false;
   bool FisSeitenwechselNoetigGewesen = false;
@@ -89,6 +106,13 @@ private:
   bool m_offen = false;
   int m_lesePos = 0;
   Byte m_vorrat;  // carried look-ahead byte; wert 0 = none
+  int m_laufStart = 0;  // offset of the first byte of the current run
+  int m_sprungRueck = -1;  // resume offset while an owed break is made before a run
+  int m_spruenge = 0;  // number of jumps (setAuswertungPos) so far
+  bool m_wechselOffen = false;
+  int m_wechselZeilen = 0;  // line feeds owed after the break
+  const PageWriter* m_wechselWriter = nullptr;
+  int m_wechselSeite = 0;
   int m_dateiPos = 0;
   int m_auswertungPos = 0;
   bool m_ueberspringen = false;
