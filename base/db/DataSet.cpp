@@ -487,8 +487,10 @@ void TDataSet::Next() {
     ++m_current;
     m_bof = false;
     notifyScroll();
-  } else {
+  } else if (!m_eof) {
+    // Reaching the end is news to listeners that enable moves (the navigator), though the row stays.
     m_eof = true;
+    notifyScroll();
   }
 }
 
@@ -500,8 +502,9 @@ void TDataSet::Prior() {
     --m_current;
     m_eof = false;
     notifyScroll();
-  } else {
+  } else if (!m_bof) {
     m_bof = true;
+    notifyScroll();
   }
 }
 

@@ -125,6 +125,29 @@ TEST_F(MemTableTest, RowSignalsSayWhichRowsChanged) {
   }
 }
 
+// Finding the end or the beginning is announced once, so a navigator disables Next or Prior at once.
+TEST_F(MemTableTest, ReachingTheEndOrTheBeginningIsAnnouncedOnce) {
+  mt.Open();
+  add("a", 1);
+  add("b", 2);
+  mt.First();
+  int gemeldet = 0;
+  QObject::connect(&mt, &TDataSet::scrolled, [&] { ++gemeldet; });
+  mt.Next();
+  EXPECT_EQ(gemeldet, 1);
+  mt.Next();
+  EXPECT_TRUE(mt.Eof());
+  EXPECT_EQ(gemeldet, 2);
+  mt.Next();
+  EXPECT_EQ(gemeldet, 2) << "no news the second time";
+  mt.Prior();
+  mt.Prior();
+  EXPECT_TRUE(mt.Bof());
+  EXPECT_EQ(gemeldet, 4);
+  mt.Prior();
+  EXPECT_EQ(gemeldet, 4);
+}
+
 TEST_F(MemTableTest, ReadingAnotherRowLeavesTheCurrentOne) {
   mt.Open();
   add("a", 1);
