@@ -138,8 +138,15 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
     if (rp.x() > rp.leftMargin() + Eps)
       NeueZeile();
   };
-  auto neueSeite = [&] { SeitenwechselVormerken(); };
+  // A header or footer block cannot break the page: the break would print the block again on the
+  // new page, and so on without end.
+  auto neueSeite = [&] {
+    if (!m_blockDruck)
+      SeitenwechselVormerken();
+  };
   auto sofortNeueSeite = [&] {
+    if (m_blockDruck)
+      return;
     SeitenwechselVormerken();
     OffenenSeitenwechselAusfuehren();
   };

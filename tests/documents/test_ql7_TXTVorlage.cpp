@@ -138,6 +138,18 @@ TEST_F(Vorlagen, IfLeftOpenInALoopBodyEndsWithThePass) {
   EXPECT_EQ(seiten[0], QStringList({"1", "2", "zwei", "3", "Ende"}));
 }
 
+// A page break inside a header block is ignored: it would print the header again on the new page,
+// and so on without end (found by the fuzz target).
+TEST_F(Vorlagen, PageBreakInsideAHeaderBlockIsIgnored) {
+  QByteArray text = ".KOPF=10\r\n.POSXY=20,12\r\nKopf\\par\r\n.PA\r\n.CP=500\r\n.ENDKOPF\r\n";
+  for (int i = 0; i < 60; ++i)
+    text += "Zeile\\par\r\n";
+  const auto seiten = Zeilen(text);
+  ASSERT_EQ(seiten.size(), 2u);
+  EXPECT_EQ(seiten[0].first(), "Kopf");
+  EXPECT_EQ(seiten[1].first(), "Kopf");
+}
+
 TEST_F(Vorlagen, VariablesLoneAmpersandAndUnansweredNames) {
   host.variablen["FIRMA"] = "Müller & Söhne";
   host.Anschliessen(engine);
