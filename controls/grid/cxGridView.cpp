@@ -1,0 +1,646 @@
+#include "controls/grid/cxGridView.h"
+
+#include "base/core/FormatSettings.h"
+#include "controls/grid/GridFormat.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace quendrel::controls {
+
+using base::TDataSet;
+using base::TField;
+
+// The data-set model with the view's captions, alignments, styles and editing flags on top.
+// Without columns it shows none (the plain model would show every field).
+class TcxGridDBTableView::Model : public TDataSetModel {
+public:
+  explicit Model(TcxGridDBTableView* view) : TDataSetModel(view), m_view(view) {}
+
+  void setNoColumns(bool none) {
+    if (none == m_none)
+      return;
+    beginResetModel();
+    m_none = none;
+    endResetModel();
+  }
+
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return m_none ? 0 : TDataSetModel::columnCount(parent);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    TcxGridDBColumn* c = column(section);
+    if (orientation == Qt::Horizontal && c) {
+      if (role == Qt::DisplayRole)
+        return c->Caption();
+      if (role == Qt::TextAlignmentRole)
+        return int(c->HeaderAlignment | Qt::AlignVCenter);
+    }
+    return TDataSetModel::headerData(section, orientation, role);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    TcxGridDBColumn* c = column(index.column());
+    if (c) {
+      switch (role) {
+      case Qt::TextAlignmentRole:
+        if (c->EditorKind == TcxEditorKind::Text)
+          return int(c->EditorAlignment | Qt::AlignVCenter);
+        break;
+      case Qt::BackgroundRole:
+      case Qt::ForegroundRole:
+      case Qt::FontRole: {
+        const TcxStyle* s = m_view->ContentStyle(index.row(), c);
+        if (!s)
+          return QVariant();
+        if (role == Qt::BackgroundRole)
+          return s->Color.isValid() ? QVariant(s->Color) : QVariant();
+        if (role == Qt::ForegroundRole)
+          return s->TextColor.isValid() ? QVariant(s->TextColor) : QVariant();
+        return s->FontAssigned ? QVariant(s->Font) : QVariant();
+      }
+      default:
+        break;
+      }
+    }
+    return TDataSetModel::data(index, role);
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = TDataSetModel::flags(index);
+    TcxGridDBColumn* c = column(index.column());
+    if (!m_view->OptionsData.Editing || (c && !c->OptionsEditing))
+      f &= ~Qt::ItemIsEditable;
+    return f;
+  }
+
+private:
+  TcxGridDBColumn* column(int section) const {
+    return section >= 0 && section < m_view->ColumnCount() ? m_view->Columns(section) : nullptr;
+  }
+  TcxGridDBTableView* m_view;
+  bool m_none = true;
+};
+
+// The footer strip: each summary's text under its column, one line per item of a column.
+class TcxGridDBTableView::Footer : public QWidget {
+public:
+  explicit Footer(TcxGridDBTableView* view) : QWidget(view), m_view(view) {}
+
+  int lines() const {
+    std::map<TcxGridDBColumn*, int> perColumn;
+    int most = 1;
+    for (const auto& s : m_view->m_summaries)
+      most = std::max(most, ++perColumn[s->Column]);
+    return most;
+  }
+  int heightHint() const { return lines() * (fontMetrics().height() + 4) + 2; }
+
+  void invalidate() {
+    m_dirty = true;
+    if (!m_pending) {
+      m_pending = true;
+      // Summaries fetch every row: never from inside a model signal or a paint.
+      QTimer::singleShot(0, this, [this] {
+        m_pending = false;
+        recompute();
+        update();
+      });
+    }
+  }
+
+  void recompute() {
+    m_texts.clear();
+    for (const auto& s : m_view->m_summaries)
+      m_texts.push_back(m_view->SummaryText(s.get()));
+    m_dirty = false;
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    if (m_dirty)
+      return;
+    const int lineH = fontMetrics().height() + 4;
+    const int x0 = m_view->viewport()->x();
+    std::map<TcxGridDBColumn*, int> line;
+    for (size_t i = 0; i < m_view->m_summaries.size() && i < m_texts.size(); ++i) {
+      TcxGridDBColumn* c = m_view->m_summaries[i]->Column;
+      const int col = c->Index();
+      if (col < 0 || m_view->isColumnHidden(col))
+        continue;
+      const int n = line[c]++;
+      const QRect r(x0 + m_view->columnViewportPosition(col) + 2, 1 + n * lineH, m_view->columnWidth(col) - 4, lineH);
+      p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, m_texts[i]);
+    }
+  }
+
+private:
+  TcxGridDBTableView* m_view;
+  std::vector<QString> m_texts;
+  bool m_dirty = true;
+  bool m_pending = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TcxGridDBColumn::TcxGridDBColumn(TcxGridDBTableView* view, QString fieldName)
+    : m_view(view), m_fieldName(std::move(fieldName)) {}
+
+int TcxGridDBColumn::Index() const {
+  for (int i = 0; i < m_view->ColumnCount(); ++i)
+    if (m_view->Columns(i) == this)
+      return i;
+  return -1;
+}
+
+TField* TcxGridDBColumn::Field() const {
+  TDataSet* ds = m_view->DataSet();
+  return ds ? ds->FindField(m_fieldName) : nullptr;
+}
+
+QString TcxGridDBColumn::Caption() const {
+  if (!m_caption.isEmpty())
+    return m_caption;
+  if (TField* f = Field())
+    return f->GetDisplayLabel();
+  return m_fieldName;
+}
+
+void TcxGridDBColumn::SetCaption(const QString& caption) {
+  m_caption = caption;
+  const int i = Index();
+  if (i >= 0)
+    emit m_view->model()->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+bool TcxGridDBColumn::Visible() const {
+  const int i = Index();
+  return i >= 0 && !m_view->isColumnHidden(i);
+}
+
+void TcxGridDBColumn::SetVisible(bool visible) {
+  const int i = Index();
+  if (i >= 0)
+    m_view->setColumnHidden(i, !visible);
+}
+
+int TcxGridDBColumn::Width() const {
+  const int i = Index();
+  return i >= 0 ? m_view->horizontalHeader()->sectionSize(i) : 0;
+}
+
+void TcxGridDBColumn::SetWidth(int width) {
+  const int i = Index();
+  if (i >= 0)
+    m_view->setColumnWidth(i, std::max(width, MinWidth));
+}
+
+void TcxGridDBColumn::ApplyBestFit() {
+  const int i = Index();
+  if (i < 0)
+    return;
+  m_view->resizeColumnToContents(i);
+  if (BestFitMaxWidth > 0 && Width() > BestFitMaxWidth)
+    SetWidth(BestFitMaxWidth);
+  else if (Width() < MinWidth)
+    SetWidth(MinWidth);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TcxGridDBTableView::TcxGridDBTableView(QWidget* parent)
+    : QTableView(parent), m_model(new Model(this)), m_footer(new Footer(this)) {
+  setModel(m_model);
+  new TDataSetCurrentLink(this);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  verticalHeader()->setVisible(false);
+  m_footer->hide();
+  connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    applyFilter(first, last);
+    invalidateSummaries();
+  });
+  connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+    if (tl.isValid() && br.isValid())
+      applyFilter(tl.row(), br.row());
+    invalidateSummaries();
+  });
+  connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateSummaries(); });
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    invalidateSummaries();
+    // A reopened data set: filter its new rows once the reopen is over.
+    if (m_filterActive)
+      QTimer::singleShot(0, this, [this] {
+        if (m_filterActive) {
+          fetchAll();
+          applyFilter(0, m_model->rowCount() - 1);
+        }
+      });
+  });
+}
+
+TcxGridDBTableView::~TcxGridDBTableView() = default;
+
+void TcxGridDBTableView::SetDataSet(TDataSet* dataSet) {
+  m_model->SetDataSet(dataSet);
+}
+
+TDataSet* TcxGridDBTableView::DataSet() const {
+  return m_model->DataSet();
+}
+
+TDataSetModel* TcxGridDBTableView::DataModel() const {
+  return m_model;
+}
+
+void TcxGridDBTableView::applyFieldNames() {
+  QStringList names;
+  for (const auto& c : m_columns)
+    names << c->FieldName();
+  m_model->setNoColumns(names.isEmpty());
+  m_model->SetFieldNames(names);
+}
+
+void TcxGridDBTableView::CreateAllItems() {
+  ClearItems();
+  if (TDataSet* ds = DataSet())
+    for (int i = 0; i < ds->FieldCount(); ++i)
+      m_columns.push_back(std::make_unique<TcxGridDBColumn>(this, ds->Fields(i)->FieldName()));
+  applyFieldNames();
+  for (int i = 0; i < ColumnCount(); ++i)
+    setColumnHidden(i, false);
+}
+
+void TcxGridDBTableView::ClearItems() {
+  m_summaries.clear();
+  m_filter.clear();
+  if (m_filterActive)
+    SetFilterActive(false);
+  m_columns.clear();
+  applyFieldNames();
+  invalidateSummaries();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::CreateColumn(const QString& fieldName) {
+  m_columns.push_back(std::make_unique<TcxGridDBColumn>(this, fieldName));
+  applyFieldNames();
+  return m_columns.back().get();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::GetColumnByFieldName(const QString& fieldName) const {
+  for (const auto& c : m_columns)
+    if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+TcxGridDBColumn* TcxGridDBTableView::FocusedColumn() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() && i.column() < ColumnCount() ? Columns(i.column()) : nullptr;
+}
+
+void TcxGridDBTableView::OptionsChanged() {
+  const bool footer = OptionsView.Footer;
+  m_footer->setVisible(footer);
+  updateGeometries();
+  invalidateSummaries();
+  viewport()->update();
+}
+
+TcxStyle* TcxGridDBTableView::ContentStyle(int row, TcxGridDBColumn* column) const {
+  if (OnGetContentStyle)
+    if (TcxStyle* s = OnGetContentStyle(row, column))
+      return s;
+  if (column && column->ContentStyle)
+    return column->ContentStyle;
+  return row % 2 == 0 ? StyleContentEven : StyleContentOdd;
+}
+
+TcxGridSummaryItem* TcxGridDBTableView::AddFooterSummary(TcxGridDBColumn* column, TcxSummaryKind kind,
+                                                         const QString& format) {
+  auto item = std::make_unique<TcxGridSummaryItem>();
+  item->Column = column;
+  item->Kind = kind;
+  item->Format = format;
+  m_summaries.push_back(std::move(item));
+  updateGeometries();
+  invalidateSummaries();
+  return m_summaries.back().get();
+}
+
+double TcxGridDBTableView::SummaryValue(const TcxGridSummaryItem* item) const {
+  const int col = item->Column->Index();
+  TField* field = item->Column->Field();
+  if (col < 0)
+    return 0;
+  const bool currency = field && (field->DataType() == base::ftCurrency || field->DataType() == base::ftBCD);
+  const int n = ShownRowCount();
+  // Currency adds up exactly in 1/10000; everything else as double.
+  qint64 raw = 0;
+  double sum = 0;
+  int count = 0;
+  for (int p = 0; p < n; ++p) {
+    const QVariant v = m_model->index(ShownRow(p), col).data(TDataSetModel::ValueRole);
+    if (!v.isValid())
+      continue;
+    ++count;
+    if (item->Kind == TcxSummaryKind::Sum) {
+      if (currency)
+        raw += v.toLongLong();
+      else
+        sum += v.toDouble();
+    }
+  }
+  if (item->Kind == TcxSummaryKind::Count)
+    return count;
+  return currency ? double(raw) / double(base::Currency::Scale) : sum;
+}
+
+QString TcxGridDBTableView::SummaryText(const TcxGridSummaryItem* item) const {
+  const double v = SummaryValue(item);
+  if (item->Format.isEmpty())
+    return item->Kind == TcxSummaryKind::Count ? QString::number(qint64(v)) : base::FloatToStr(v);
+  return FormatFloatMask(item->Format, v);
+}
+
+void TcxGridDBTableView::invalidateSummaries() {
+  if (!m_summaries.empty() && OptionsView.Footer)
+    m_footer->invalidate();
+}
+
+void TcxGridDBTableView::fetchAll() const {
+  if (TDataSet* ds = DataSet(); ds && ds->Active())
+    ds->FetchAll();
+}
+
+void TcxGridDBTableView::FilterClear() {
+  m_filter.clear();
+  if (m_filterActive)
+    applyFilter(0, m_model->rowCount() - 1);
+  invalidateSummaries();
+}
+
+void TcxGridDBTableView::FilterAdd(const TcxFilterCondition& condition) {
+  m_filter.push_back(condition);
+  if (m_filterActive)
+    applyFilter(0, m_model->rowCount() - 1);
+  invalidateSummaries();
+}
+
+void TcxGridDBTableView::SetFilterActive(bool active) {
+  m_filterActive = active;
+  if (active)
+    fetchAll();
+  const int rows = m_model->rowCount();
+  if (active)
+    applyFilter(0, rows - 1);
+  else
+    for (int r = 0; r < rows; ++r)
+      setRowHidden(r, false);
+  invalidateSummaries();
+}
+
+void TcxGridDBTableView::applyFilter(int first, int last) {
+  if (!m_filterActive)
+    return;
+  for (int r = std::max(first, 0); r <= last && r < m_model->rowCount(); ++r)
+    setRowHidden(r, !RowAccepted(r));
+}
+
+bool TcxGridDBTableView::RowAccepted(int row) const {
+  if (!m_filterActive)
+    return true;
+  TDataSet* ds = DataSet();
+  for (const TcxFilterCondition& c : m_filter) {
+    const int col = c.Column->Index();
+    TField* field = c.Column->Field();
+    if (col < 0 || !field || !ds)
+      return false;
+    const QVariant v = ds->ValueAt(row, field->Index());
+    switch (c.Operator) {
+    case TcxFilterCondition::Op::Equal:
+      if (!v.isValid() || !c.Value.isValid())
+        return false;
+      if (c.Value.typeId() == QMetaType::QString) {
+        // A text compares with the stored text (for non-text fields, their AsString).
+        const QString text = field->IsStringType() || field->DataType() == base::ftMemo ? v.toString()
+                                                                                        : ds->TextAt(row, field->Index());
+        if (text != c.Value.toString())
+          return false;
+      } else if (c.Value.typeId() == QMetaType::Bool) {
+        if (v.toBool() != c.Value.toBool())
+          return false;
+      } else if (v != c.Value) {
+        return false;
+      }
+      break;
+    case TcxFilterCondition::Op::GreaterEqual:
+      if (!v.isValid() || v.toDouble() < c.Value.toDouble())
+        return false;
+      break;
+    case TcxFilterCondition::Op::Less:
+      if (!v.isValid() || v.toDouble() >= c.Value.toDouble())
+        return false;
+      break;
+    case TcxFilterCondition::Op::IsNull:
+      if (v.isValid() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return false;
+      break;
+    case TcxFilterCondition::Op::NotNull:
+      if (!v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return false;
+      break;
+    }
+  }
+  return true;
+}
+
+std::vector<TcxFilterDropDownItem> TcxGridDBTableView::FilterDropDownItems(TcxGridDBColumn* column) const {
+  using K = TcxFilterDropDownItem::Kind;
+  std::vector<TcxFilterDropDownItem> items;
+  items.push_back({K::All, QStringLiteral("(Alle)"), {}, 0, 0});
+  items.push_back({K::Custom, QStringLiteral("(Benutzerdefiniert...)"), {}, 0, 0});
+  items.push_back({K::Blanks, QStringLiteral("(Leer)"), {}, 0, 0});
+  items.push_back({K::NonBlanks, QStringLiteral("(Nicht leer)"), {}, 0, 0});
+  TField* field = column ? column->Field() : nullptr;
+  TDataSet* ds = DataSet();
+  if (!field || !ds || !ds->Active())
+    return items;
+  fetchAll();
+  const int col = column->Index();
+  if (column->FilterRangeMode == TcxGridDBColumn::FilterRange::Values) {
+    std::map<QString, QVariant> values;
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+      const QVariant v = ds->ValueAt(r, field->Index());
+      if (v.isValid())
+        values.emplace(m_model->index(r, col).data(Qt::DisplayRole).toString(), v);
+    }
+    for (const auto& [text, v] : values)
+      items.push_back({K::Value, text, v, 0, 0});
+    return items;
+  }
+  // Year or month keys: year * 100 + month (month 0 for whole years).
+  std::map<int, bool> keys;
+  const bool months = column->FilterRangeMode == TcxGridDBColumn::FilterRange::Months;
+  for (int r = 0; r < ds->RecordCount(); ++r) {
+    const QVariant v = ds->ValueAt(r, field->Index());
+    if (!v.isValid() || v.toDouble() == base::NoDate)
+      continue;
+    int y = 0, m = 0, d = 0;
+    base::DecodeDate(v.toDouble(), y, m, d);
+    keys[y * 100 + (months ? m : 0)] = true;
+  }
+  for (const auto& [key, unused] : keys) {
+    Q_UNUSED(unused);
+    const int y = key / 100, m = key % 100;
+    TcxFilterDropDownItem item{K::Range, {}, {}, 0, 0};
+    if (months) {
+      item.Text = base::LongMonthName(m) + QLatin1Char(' ') + QString::number(y);
+      item.From = base::EncodeDate(y, m, 1);
+      item.To = m == 12 ? base::EncodeDate(y + 1, 1, 1) : base::EncodeDate(y, m + 1, 1);
+    } else {
+      item.Text = QString::number(y);
+      item.From = base::EncodeDate(y, 1, 1);
+      item.To = base::EncodeDate(y + 1, 1, 1);
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+void TcxGridDBTableView::ChooseFilterDropDownItem(TcxGridDBColumn* column, const TcxFilterDropDownItem& item) {
+  using K = TcxFilterDropDownItem::Kind;
+  using Op = TcxFilterCondition::Op;
+  std::erase_if(m_filter, [column](const TcxFilterCondition& c) { return c.Column == column; });
+  switch (item.ItemKind) {
+  case K::All:
+  case K::Custom:
+    break;
+  case K::Blanks:
+    m_filter.push_back({column, Op::IsNull, {}, item.Text});
+    break;
+  case K::NonBlanks:
+    m_filter.push_back({column, Op::NotNull, {}, item.Text});
+    break;
+  case K::Value:
+    m_filter.push_back({column, Op::Equal, item.Value, item.Text});
+    break;
+  case K::Range:
+    m_filter.push_back({column, Op::GreaterEqual, item.From, item.Text});
+    m_filter.push_back({column, Op::Less, item.To, item.Text});
+    break;
+  }
+  SetFilterActive(!m_filter.empty());
+}
+
+int TcxGridDBTableView::ShownRowCount() const {
+  fetchAll();
+  const int rows = m_model->rowCount();
+  if (!m_filterActive)
+    return rows;
+  int n = 0;
+  for (int r = 0; r < rows; ++r)
+    if (!isRowHidden(r))
+      ++n;
+  return n;
+}
+
+int TcxGridDBTableView::ShownRow(int position) const {
+  if (!m_filterActive)
+    return position;
+  for (int r = 0; r < m_model->rowCount(); ++r)
+    if (!isRowHidden(r) && position-- == 0)
+      return r;
+  return -1;
+}
+
+QString TcxGridDBTableView::DisplayText(int row, TcxGridDBColumn* column) const {
+  return m_model->index(row, column->Index()).data(Qt::DisplayRole).toString();
+}
+
+QVariant TcxGridDBTableView::Value(int row, TcxGridDBColumn* column) const {
+  return m_model->index(row, column->Index()).data(TDataSetModel::ValueRole);
+}
+
+void TcxGridDBTableView::BeginUpdate() {
+  if (m_updateCount++ == 0)
+    setUpdatesEnabled(false);
+}
+
+void TcxGridDBTableView::EndUpdate() {
+  if (m_updateCount > 0 && --m_updateCount == 0)
+    setUpdatesEnabled(true);
+}
+
+void TcxGridDBTableView::EndEditing() {
+  if (state() != EditingState)
+    return;
+  QWidget* editor = QApplication::focusWidget();
+  if (editor && editor->parentWidget() == viewport()) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+QWidget* TcxGridDBTableView::FooterWidget() const {
+  return OptionsView.Footer ? m_footer : nullptr;
+}
+
+QModelIndex TcxGridDBTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex cur = currentIndex();
+  auto focusable = [this](int col) { return col >= 0 && col < ColumnCount() && !isColumnHidden(col) && Columns(col)->OptionsFocusing; };
+  if (cur.isValid() && (cursorAction == MoveLeft || cursorAction == MoveRight)) {
+    const int step = cursorAction == MoveRight ? 1 : -1;
+    for (int c = cur.column() + step; c >= 0 && c < m_model->columnCount(); c += step)
+      if (focusable(c))
+        return m_model->index(cur.row(), c);
+    return cur;
+  }
+  QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+  if (!next.isValid() || next.column() >= ColumnCount() || focusable(next.column()))
+    return next;
+  for (int c = next.column() + 1; c < ColumnCount(); ++c)
+    if (focusable(c))
+      return m_model->index(next.row(), c);
+  for (int c = next.column() - 1; c >= 0; --c)
+    if (focusable(c))
+      return m_model->index(next.row(), c);
+  return next;
+}
+
+void TcxGridDBTableView::updateGeometries() {
+  if (m_inGeometries)
+    return;
+  m_inGeometries = true;
+  QTableView::updateGeometries();
+  const bool footer = OptionsView.Footer;
+  const int h = footer ? m_footer->heightHint() : 0;
+  QMargins m = viewportMargins();
+  if (m.bottom() != h) {
+    m.setBottom(h);
+    setViewportMargins(m);
+  }
+  if (footer) {
+    const QRect vp = viewport()->geometry();
+    m_footer->setGeometry(0, vp.bottom() + 1, width(), h);
+    m_footer->raise();
+  }
+  m_inGeometries = false;
+}
+
+void TcxGridDBTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  emit dblClicked();
+}
+
+} // namespace quendrel::controls

@@ -1,0 +1,226 @@
+#pragma once
+
+// The grid view every grid frame shows: a QTableView over a TDataSetModel (one row per data-set
+// row, one model column per column object, in column order) with the view's own column objects,
+// cell styles, footer summaries, a filter and option flags.
+//
+// Columns: TcxGridDBColumn binds to a field by name and carries caption, visibility, width,
+// best-fit maximum, header and editor alignment, editor kind, focusing and editing flags and a
+// content style. CreateAllItems makes one per field of the data set, in field order; columns live
+// until the next CreateAllItems or ClearItems.
+//
+// Filter and summaries look at every row, so they fetch the data set's remaining rows first. The
+// filter hides the rows it does not accept (the model stays the data set's model, so the current-
+// row link keeps working); "shown rows" below means the rows not hidden, in model order.
+//
+// Cell styles: the OnGetContentStyle handler's style, else the column's content style, else the
+// view's even/odd content style (by model row). A style's unset colours and font leave the
+// platform's look.
+
+#include "controls/grid/DataSetModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quendrel::controls {
+
+class TcxGridDBTableView;
+
+struct TcxStyle {
+  QColor Color;     // background; invalid: not set
+  QColor TextColor; // invalid: not set
+  QFont Font;
+  bool FontAssigned = false;
+};
+
+enum class TcxEditorKind { Default, Text };
+
+class TcxGridDBColumn {
+public:
+  TcxGridDBColumn(TcxGridDBTableView* view, QString fieldName);
+
+  TcxGridDBTableView* GridView() const { return m_view; }
+  // Position in the view's column list (the model column).
+  int Index() const;
+  const QString& FieldName() const { return m_fieldName; }
+  // The bound field of the open data set; nullptr when the name matches none.
+  base::TField* Field() const;
+
+  // Empty: the field's display label.
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+  bool Visible() const;
+  void SetVisible(bool visible);
+  int Width() const;
+  void SetWidth(int width);
+  int MinWidth = 0;
+  // Upper bound for ApplyBestFit; 0: none.
+  int BestFitMaxWidth = 0;
+  void ApplyBestFit();
+
+  Qt::Alignment HeaderAlignment = Qt::AlignLeft;
+  TcxEditorKind EditorKind = TcxEditorKind::Default;
+  // Cell alignment of a text editor; the field's alignment otherwise.
+  Qt::Alignment EditorAlignment = Qt::AlignLeft;
+  bool OptionsEditing = true;  // in-place editing allowed
+  bool OptionsFocusing = true; // the cell cursor may stand in this column
+  TcxStyle* ContentStyle = nullptr; // not owned
+
+  // The filter drop-down offers ranges of whole years or months instead of single values.
+  enum class FilterRange { Values, Years, Months };
+  FilterRange FilterRangeMode = FilterRange::Values;
+
+private:
+  friend class TcxGridDBTableView;
+  TcxGridDBTableView* m_view;
+  QString m_fieldName;
+  QString m_caption;
+};
+
+enum class TcxSummaryKind { Sum, Count };
+
+struct TcxGridSummaryItem {
+  TcxGridDBColumn* Column = nullptr;
+  TcxSummaryKind Kind = TcxSummaryKind::Sum;
+  QString Format; // FormatFloatMask format; empty: plain number
+};
+
+// One condition of the filter: the column's value compared with Value.
+struct TcxFilterCondition {
+  enum class Op { Equal, GreaterEqual, Less, IsNull, NotNull };
+  TcxGridDBColumn* Column = nullptr;
+  Op Operator = Op::Equal;
+  QVariant Value;
+  QString DisplayText;
+};
+
+// An entry of a column's filter drop-down. Special entries have no condition; a value entry
+// filters on one value, a range entry on [From, To).
+struct TcxFilterDropDownItem {
+  enum class Kind { All, Custom, Blanks, NonBlanks, Value, Range };
+  Kind ItemKind = Kind::All;
+  QString Text;
+  QVariant Value;
+  double From = 0;
+  double To = 0;
+};
+
+struct TcxGridOptionsView {
+  bool GroupByBox = true;
+  bool HeaderAutoHeight = false;
+  bool Footer = false;
+  bool FooterAutoHeight = false;
+};
+
+struct TcxGridOptionsData {
+  bool Appending = true;
+  bool CancelOnExit = true;
+  bool Deleting = true;
+  bool DeletingConfirmation = true;
+  bool Editing = true;
+  bool Inserting = true;
+};
+
+class TcxGridDBTableView : public QTableView {
+  Q_OBJECT
+public:
+  explicit TcxGridDBTableView(QWidget* parent = nullptr);
+  ~TcxGridDBTableView() override;
+
+  // Binds the data set (not owned) without touching the columns; nullptr unbinds.
+  void SetDataSet(base::TDataSet* dataSet);
+  base::TDataSet* DataSet() const;
+  TDataSetModel* DataModel() const;
+
+  // Drops every column, then makes one per field of the data set in field order.
+  void CreateAllItems();
+  void ClearItems();
+  int ColumnCount() const { return int(m_columns.size()); }
+  TcxGridDBColumn* Columns(int index) const { return m_columns.at(size_t(index)).get(); }
+  TcxGridDBColumn* CreateColumn(const QString& fieldName);
+  // The first column bound to that field name, case ignored; nullptr when none.
+  TcxGridDBColumn* GetColumnByFieldName(const QString& fieldName) const;
+  // The column of the cell cursor; nullptr when there is none.
+  TcxGridDBColumn* FocusedColumn() const;
+
+  TcxGridOptionsView OptionsView;
+  TcxGridOptionsData OptionsData;
+  // Applies changed option flags (footer on or off, editing).
+  void OptionsChanged();
+
+  TcxStyle* StyleContentEven = nullptr; // not owned
+  TcxStyle* StyleContentOdd = nullptr;
+  std::function<TcxStyle*(int row, TcxGridDBColumn* column)> OnGetContentStyle;
+  TcxStyle* ContentStyle(int row, TcxGridDBColumn* column) const;
+
+  // Summaries in the footer; the items live until ClearItems.
+  TcxGridSummaryItem* AddFooterSummary(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format);
+  int FooterSummaryCount() const { return int(m_summaries.size()); }
+  TcxGridSummaryItem* FooterSummary(int index) const { return m_summaries.at(size_t(index)).get(); }
+  // The summary's value over the shown rows (a count counts values that are not NULL) and its text.
+  double SummaryValue(const TcxGridSummaryItem* item) const;
+  QString SummaryText(const TcxGridSummaryItem* item) const;
+
+  // The filter: a root list of conditions joined by AND.
+  void FilterClear();
+  void FilterAdd(const TcxFilterCondition& condition);
+  const std::vector<TcxFilterCondition>& FilterConditions() const { return m_filter; }
+  bool FilterActive() const { return m_filterActive; }
+  void SetFilterActive(bool active);
+  bool RowAccepted(int row) const;
+  // The drop-down entries of a column: the special ones, then single values or, in a range mode,
+  // the years or months that occur; ChooseFilterDropDownItem filters the column by one of them.
+  std::vector<TcxFilterDropDownItem> FilterDropDownItems(TcxGridDBColumn* column) const;
+  void ChooseFilterDropDownItem(TcxGridDBColumn* column, const TcxFilterDropDownItem& item);
+
+  // Rows shown, in order; the view's row of the shown position.
+  int ShownRowCount() const;
+  int ShownRow(int position) const;
+
+  // Display text (the model's) and stored value of a cell.
+  QString DisplayText(int row, TcxGridDBColumn* column) const;
+  QVariant Value(int row, TcxGridDBColumn* column) const;
+
+  void BeginUpdate();
+  void EndUpdate();
+  // Ends an open cell editor, keeping what was typed.
+  void EndEditing();
+
+  // The footer strip below the rows (nullptr while the footer is off).
+  QWidget* FooterWidget() const;
+
+signals:
+  void dblClicked();
+
+protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void updateGeometries() override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+  class Model;
+  class Footer;
+  friend class Model;
+  friend class Footer;
+  friend class TcxGridDBColumn;
+  void applyFieldNames();
+  void applyFilter(int first, int last);
+  void fetchAll() const;
+  void invalidateSummaries();
+
+  Model* m_model;
+  Footer* m_footer;
+  std::vector<std::unique_ptr<TcxGridDBColumn>> m_columns;
+  std::vector<std::unique_ptr<TcxGridSummaryItem>> m_summaries;
+  std::vector<TcxFilterCondition> m_filter;
+  bool m_filterActive = false;
+  int m_updateCount = 0;
+  bool m_inGeometries = false;
+};
+
+} // namespace quendrel::controls
