@@ -51,6 +51,13 @@ public:
     TcxGridDBColumn* c = column(index.column());
     if (c) {
       switch (role) {
+      case Qt::DisplayRole:
+        if (c->OnGetDisplayText) {
+          QString text = TDataSetModel::data(index, role).toString();
+          c->OnGetDisplayText(index.row(), text);
+          return text;
+        }
+        break;
       case Qt::TextAlignmentRole:
         if (c->EditorKind == TcxEditorKind::Text)
           return int(c->EditorAlignment | Qt::AlignVCenter);
@@ -115,6 +122,10 @@ public:
         update();
       });
     }
+  }
+
+  QString text(int index) const {
+    return !m_dirty && index >= 0 && size_t(index) < m_texts.size() ? m_texts[size_t(index)] : QString();
   }
 
   void recompute() {
@@ -283,6 +294,7 @@ void TcxGridDBTableView::CreateAllItems() {
 
 void TcxGridDBTableView::ClearItems() {
   m_summaries.clear();
+  m_groupSummaries.clear();
   m_filter.clear();
   if (m_filterActive)
     SetFilterActive(false);
@@ -338,39 +350,102 @@ TcxGridSummaryItem* TcxGridDBTableView::AddFooterSummary(TcxGridDBColumn* column
   return m_summaries.back().get();
 }
 
-double TcxGridDBTableView::SummaryValue(const TcxGridSummaryItem* item) const {
+TcxGridSummaryItem* TcxGridDBTableView::AddGroupSummary(TcxGridDBColumn* column, TcxSummaryKind kind,
+                                                        const QString& format) {
+  auto item = std::make_unique<TcxGridSummaryItem>();
+  item->Column = column;
+  item->Kind = kind;
+  item->Format = format;
+  m_groupSummaries.push_back(std::move(item));
+  return m_groupSummaries.back().get();
+}
+
+void TcxGridDBTableView::RemoveSummaries(TcxGridDBColumn* column) {
+  auto drop = [column](std::vector<std::unique_ptr<TcxGridSummaryItem>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [column](const auto& s) { return !column || s->Column == column; }),
+               list.end());
+  };
+  drop(m_summaries);
+  drop(m_groupSummaries);
+  updateGeometries();
+  invalidateSummaries();
+  if (m_footer->isVisible())
+    m_footer->update();
+}
+
+TcxGridDBColumn* TcxGridDBTableView::FindItemByName(const QString& name) const {
+  if (name.isEmpty())
+    return nullptr;
+  for (const auto& c : m_columns)
+    if (c->Name.compare(name, Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+namespace {
+// The summary over the shown rows as a value; null when no row has one (a count is never null).
+struct SummaryResult {
+  double value = 0;
+  bool null = true;
+};
+} // namespace
+
+static SummaryResult summarize(const TcxGridDBTableView* view, TDataSetModel* model, const TcxGridSummaryItem* item) {
+  SummaryResult r;
   const int col = item->Column->Index();
   TField* field = item->Column->Field();
   if (col < 0)
-    return 0;
+    return r;
   const bool currency = field && (field->DataType() == base::ftCurrency || field->DataType() == base::ftBCD);
-  const int n = ShownRowCount();
+  const int n = view->ShownRowCount();
   // Currency adds up exactly in 1/10000; everything else as double.
   qint64 raw = 0;
-  double sum = 0;
+  double sum = 0, lo = 0, hi = 0;
   int count = 0;
   for (int p = 0; p < n; ++p) {
-    const QVariant v = m_model->index(ShownRow(p), col).data(TDataSetModel::ValueRole);
+    const QVariant v = model->index(view->ShownRow(p), col).data(TDataSetModel::ValueRole);
     if (!v.isValid())
       continue;
+    const double d = currency ? double(v.toLongLong()) / double(base::Currency::Scale) : v.toDouble();
+    if (count == 0 || d < lo)
+      lo = d;
+    if (count == 0 || d > hi)
+      hi = d;
     ++count;
-    if (item->Kind == TcxSummaryKind::Sum) {
-      if (currency)
-        raw += v.toLongLong();
-      else
-        sum += v.toDouble();
-    }
+    if (currency)
+      raw += v.toLongLong();
+    else
+      sum += v.toDouble();
   }
-  if (item->Kind == TcxSummaryKind::Count)
-    return count;
-  return currency ? double(raw) / double(base::Currency::Scale) : sum;
+  const double total = currency ? double(raw) / double(base::Currency::Scale) : sum;
+  switch (item->Kind) {
+  case TcxSummaryKind::Count: return {double(count), false};
+  case TcxSummaryKind::Sum: return {total, count == 0};
+  case TcxSummaryKind::Min: return {lo, count == 0};
+  case TcxSummaryKind::Max: return {hi, count == 0};
+  case TcxSummaryKind::Average: return {count ? total / count : 0, count == 0};
+  }
+  return r;
+}
+
+double TcxGridDBTableView::SummaryValue(const TcxGridSummaryItem* item) const {
+  fetchAll();
+  return summarize(this, m_model, item).value;
 }
 
 QString TcxGridDBTableView::SummaryText(const TcxGridSummaryItem* item) const {
-  const double v = SummaryValue(item);
+  fetchAll();
+  const SummaryResult r = summarize(this, m_model, item);
+  const double v = r.value;
+  QString text;
   if (item->Format.isEmpty())
-    return item->Kind == TcxSummaryKind::Count ? QString::number(qint64(v)) : base::FloatToStr(v);
-  return FormatFloatMask(item->Format, v);
+    text = item->Kind == TcxSummaryKind::Count ? QString::number(qint64(v)) : base::FloatToStr(v);
+  else
+    text = FormatFloatMask(item->Format, v);
+  if (item->OnGetText)
+    item->OnGetText(r.null ? QVariant() : QVariant(v), true, text);
+  return text;
 }
 
 void TcxGridDBTableView::invalidateSummaries() {
@@ -590,6 +665,10 @@ void TcxGridDBTableView::EndEditing() {
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
+}
+
+QString TcxGridDBTableView::FooterText(int index) const {
+  return m_footer->text(index);
 }
 
 QWidget* TcxGridDBTableView::FooterWidget() const {

@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QTableView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,9 +37,11 @@ struct TcxStyle {
   QColor TextColor; // invalid: not set
   QFont Font;
   bool FontAssigned = false;
+  int Tag = 0; // the owner's number (a group's id for the group styles)
 };
 
-enum class TcxEditorKind { Default, Text };
+// CheckBox, Date and Time matter to run-time sizing (no widening, room for the date button).
+enum class TcxEditorKind { Default, Text, CheckBox, Date, Time, Currency };
 
 class TcxGridDBColumn {
 public:
@@ -70,10 +73,19 @@ public:
   bool OptionsEditing = true;  // in-place editing allowed
   bool OptionsFocusing = true; // the cell cursor may stand in this column
   TcxStyle* ContentStyle = nullptr; // not owned
+  // Component name (the footer layout's "Column"); empty for columns made by CreateAllItems.
+  QString Name;
+  // Buttons of the cell editor (the design helper's sizing allows 18 pixels for each).
+  int EditButtonCount = 0;
+  // Display-text handler: gets the model's text of the row and may replace it.
+  std::function<void(int record, QString& text)> OnGetDisplayText;
+  // Data-text handler: the text the filter and the exports use for a record.
+  std::function<void(int recordIndex, QString& text)> OnGetDataText;
 
   // The filter drop-down offers ranges of whole years or months instead of single values.
   enum class FilterRange { Values, Years, Months };
   FilterRange FilterRangeMode = FilterRange::Values;
+  bool OptionsFiltering = true;
 
 private:
   friend class TcxGridDBTableView;
@@ -82,12 +94,16 @@ private:
   QString m_caption;
 };
 
-enum class TcxSummaryKind { Sum, Count };
+// The platform's numbering, also written into the footer layout.
+enum class TcxSummaryKind { Sum = 1, Min = 2, Max = 3, Count = 4, Average = 5 };
 
 struct TcxGridSummaryItem {
   TcxGridDBColumn* Column = nullptr;
   TcxSummaryKind Kind = TcxSummaryKind::Sum;
   QString Format; // FormatFloatMask format; empty: plain number
+  // Replaces the text of the summary value (null when no row has a value); isFooter false for a
+  // group footer.
+  std::function<void(const QVariant& value, bool isFooter, QString& text)> OnGetText;
 };
 
 // One condition of the filter: the column's value compared with Value.
@@ -115,6 +131,22 @@ struct TcxGridOptionsView {
   bool HeaderAutoHeight = false;
   bool Footer = false;
   bool FooterAutoHeight = false;
+  // Flags the design helper reads and writes; the view keeps them for its owner.
+  bool Indicator = false;
+  bool Navigator = false;
+  bool Preview = false;
+  bool NewItemRow = false;
+  bool ColumnAutoWidth = false;
+  bool CellAutoHeight = false;
+  bool ShowEditButtons = false;
+  bool FooterMultiSummaries = false;
+  bool GroupFooterMultiSummaries = false;
+};
+
+struct TcxGridOptionsCustomize {
+  bool ColumnSizing = true;
+  bool ColumnMoving = true;
+  bool DataRowSizing = false;
 };
 
 struct TcxGridOptionsData {
@@ -150,6 +182,12 @@ public:
 
   TcxGridOptionsView OptionsView;
   TcxGridOptionsData OptionsData;
+  TcxGridOptionsCustomize OptionsCustomize;
+  // Visibility of the navigator's 16 buttons (first, prior page, prior, ... filter).
+  std::array<bool, 16> NavigatorButtonsVisible{true, true, true, true, true, true, true, true,
+                                               true, true, true, true, true, false, false, true};
+  // Summaries skip NULL values (they always do here; kept for the owner).
+  bool SummaryIgnoreNullValues = false;
   // Applies changed option flags (footer on or off, editing).
   void OptionsChanged();
 
@@ -162,6 +200,15 @@ public:
   TcxGridSummaryItem* AddFooterSummary(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format);
   int FooterSummaryCount() const { return int(m_summaries.size()); }
   TcxGridSummaryItem* FooterSummary(int index) const { return m_summaries.at(size_t(index)).get(); }
+  // Group-footer summaries: kept for the owner; this view does not group rows, so they are
+  // never shown.
+  TcxGridSummaryItem* AddGroupSummary(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format);
+  int GroupSummaryCount() const { return int(m_groupSummaries.size()); }
+  TcxGridSummaryItem* GroupSummary(int index) const { return m_groupSummaries.at(size_t(index)).get(); }
+  // Removes the footer and group summaries of one column, or of every column (nullptr).
+  void RemoveSummaries(TcxGridDBColumn* column);
+  // The first column of that component name; nullptr when none or for an empty name.
+  TcxGridDBColumn* FindItemByName(const QString& name) const;
   // The summary's value over the shown rows (a count counts values that are not NULL) and its text.
   double SummaryValue(const TcxGridSummaryItem* item) const;
   QString SummaryText(const TcxGridSummaryItem* item) const;
@@ -191,6 +238,11 @@ public:
   // Ends an open cell editor, keeping what was typed.
   void EndEditing();
 
+  // The footer's text of a summary as last shown; empty while not yet computed.
+  QString FooterText(int index) const;
+  // Asked before the filter dialog of a column opens; true: the handler showed its own.
+  std::function<bool(TcxGridDBColumn* column)> OnFilterDialogShow;
+
   // The footer strip below the rows (nullptr while the footer is off).
   QWidget* FooterWidget() const;
 
@@ -217,6 +269,7 @@ private:
   Footer* m_footer;
   std::vector<std::unique_ptr<TcxGridDBColumn>> m_columns;
   std::vector<std::unique_ptr<TcxGridSummaryItem>> m_summaries;
+  std::vector<std::unique_ptr<TcxGridSummaryItem>> m_groupSummaries;
   std::vector<TcxFilterCondition> m_filter;
   bool m_filterActive = false;
   int m_updateCount = 0;
