@@ -1,0 +1,324 @@
+#pragma once
+
+// The grid browser panel through which the program's lists show a data set: a panel that fills
+// its parent with, from top to bottom, a top bar (caption label and record navigator), the grid
+// frame over the data set, and an optional button bar with New, Edit and Delete on the left and
+// Save and Cancel on the right. A popup menu repeats New, Delete and Edit (shortcuts Einfg, Entf,
+// F2) and adds the two spreadsheet exports and "Anzeige".
+//
+// Which actions are offered follows the mode, the read-only flag and the handlers the owner
+// assigns: New, Edit and Delete show (button and popup entry) only in the row modes, while their
+// handler is assigned and the panel is not read-only; Save and Cancel show in the edit modes
+// unless read-only. The owner does the work in the handlers; after each action the panel
+// refreshes a detail data set (one with a master) and gives the grid the focus.
+//
+// The grid's columns are the data set's fields: they are built anew at the first browse state
+// after the data source was assigned to a closed data set or after the data set was closed, and
+// OnAfterCreateAllItems then lets the owner apply its column settings again. A refresh keeps them.
+//
+// TqlxBrowserCxPanelEx adds a search edit with a clear button "X" at the left of the top bar.
+
+#include "controls/forms/KqvForm.h"
+#include "controls/grid/ql7_BrowserCxGridFrame.h"
+#include "controls/panels/ql7_BrowserPanelShared.h"
+#include "controls/panels/ql7_BrowserPanelTypes.h"
+
+#include "base/db/DataSet.h"
+
+#include <QFrame>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace quendrel::controls {
+
+class TqlxNavigator;
+
+// Asked for the style of every cell; the handler sets `style` (nullptr: none of its own). The
+// sender is the grid view.
+using TqlxGetContentStyleEvent =
+    std::function<void(QObject* sender, int aRecord, TcxGridDBColumn* aItem, TcxStyle*& aStyle)>;
+using TOnSuchStringChanged = std::function<void(const QString& aSuchstring)>;
+
+class TqlxBrowserCxPanel : public QFrame {
+  Q_OBJECT
+public:
+  explicit TqlxBrowserCxPanel(QWidget* aOwner = nullptr);
+  ~TqlxBrowserCxPanel() override;
+
+  // Parts, owned by the panel.
+  QFrame* PanelTop() const { return FPanelTop; }
+  QLabel* LabelTop() const { return FLabelTop; }
+  TqlxNavigator* Navigator() const { return FNavigator; }
+  TqlxBrowserCxGridFrame* GF() const { return FGF; }
+  TcxGridDBTableView* GridView() const { return FGF->gv; }
+  TcxGridDBTableView* GridDBTableView() const { return FGF->gv; }
+  QFrame* PanelButton() const { return FPanelButton; }
+  QToolButton* ButtonNew() const { return FNew.button; }
+  QToolButton* ButtonEdit() const { return FEdit.button; }
+  QToolButton* ButtonDel() const { return FDel.button; }
+  QToolButton* ButtonOK() const { return FButtonOK; }
+  QToolButton* ButtonCancel() const { return FButtonCancel; }
+  QMenu* Popup() const { return FPopup; }
+  // The built-in popup entries; null after PUClear.
+  QAction* MenuNew() const { return FNew.entry; }
+  QAction* MenuDel() const { return FDel.entry; }
+  QAction* MenuEdit() const { return FEdit.entry; }
+  QAction* MenuXLS() const { return FMenuXLS; }
+  QAction* MenuXLSNative() const { return FMenuXLSNative; }
+  QAction* MenuAnzeige() const { return FAnz.entry; }
+
+  TqlxBrowserPanelModus BrowserPanelModus() const { return FModus; }
+  void SetBrowserPanelModus(TqlxBrowserPanelModus value);
+
+  // Kept for form files; the panel does not use them.
+  Qt::Alignment ButtonAlignment = Qt::AlignLeft;
+  base::TColor ColorSelected = base::clWhite;
+  TqlxGetColorEvent OnGetColor;
+  TqlxGetColorDataColEvent OnGetColorDataCol;
+
+  QString Caption() const;
+  void SetCaption(const QString& value);
+  QString PanelTopCaption() const { return Caption(); }
+  void SetPanelTopCaption(const QString& value) { SetCaption(value); }
+
+  // Background of the grid frame; colours of the frame's normal and read-only styles.
+  base::TColor ColorGrid() const { return FColorGrid; }
+  void SetColorGrid(base::TColor value);
+  base::TColor ColorNormal() const;
+  void SetColorNormal(base::TColor value);
+  base::TColor ColorReadOnly() const;
+  void SetColorReadOnly(base::TColor value);
+
+  // The data set of the grid and the navigator (not owned; let go when destroyed).
+  base::TDataSet* DataSource() const { return FDataSource.data(); }
+  void SetDataSource(base::TDataSet* value);
+
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool value);
+
+  // Shows or hides the button bar; also gives the navigator its browse buttons (SetNavigator(false)).
+  bool PanelButtonVisible() const;
+  void SetPanelButtonVisible(bool value);
+  bool PanelTopVisible() const;
+  void SetPanelTopVisible(bool value);
+
+  bool qlxAutoRefresh = true;
+  // Whether the grid takes the focus back after Edit.
+  bool qlxOwnerVisible = true;
+  bool qlxReadOnly() const { return FReadOnly; }
+  void SetqlxReadOnly(bool value);
+
+  // Handlers whose assignment shows or hides their button and popup entry.
+  const TNotifyEvent& OnNewClick() const { return FOnNewClick; }
+  void SetOnNewClick(TNotifyEvent value);
+  const TNotifyEvent& OnEditClick() const { return FOnEditClick; }
+  void SetOnEditClick(TNotifyEvent value);
+  const TNotifyEvent& OnDeleteClick() const { return FOnDeleteClick; }
+  void SetOnDeleteClick(TNotifyEvent value);
+  const TNotifyEvent& OnAnzeigeClick() const { return FOnAnzeigeClick; }
+  void SetOnAnzeigeClick(TNotifyEvent value);
+  // Replaces both spreadsheet exports; shows or hides the displayed-data entry.
+  const TNotifyEvent& OnXLSClick() const { return FOnXLSClick; }
+  void SetOnXLSClick(TNotifyEvent value);
+  const TNotifyEvent& OnRefreshClick() const { return FOnRefreshClick; }
+  void SetOnRefreshClick(TNotifyEvent value);
+  // A double click in the grid; the sender is the grid view.
+  const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
+  void SetOnDblClick(TNotifyEvent value);
+
+  // Fired by Save and Cancel; the sender is the button.
+  TNotifyEvent OnOKClick;
+  TNotifyEvent OnCancelClick;
+  // Fired with the panel as sender after the columns were rebuilt from the data set's fields.
+  TNotifyEvent OnAfterCreateAllItems;
+  TqlxGetContentStyleEvent OnGetContentStyle;
+
+  // Enabled and visible flags of the actions. Writing stores value-and-handler-assigned and gives
+  // it to the button and the popup entry ("Anzeige" has no button).
+  bool New_Enabled() const { return FNew.enabled; }
+  void SetNew_Enabled(bool value) { FNew.SetEnabled(value && bool(FOnNewClick)); }
+  bool Edit_Enabled() const { return FEdit.enabled; }
+  void SetEdit_Enabled(bool value) { FEdit.SetEnabled(value && bool(FOnEditClick)); }
+  bool Del_Enabled() const { return FDel.enabled; }
+  void SetDel_Enabled(bool value) { FDel.SetEnabled(value && bool(FOnDeleteClick)); }
+  bool Anz_Enabled() const { return FAnz.enabled; }
+  void SetAnz_Enabled(bool value) { FAnz.SetEnabled(value && bool(FOnAnzeigeClick)); }
+  bool New_Visible() const { return FNew.visible; }
+  void SetNew_Visible(bool value) { FNew.SetVisible(value && bool(FOnNewClick)); }
+  bool Edit_Visible() const { return FEdit.visible; }
+  void SetEdit_Visible(bool value) { FEdit.SetVisible(value && bool(FOnEditClick)); }
+  bool Del_Visible() const { return FDel.visible; }
+  void SetDel_Visible(bool value) { FDel.SetVisible(value && bool(FOnDeleteClick)); }
+  bool Anz_Visible() const { return FAnz.visible; }
+  void SetAnz_Visible(bool value) { FAnz.SetVisible(value && bool(FOnAnzeigeClick)); }
+  // Button captions; writing sets the popup entry's caption too.
+  QString New_Caption() const;
+  void SetNew_Caption(const QString& value);
+  QString Edit_Caption() const;
+  void SetEdit_Caption(const QString& value);
+  QString Del_Caption() const;
+  void SetDel_Caption(const QString& value);
+
+  // The name every spreadsheet export starts from (empty: the grid frame's proposal).
+  QString DefaultXLSDateiname;
+  bool UseXLSNativeFormat = false;
+  // Runs the displayed-data export without sender; the grid frame's ExportToExcel result (false
+  // when OnXLSClick took the export's place).
+  bool ExportToExcelDefault();
+
+  // Removes every popup entry, the built-in ones included; later changes reach only the buttons.
+  void PUClear();
+  // Appends an entry with the caption, the shortcut read by TextToShortCut (empty: none) and the
+  // handler (sender: the entry); its shortcut acts while the focus is in the panel.
+  QAction* AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick);
+  // Appends an entry bound to the action (not owned).
+  void AddMenuItem(QAction* aAction);
+  void AddMenuStrich();
+  // With edit buttons the navigator shows first, prior, next, last, insert, delete, post, cancel
+  // and refresh; without, first, prior, next, last and refresh.
+  void SetNavigator(bool mitEditButtons);
+  // Disables Save and Cancel (they stay enabled after an edit in the transaction modes).
+  void qlxTransactionComplete();
+  // Focuses the grid frame.
+  void SetFocus();
+
+  TcxStyle* GetcxStyle_Normal() { return &FGF->cxStyle_Normal; }
+  TcxStyle* GetcxStyle_Minus() { return &FGF->cxStyle_Minus; }
+  TcxStyle* GetcxStyle_Plus() { return &FGF->cxStyle_Plus; }
+  TcxStyle* GetcxStyle_Info() { return &FGF->cxStyle_Info; }
+  TcxStyle* GetcxStyle_Courier() { return &FGF->cxStyle_Courier; }
+  TcxStyle* GetcxStyle_Fehler() { return &FGF->cxStyle_Fehler; }
+
+  // Column operations by exact field name; a name without a column is ignored.
+  TcxGridDBColumn* qlxGetGridColumn(const QString& aFieldname) const { return FGF->qlxGetGridColumn(aFieldname); }
+  void qlxSetGridColumnVisible(const QString& aFieldname, bool aVisible);
+  void qlxSetHeaderAlignment(const QString& aFieldname, Qt::Alignment aAlignment);
+  void qlxSetHeaderCaption(const QString& aFieldname, const QString& aCaption);
+  void qlxSetColMinWidth(const QString& aFieldname, int aMinWidth);
+  // Editing allowed := not aReadOnly; the cells get aColorRO or aColorRW.
+  void qlxSetGridColumnReadOnly(const QString& aFieldname, bool aReadOnly, base::TColor aColorRO,
+                                base::TColor aColorRW);
+
+  // Forwarded unchanged to the grid frame.
+  void AddFooterCount(const QString& aFieldname) { FGF->AddFooterCount(aFieldname); }
+  void AddFooterCount() { FGF->AddFooterCount(); }
+  void AddFooterSumInt(const QString& aFieldname) { FGF->AddFooterSumInt(aFieldname); }
+  void AddFooterSumFloat(const QString& aFieldname) { FGF->AddFooterSumFloat(aFieldname); }
+  void SetJahresFilter(const QString& aFieldname) { FGF->SetFilterRange_Year(aFieldname); }
+  void SetJahresFilter(int aColNum) { FGF->SetFilterRange_Year(aColNum); }
+  void SetMonatsFilter(const QString& aFieldname) { FGF->SetFilterRange_Month(aFieldname); }
+  void SetFilterBooleanAND(base::TField* aFeld, bool aWert) { FGF->SetFilterBooleanAND(aFeld, aWert); }
+  void SetFilterStringAND(base::TField* aFeld, const QString& aWert) { FGF->SetFilterStringAND(aFeld, aWert); }
+  void BeginUpdate() { FGF->BeginUpdate(); }
+  void EndUpdate() { FGF->EndUpdate(); }
+  void ApplyBestFit() { FGF->ApplyBestFit(); }
+  void ApplyBestFitMaxWidth(int aWidth) { FGF->ApplyBestFitMaxWidth(aWidth); }
+  void SetMaxColWidth(int aWidth) { FGF->SetMaxColWidth(aWidth); }
+  void SetMinMaxColWidth(int aMin, int aMax) { FGF->SetMinMaxColWidth(aMin, aMax); }
+  void SetColumnsReadOnly(bool aReadOnly) { FGF->SetColumnsReadOnly(aReadOnly); }
+  void SetColumnReadOnly(base::TField* aFeld, bool aReadOnly) { FGF->SetColumnReadOnly(aFeld, aReadOnly); }
+  void SetColumnVisible(base::TField* aFeld, bool aVisible) { FGF->SetColumnVisible(aFeld, aVisible); }
+  void SetColumnVisible(const QString& aFeldName, bool aVisible) { FGF->SetColumnVisible(aFeldName, aVisible); }
+  void SetColumnAlignment(base::TField* aFeld, Qt::Alignment a) { FGF->SetColumnAlignment(aFeld, a); }
+  void qlxSetGridColumnVisibleAusser(const QStringList& aAusserFieldnames, bool aVisible) {
+    FGF->qlxSetGridColumnVisibleAusser(aAusserFieldnames, aVisible);
+  }
+  bool ForEachFilteredRecordDo(const TqlxBrowserCxGridFrameDo& aDoIt) { return FGF->ForEachFilteredRecordDo(aDoIt); }
+  int qlxGetFilteredRowCount() const { return FGF->qlxGetFilteredRowCount(); }
+  int qlxGetGridColumnAsInteger(int ARecord, const QString& aFieldname) const {
+    return FGF->qlxGetGridColumnAsInteger(ARecord, aFieldname);
+  }
+  base::Currency qlxGetGridColumnAsCurrency(int ARecord, const QString& aFieldname) const {
+    return FGF->qlxGetGridColumnAsCurrency(ARecord, aFieldname);
+  }
+  base::TDateTime qlxGetGridColumnAsDateTime(int ARecord, const QString& aFieldname) const {
+    return FGF->qlxGetGridColumnAsDateTime(ARecord, aFieldname);
+  }
+  bool ExportToExcel(QString& aDateiname, bool aMitMeldung, bool aMitDateiStarten, bool aUseXLSNativeFormat) {
+    return FGF->ExportToExcel(aDateiname, aMitMeldung, aMitDateiStarten, aUseXLSNativeFormat);
+  }
+  bool ExportToExcelSilent(const QString& aDateiname) { return FGF->ExportToExcelSilent(aDateiname); }
+  bool ExportSpalteToCSV(const QString& aEigeneDateienDir) { return FGF->ExportSpalteToCSV(aEigeneDateienDir); }
+  bool ExportToCSV(const QString& dn) { return FGF->ExportToCSV(dn); }
+  bool ExportToCSVSilent(const QString& dn) { return FGF->ExportToCSVSilent(dn); }
+
+protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  using Action = void (TqlxBrowserCxPanel::*)(QObject*);
+  QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, int x, Action action);
+  QAction* addBuiltInEntry(const QString& caption, const QString& shortCut, Action action);
+  void applyModus();
+  // Button and popup entry of New/Edit/Delete: visible := not read-only and handler assigned.
+  void showForHandler(TqlxPanelAction& action, const TNotifyEvent& handler);
+  void stateChanged();
+  void autoRefresh();
+  bool exportXLS(bool native);
+
+  void actionNew(QObject* sender);
+  void actionEdit(QObject* sender);
+  void actionDelete(QObject* sender);
+  void actionAnzeige(QObject* sender);
+  void actionXLS(QObject* sender);
+  void actionXLSNative(QObject* sender);
+  void actionOK(QObject* sender);
+  void actionCancel(QObject* sender);
+
+  QFrame* FPanelTop;
+  QLabel* FLabelTop;
+  TqlxNavigator* FNavigator;
+  TqlxBrowserCxGridFrame* FGF;
+  QFrame* FPanelButton;
+  QFrame* FPanelButtonRight;
+  QToolButton* FButtonOK;
+  QToolButton* FButtonCancel;
+  QMenu* FPopup;
+  QPointer<QAction> FMenuXLS;
+  QPointer<QAction> FMenuXLSNative;
+  TqlxPanelAction FNew, FEdit, FDel, FAnz;
+
+  TqlxBrowserPanelModus FModus = TqlxBrowserPanelModus::bp_RowSelect;
+  bool FReadOnly = false;
+  bool FFlat = false;
+  bool FRebuild = false;
+  base::TColor FColorGrid = base::clWindow;
+  TNotifyEvent FOnNewClick, FOnEditClick, FOnDeleteClick, FOnAnzeigeClick, FOnXLSClick, FOnRefreshClick,
+      FOnDblClick;
+
+  QPointer<base::TDataSet> FDataSource;
+  QMetaObject::Connection FStateConnection;
+  std::map<base::TColor, std::unique_ptr<TcxStyle>> FColumnStyles;
+
+  friend class TqlxBrowserCxPanelEx;
+};
+
+class TqlxBrowserCxPanelEx : public TqlxBrowserCxPanel {
+  Q_OBJECT
+public:
+  explicit TqlxBrowserCxPanelEx(QWidget* aOwner = nullptr);
+
+  QLineEdit* SuchEdit() const { return FSuchEdit; }
+  QToolButton* SuchLoeschen() const { return FSuchLoeschen; }
+
+  // The search text trimmed; writing puts the trimmed value in the edit.
+  QString Suchstring() const;
+  void SetSuchstring(const QString& value);
+  // Every change of the edit's text (typed, set or cleared), untrimmed.
+  TOnSuchStringChanged OnSuchStringChanged;
+
+private:
+  QLineEdit* FSuchEdit;
+  QToolButton* FSuchLoeschen;
+};
+
+} // namespace quendrel::controls

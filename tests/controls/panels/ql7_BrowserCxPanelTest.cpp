@@ -1,0 +1,382 @@
+#include "controls/panels/ql7_BrowserCxPanel.h"
+
+#include "controls/navigator/ql7_Navigator.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include "base/db/FbDataSet.h"
+#include "base/db/kqv_MemData.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quendrel::controls {
+namespace {
+
+using base::FbDataSet;
+using M = TqlxBrowserPanelModus;
+
+// A panel over a query of table P (ID, NAME) with `rows` rows, shown.
+class CxPanelTest : public ::testing::Test {
+protected:
+  void open(int rows) {
+    db.Exec("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    for (int id = 1; id <= rows; ++id)
+      db.Exec(QStringLiteral("INSERT INTO P (ID, NAME) VALUES (%1, 'n%1')").arg(id));
+    ds.SetConnection(&db.connection());
+    ds.SetTransaction(&db.transaction());
+    ds.SelectSQL = "SELECT ID, NAME FROM P ORDER BY ID";
+    ds.UpdateSQL = "UPDATE P SET NAME=:NAME WHERE ID=:OLD_ID";
+    panel.SetDataSource(&ds);
+    ds.Open();
+    panel.resize(500, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QApplication::processEvents();
+  }
+  // Opens the popup and clicks the entry, as the user does.
+  void clickEntry(QAction* entry) {
+    QMenu* popup = panel.Popup();
+    popup->popup(panel.mapToGlobal(QPoint(20, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(entry).center());
+    QApplication::processEvents();
+  }
+
+  test::RecordingUi ui;
+  test::TempDatabase db;
+  FbDataSet ds;
+  TqlxBrowserCxPanelEx panel;
+};
+
+// ---- what is offered
+
+struct Angebot {
+  M modus;
+  bool readOnly;
+  const char* handlers; // N New, E Edit, D Delete, A Anzeige
+  const char* buttons;  // visible buttons: N E D, S Save, C Cancel
+  const char* entries;  // visible popup entries in menu order: N, D, E, A, X the owner's entry with Tag 100
+};
+
+void PrintTo(const Angebot& a, std::ostream* os) {
+  *os << "mode " << int(a.modus) << (a.readOnly ? " read-only" : " writable") << " handlers \"" << a.handlers
+      << "\"";
+}
+
+class AngebotTest : public CxPanelTest, public ::testing::WithParamInterface<Angebot> {};
+
+TEST_P(AngebotTest, ShowsButtonsAndEntriesByModeReadOnlyAndHandlers) {
+  const Angebot& a = GetParam();
+  open(2);
+  const QString h = QString::fromLatin1(a.handlers);
+  const TNotifyEvent handler = [](QObject*) {};
+  panel.SetPanelButtonVisible(true);
+  QAction* extra = panel.AddMenuItem("Extra", "", handler);
+  SetTag(extra, 100);
+  if (h.contains('N')) panel.SetOnNewClick(handler);
+  if (h.contains('E')) panel.SetOnEditClick(handler);
+  if (h.contains('D')) panel.SetOnDeleteClick(handler);
+  if (h.contains('A')) panel.SetOnAnzeigeClick(handler);
+  panel.SetBrowserPanelModus(a.modus);
+  panel.SetqlxReadOnly(a.readOnly);
+
+  QString buttons;
+  const std::pair<char, QToolButton*> allButtons[] = {{'N', panel.ButtonNew()}, {'E', panel.ButtonEdit()},
+                                                      {'D', panel.ButtonDel()}, {'S', panel.ButtonOK()},
+                                                      {'C', panel.ButtonCancel()}};
+  for (auto [letter, button] : allButtons)
+    if (button->isVisibleTo(&panel))
+      buttons += QChar::fromLatin1(letter);
+  QString entries;
+  const std::pair<char, QAction*> allEntries[] = {{'N', panel.MenuNew()}, {'D', panel.MenuDel()},
+                                                  {'E', panel.MenuEdit()}, {'A', panel.MenuAnzeige()},
+                                                  {'X', extra}};
+  for (QAction* entry : panel.Popup()->actions())
+    for (auto [letter, known] : allEntries)
+      if (entry == known && entry->isVisible())
+        entries += QChar::fromLatin1(letter);
+  EXPECT_EQ(buttons, QString::fromLatin1(a.buttons));
+  EXPECT_EQ(entries, QString::fromLatin1(a.entries));
+  EXPECT_EQ(panel.New_Visible(), buttons.contains('N'));
+  EXPECT_EQ(panel.Edit_Visible(), buttons.contains('E'));
+  EXPECT_EQ(panel.Del_Visible(), buttons.contains('D'));
+  // Row modes make every column read-only; edit modes follow the flag.
+  const bool columnsReadOnly = IsRowModus(a.modus) || a.readOnly;
+  TcxGridDBTableView* gv = panel.GridDBTableView();
+  ASSERT_EQ(gv->ColumnCount(), 2);
+  for (int i = 0; i < gv->ColumnCount(); ++i)
+    EXPECT_EQ(gv->Columns(i)->OptionsEditing, !columnsReadOnly) << "column " << i;
+  EXPECT_EQ(gv->OptionsData.Editing, !columnsReadOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, AngebotTest,
+    ::testing::Values(Angebot{M::bp_RowSelect, false, "NED", "NED", "NDEX"},
+                      Angebot{M::bp_RowSelect, true, "NED", "", ""},
+                      Angebot{M::bp_RowSelect, false, "", "", "X"},
+                      Angebot{M::bp_RowMultiSelect, false, "E", "E", "EX"},
+                      Angebot{M::bp_RowMultiSelect, true, "ND", "", ""},
+                      Angebot{M::bp_RowSelect, false, "A", "", "AX"},
+                      Angebot{M::bp_RowSelect, true, "A", "", "A"},
+                      Angebot{M::bp_Editing, false, "NED", "SC", "X"},
+                      Angebot{M::bp_Editing, true, "NED", "", ""},
+                      Angebot{M::bp_EditMultiSelect, false, "NEDA", "SC", "AX"},
+                      Angebot{M::bp_EditTransaction, false, "", "SC", "X"},
+                      Angebot{M::bp_EditMultiTransaction, true, "A", "", "A"}));
+
+// ---- Save and Cancel
+
+struct Sticky {
+  M modus;
+  bool enabledAfterPost;
+};
+
+class StickyTest : public CxPanelTest, public ::testing::WithParamInterface<Sticky> {};
+
+TEST_P(StickyTest, SaveAndCancelFollowTheEditStateOrStayUntilComplete) {
+  open(2);
+  panel.SetBrowserPanelModus(GetParam().modus);
+  panel.SetPanelButtonVisible(true);
+  EXPECT_FALSE(panel.ButtonOK()->isEnabled());
+  ds.Edit();
+  EXPECT_TRUE(panel.ButtonOK()->isEnabled());
+  EXPECT_TRUE(panel.ButtonCancel()->isEnabled());
+  ds.Post();
+  ds.Next();
+  ds.Edit();
+  ds.Cancel();
+  EXPECT_EQ(panel.ButtonOK()->isEnabled(), GetParam().enabledAfterPost);
+  EXPECT_EQ(panel.ButtonCancel()->isEnabled(), GetParam().enabledAfterPost);
+  QStringList log;
+  panel.OnOKClick = [&](QObject* s) { log << qobject_cast<QToolButton*>(s)->text(); };
+  QTest::mouseClick(panel.ButtonOK(), Qt::LeftButton);
+  EXPECT_EQ(log, GetParam().enabledAfterPost ? QStringList{"Speichern"} : QStringList{});
+  panel.qlxTransactionComplete();
+  EXPECT_FALSE(panel.ButtonOK()->isEnabled());
+  EXPECT_FALSE(panel.ButtonCancel()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, StickyTest,
+                         ::testing::Values(Sticky{M::bp_Editing, false}, Sticky{M::bp_EditMultiSelect, false},
+                                           Sticky{M::bp_EditTransaction, true},
+                                           Sticky{M::bp_EditMultiTransaction, true}));
+
+// ---- columns
+
+TEST_F(CxPanelTest, ColumnsAreRebuiltOncePerReopenAndNotOnRefresh) {
+  int rebuilt = 0;
+  panel.OnAfterCreateAllItems = [&](QObject* sender) {
+    EXPECT_EQ(sender, &panel);
+    ++rebuilt;
+  };
+  open(3);
+  EXPECT_EQ(rebuilt, 1);
+  panel.qlxSetHeaderCaption("NAME", "Benennung");
+  ds.Refresh();
+  ds.Edit();
+  ds.Post();
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(panel.qlxGetGridColumn("NAME")->Caption(), "Benennung") << "a refresh keeps the column settings";
+  for (int i = 0; i < 2; ++i) {
+    ds.Close();
+    ds.Open();
+  }
+  EXPECT_EQ(rebuilt, 3);
+  EXPECT_EQ(panel.qlxGetGridColumn("NAME")->Caption(), "NAME") << "a reopen builds the columns anew";
+  EXPECT_EQ(panel.GridDBTableView()->ColumnCount(), 2);
+}
+
+TEST_F(CxPanelTest, AnOpenDataSetAssignedKeepsItsColumnsThroughTheFirstEdit) {
+  open(2);
+  int rebuilt = 0;
+  panel.OnAfterCreateAllItems = [&](QObject*) { ++rebuilt; };
+  panel.SetDataSource(&ds);
+  panel.qlxSetGridColumnVisible("ID", false);
+  ds.Edit();
+  ds.Post();
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_FALSE(panel.qlxGetGridColumn("ID")->Visible());
+  panel.qlxSetGridColumnVisible("FEHLT", false); // ignored
+}
+
+// ---- actions
+
+TEST_F(CxPanelTest, EditOnAnEmptyListFiresNewByButtonAndKey) {
+  open(0);
+  QStringList log;
+  panel.SetPanelButtonVisible(true);
+  panel.SetOnNewClick([&](QObject*) { log << "new"; });
+  panel.SetOnEditClick([&](QObject*) { log << "edit"; });
+  panel.SetOnDeleteClick([&](QObject*) { log << "delete"; });
+  QTest::mouseClick(panel.ButtonEdit(), Qt::LeftButton);
+  panel.GridView()->setFocus();
+  QTest::keyClick(panel.GridView(), Qt::Key_F2);
+  QTest::keyClick(panel.GridView(), Qt::Key_Delete);
+  QTest::mouseClick(panel.ButtonDel(), Qt::LeftButton);
+  EXPECT_EQ(log, QStringList({"new", "new"}));
+}
+
+TEST_F(CxPanelTest, ShortcutsAndButtonsFireTheirHandlersWithTheirSender) {
+  open(2);
+  QStringList log;
+  auto logger = [&log](QObject* s) {
+    log << (qobject_cast<QAction*>(s) ? qobject_cast<QAction*>(s)->text() : qobject_cast<QToolButton*>(s)->text());
+  };
+  panel.SetPanelButtonVisible(true);
+  panel.SetOnNewClick(logger);
+  panel.SetOnEditClick(logger);
+  panel.SetOnDeleteClick(logger);
+  panel.GridView()->setFocus();
+  QTest::keyClick(panel.GridView(), Qt::Key_Insert);
+  QTest::keyClick(panel.GridView(), Qt::Key_F2);
+  QTest::keyClick(panel.GridView(), Qt::Key_Delete);
+  QTest::mouseClick(panel.ButtonEdit(), Qt::LeftButton);
+  EXPECT_EQ(log, QStringList({"Neuer Eintrag", "Eintrag bearbeiten", "Eintrag löschen", "Bearbeiten..."}));
+  EXPECT_TRUE(panel.GridView()->hasFocus());
+}
+
+struct AutoRefresh {
+  bool autoRefresh;
+  bool master;
+  bool refreshed;
+};
+
+class AutoRefreshTest : public CxPanelTest, public ::testing::WithParamInterface<AutoRefresh> {};
+
+// The New handler adds a row in the data set's transaction; only a refresh shows it.
+TEST_P(AutoRefreshTest, RefreshesADetailDataSetOnly) {
+  const AutoRefresh& a = GetParam();
+  open(2);
+  base::TkqvMemTable master;
+  if (a.master)
+    ds.setProperty("MasterSource", QVariant::fromValue<QObject*>(&master));
+  panel.qlxAutoRefresh = a.autoRefresh;
+  panel.SetPanelButtonVisible(true);
+  panel.SetOnNewClick([&](QObject*) {
+    base::FbQuery q(&db.connection(), &db.transaction());
+    q.SetSQL("INSERT INTO P (ID, NAME) VALUES (9, 'neu')");
+    q.ExecQuery();
+  });
+  QTest::mouseClick(panel.ButtonNew(), Qt::LeftButton);
+  EXPECT_EQ(ds.RecordCount(), a.refreshed ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, AutoRefreshTest,
+                         ::testing::Values(AutoRefresh{true, true, true}, AutoRefresh{true, false, false},
+                                           AutoRefresh{false, true, false}));
+
+// ---- spreadsheet export
+
+TEST_F(CxPanelTest, OnXLSClickTakesThePlaceOfBothExportsAndWritesNoFile) {
+  open(2);
+  QTemporaryDir dir;
+  panel.DefaultXLSDateiname = dir.filePath("liste.xlsx");
+  QList<QObject*> senders;
+  panel.SetOnXLSClick([&](QObject* s) { senders << s; });
+  EXPECT_TRUE(panel.MenuXLS()->isVisible());
+  clickEntry(panel.MenuXLS());
+  clickEntry(panel.MenuXLSNative());
+  EXPECT_FALSE(panel.ExportToExcelDefault());
+  EXPECT_EQ(senders, (QList<QObject*>{panel.MenuXLS(), panel.MenuXLSNative(), nullptr}));
+  EXPECT_TRUE(ui.fileRequests.empty()) << "no save dialog";
+  EXPECT_FALSE(QFile::exists(panel.DefaultXLSDateiname));
+  panel.SetOnXLSClick(nullptr);
+  EXPECT_FALSE(panel.MenuXLS()->isVisible());
+}
+
+TEST_F(CxPanelTest, ExportToExcelDefaultReportsTheWritersResultNotAStaleFile) {
+  open(2);
+  QTemporaryDir dir;
+  const QString datei = dir.filePath("liste.xlsx");
+  panel.DefaultXLSDateiname = datei;
+  {
+    QFile alt(datei);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+  }
+  ui.fileAnswers.push_back(QString()); // the dialog is cancelled
+  EXPECT_FALSE(panel.ExportToExcelDefault());
+  ui.fileAnswers.push_back(datei);
+  EXPECT_TRUE(panel.ExportToExcelDefault());
+  EXPECT_GT(QFile(datei).size(), 3);
+  // Every export starts from the default name again.
+  ASSERT_EQ(ui.fileRequests.size(), 2u);
+}
+
+// ---- data source listeners
+
+class ZaehlendeTabelle : public base::TkqvMemTable {
+public:
+  ZaehlendeTabelle() { AddField("ID", base::ftInteger); }
+  int Hoerer() const { return receivers(SIGNAL(stateChanged(quendrel::base::TDataSetState))); }
+};
+
+TEST(BrowserCxPanelDataSource, SeveralListenersEachOnceAndNoneAfterDestroy) {
+  test::RecordingUi ui;
+  ZaehlendeTabelle tabelle;
+  tabelle.Open();
+  const int ohne = tabelle.Hoerer();
+  auto a = std::make_unique<TqlxBrowserCxPanel>();
+  TqlxBrowserCxPanel b;
+  a->SetBrowserPanelModus(M::bp_Editing);
+  b.SetBrowserPanelModus(M::bp_Editing);
+  a->SetDataSource(&tabelle);
+  // The panel's own listener and those of its grid and navigator.
+  const int proPanel = tabelle.Hoerer() - ohne;
+  a->SetDataSource(&tabelle); // the same again: no second listener, no chain to itself
+  EXPECT_EQ(tabelle.Hoerer(), ohne + proPanel);
+  b.SetDataSource(&tabelle);
+  EXPECT_EQ(tabelle.Hoerer(), ohne + 2 * proPanel);
+  tabelle.Append();
+  EXPECT_TRUE(a->ButtonOK()->isEnabled());
+  EXPECT_TRUE(b.ButtonOK()->isEnabled());
+  tabelle.Cancel();
+  a.reset();
+  EXPECT_EQ(tabelle.Hoerer(), ohne + proPanel);
+  tabelle.Append(); // reaches no destroyed panel
+  EXPECT_TRUE(b.ButtonOK()->isEnabled());
+  tabelle.Cancel();
+  b.SetDataSource(nullptr);
+  EXPECT_EQ(tabelle.Hoerer(), ohne);
+}
+
+// ---- extended panel
+
+TEST_F(CxPanelTest, SearchEditReportsEveryChangeAndXClearsIt) {
+  open(1);
+  QStringList log;
+  panel.OnSuchStringChanged = [&](const QString& s) { log << s; };
+  panel.SetSuchstring("  Meier ");
+  EXPECT_EQ(panel.SuchEdit()->text(), "Meier");
+  QTest::keyClicks(panel.SuchEdit(), " x");
+  EXPECT_EQ(panel.Suchstring(), "Meier x");
+  QTest::mouseClick(panel.SuchLoeschen(), Qt::LeftButton);
+  EXPECT_EQ(log, QStringList({"Meier", "Meier ", "Meier x", ""}));
+  EXPECT_EQ(panel.SuchLoeschen()->toolTip(), "Suchfeld löschen");
+}
+
+TEST_F(CxPanelTest, CaptionAndPanelTopCaptionAreOneLabel) {
+  open(1);
+  panel.SetCaption("Kunden");
+  EXPECT_EQ(panel.PanelTopCaption(), "Kunden");
+  panel.SetPanelTopCaption("Lieferanten");
+  EXPECT_EQ(panel.Caption(), "Lieferanten");
+  panel.PUClear();
+  EXPECT_TRUE(panel.Popup()->actions().isEmpty());
+  panel.SetNew_Caption("Anlegen");
+  EXPECT_EQ(panel.New_Caption(), "Anlegen");
+}
+
+} // namespace
+} // namespace quendrel::controls
