@@ -30,17 +30,7 @@ TqlxBrowserCxPanel::TqlxBrowserCxPanel(QWidget* aOwner) : QFrame(aOwner) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  FPanelTop = new QFrame(this);
-  FPanelTop->setObjectName(QStringLiteral("PanelTop"));
-  FPanelTop->setFixedHeight(BarHeight);
-  auto* topLayout = new QHBoxLayout(FPanelTop);
-  topLayout->setContentsMargins(4, 0, 0, 0);
-  topLayout->setSpacing(0);
-  FLabelTop = new QLabel(FPanelTop);
-  FLabelTop->setObjectName(QStringLiteral("LabelTop"));
-  topLayout->addWidget(FLabelTop);
-  topLayout->addStretch(1);
-  layout->addWidget(FPanelTop);
+  QHBoxLayout* topLayout = Common::BuildTop(*this, layout);
 
   FGF = new TqlxBrowserCxGridFrame(this);
   FGF->setObjectName(QStringLiteral("GF"));
@@ -58,51 +48,14 @@ TqlxBrowserCxPanel::TqlxBrowserCxPanel(QWidget* aOwner) : QFrame(aOwner) {
   };
   layout->addWidget(FGF, 1);
 
-  FNavigator = new TqlxNavigator(FPanelTop);
-  FNavigator->setObjectName(QStringLiteral("Navigator"));
-  FNavigator->SetEditButtonsVisible(false);
-  FNavigator->SetRefreshButtonVisible(true);
-  FNavigator->SetFlat(FFlat);
-  topLayout->addWidget(FNavigator);
-
-  FPanelButton = new QFrame(this);
-  FPanelButton->setObjectName(QStringLiteral("PanelButton"));
-  FPanelButton->setFixedHeight(BarHeight);
-  auto* buttonLayout = new QHBoxLayout(FPanelButton);
-  buttonLayout->setContentsMargins(0, 0, 0, 0);
-  buttonLayout->addStretch(1);
-  FPanelButtonRight = new QFrame(FPanelButton);
-  FPanelButtonRight->setObjectName(QStringLiteral("PanelButtonRight"));
-  FPanelButtonRight->setFixedSize(RightPartWidth, BarHeight);
-  buttonLayout->addWidget(FPanelButtonRight);
-  layout->addWidget(FPanelButton);
-
-  FNew.button = makeButton(FPanelButton, QStringLiteral("Neu..."), QStringLiteral("Neuen Eintrag anlegen"), 0,
-                           &TqlxBrowserCxPanel::actionNew);
-  FEdit.button = makeButton(FPanelButton, QStringLiteral("Bearbeiten..."),
-                            QStringLiteral("Angezeigten Eintrag bearbeiten"), 1, &TqlxBrowserCxPanel::actionEdit);
-  FDel.button = makeButton(FPanelButton, QStringLiteral("Löschen"), QStringLiteral("Angezeigten Eintrag löschen"), 2,
-                           &TqlxBrowserCxPanel::actionDelete);
-  FButtonOK = makeButton(FPanelButtonRight, QStringLiteral("Speichern"),
-                         QStringLiteral("Geänderten Eintrag speichern"), 0, &TqlxBrowserCxPanel::actionOK);
-  FButtonCancel = makeButton(FPanelButtonRight, QStringLiteral("Abbruch"), QStringLiteral("Änderung verwerfen"), 1,
-                             &TqlxBrowserCxPanel::actionCancel);
-  FButtonOK->setEnabled(false);
-  FButtonCancel->setEnabled(false);
-
-  FPopup = new QMenu(this);
-  FPopup->setObjectName(QStringLiteral("Popup"));
-  FNew.entry = addBuiltInEntry(QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"), &TqlxBrowserCxPanel::actionNew);
-  FDel.entry =
-      addBuiltInEntry(QStringLiteral("Eintrag löschen"), QStringLiteral("Entf"), &TqlxBrowserCxPanel::actionDelete);
-  FEdit.entry =
-      addBuiltInEntry(QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"), &TqlxBrowserCxPanel::actionEdit);
-  FMenuXLS = addBuiltInEntry(QStringLiteral("Als XLS-Datei speichern (Angezeigte Daten)"), QString(),
-                             &TqlxBrowserCxPanel::actionXLS);
-  FMenuXLSNative = addBuiltInEntry(QStringLiteral("Als XLS-Datei speichern (Native Format)"), QString(),
-                                   &TqlxBrowserCxPanel::actionXLSNative);
-  FAnz.entry = addBuiltInEntry(QStringLiteral("Anzeige"), QString(), &TqlxBrowserCxPanel::actionAnzeige);
-  FAnz.SetVisible(false);
+  Common::BuildNavigator(*this, topLayout);
+  Common::BuildButtonBar(*this, layout);
+  Common::BuildPopup(*this);
+  FMenuXLS = AddPanelEntry(this, FPopup, QStringLiteral("Als XLS-Datei speichern (Angezeigte Daten)"), QString(),
+                           [this](QObject* sender) { actionXLS(sender, UseXLSNativeFormat); });
+  FMenuXLSNative = AddPanelEntry(this, FPopup, QStringLiteral("Als XLS-Datei speichern (Native Format)"), QString(),
+                                 [this](QObject* sender) { actionXLS(sender, true); });
+  Common::AddAnzeigeEntry(*this);
 
   SetPanelButtonVisible(false);
   applyModus();
@@ -112,23 +65,7 @@ TqlxBrowserCxPanel::~TqlxBrowserCxPanel() {
   disconnect(FStateConnection);
 }
 
-QToolButton* TqlxBrowserCxPanel::makeButton(QWidget* parent, const QString& caption, const QString& hint, int x,
-                                            Action action) {
-  QToolButton* button =
-      MakePanelButton(parent, caption, hint, x, [this, action](QObject* sender) { (this->*action)(sender); });
-  button->setAutoRaise(FFlat);
-  return button;
-}
-
-QAction* TqlxBrowserCxPanel::addBuiltInEntry(const QString& caption, const QString& shortCut, Action action) {
-  return AddPanelEntry(this, FPopup, caption, shortCut, [this, action](QObject* sender) { (this->*action)(sender); });
-}
-
-void TqlxBrowserCxPanel::contextMenuEvent(QContextMenuEvent* event) {
-  if (FPopup->actions().isEmpty())
-    return;
-  FPopup->popup(event->globalPos());
-}
+void TqlxBrowserCxPanel::contextMenuEvent(QContextMenuEvent* event) { Common::ContextMenu(*this, event); }
 
 // ---- mode, read-only, handlers
 
@@ -139,59 +76,35 @@ void TqlxBrowserCxPanel::SetBrowserPanelModus(TqlxBrowserPanelModus value) {
 
 void TqlxBrowserCxPanel::applyModus() {
   TcxGridDBTableView* gv = FGF->gv;
-  const bool multi = FModus == TqlxBrowserPanelModus::bp_RowMultiSelect ||
-                     FModus == TqlxBrowserPanelModus::bp_EditMultiSelect ||
-                     FModus == TqlxBrowserPanelModus::bp_EditMultiTransaction;
-  gv->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-  if (IsRowModus(FModus)) {
-    cxGridSetViewOptions(gv, true);
-    FPanelButtonRight->setVisible(false);
-    showForHandler(FNew, FOnNewClick);
-    showForHandler(FEdit, FOnEditClick);
-    showForHandler(FDel, FOnDeleteClick);
-  } else {
-    cxGridSetViewOptions(gv, FReadOnly);
-    FPanelButtonRight->setVisible(!FReadOnly);
-    FNew.SetVisible(false);
-    FEdit.SetVisible(false);
-    FDel.SetVisible(false);
-  }
-}
-
-void TqlxBrowserCxPanel::showForHandler(TqlxPanelAction& action, const TNotifyEvent& handler) {
-  action.SetVisible(!FReadOnly && bool(handler));
+  gv->setSelectionMode(IsMultiModus(FModus) ? QAbstractItemView::ExtendedSelection
+                                             : QAbstractItemView::SingleSelection);
+  cxGridSetViewOptions(gv, IsRowModus(FModus) ? true : FReadOnly);
+  Common::ShowByModus(*this);
 }
 
 void TqlxBrowserCxPanel::SetqlxReadOnly(bool value) {
-  FReadOnly = value;
-  showForHandler(FNew, FOnNewClick);
-  showForHandler(FEdit, FOnEditClick);
-  showForHandler(FDel, FOnDeleteClick);
-  for (QAction* entry : FPopup->actions())
-    if (Tag(entry) == TagNurSchreibbar)
-      entry->setVisible(!FReadOnly);
-  applyModus();
+  Common::SetReadOnly(*this, value);
   FGF->SetColumnsReadOnly(IsRowModus(FModus) ? true : FReadOnly);
 }
 
 void TqlxBrowserCxPanel::SetOnNewClick(TNotifyEvent value) {
-  FOnNewClick = std::move(value);
-  showForHandler(FNew, FOnNewClick);
+  FNew.handler = std::move(value);
+  FNew.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserCxPanel::SetOnEditClick(TNotifyEvent value) {
-  FOnEditClick = std::move(value);
-  showForHandler(FEdit, FOnEditClick);
+  FEdit.handler = std::move(value);
+  FEdit.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserCxPanel::SetOnDeleteClick(TNotifyEvent value) {
-  FOnDeleteClick = std::move(value);
-  showForHandler(FDel, FOnDeleteClick);
+  FDel.handler = std::move(value);
+  FDel.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserCxPanel::SetOnAnzeigeClick(TNotifyEvent value) {
-  FOnAnzeigeClick = std::move(value);
-  FAnz.SetVisible(bool(FOnAnzeigeClick));
+  FAnz.handler = std::move(value);
+  FAnz.SetVisible(bool(FAnz.handler));
 }
 
 void TqlxBrowserCxPanel::SetOnXLSClick(TNotifyEvent value) {
@@ -212,30 +125,12 @@ void TqlxBrowserCxPanel::SetOnDblClick(TNotifyEvent value) {
 
 // ---- captions, colours, bars
 
-QString TqlxBrowserCxPanel::New_Caption() const { return FNew.button->text(); }
-QString TqlxBrowserCxPanel::Edit_Caption() const { return FEdit.button->text(); }
-QString TqlxBrowserCxPanel::Del_Caption() const { return FDel.button->text(); }
-
-namespace {
-void setCaptionOf(TqlxPanelAction& action, const QString& value) {
-  action.button->setText(value);
-  if (action.entry)
-    action.entry->setText(value);
-}
-} // namespace
-
-void TqlxBrowserCxPanel::SetNew_Caption(const QString& value) { setCaptionOf(FNew, value); }
-void TqlxBrowserCxPanel::SetEdit_Caption(const QString& value) { setCaptionOf(FEdit, value); }
-void TqlxBrowserCxPanel::SetDel_Caption(const QString& value) { setCaptionOf(FDel, value); }
-
 QString TqlxBrowserCxPanel::Caption() const { return FLabelTop->text(); }
 void TqlxBrowserCxPanel::SetCaption(const QString& value) { FLabelTop->setText(value); }
 
 void TqlxBrowserCxPanel::SetColorGrid(TColor value) {
   FColorGrid = value;
-  QPalette palette = FGF->gv->palette();
-  palette.setColor(QPalette::Base, base::FarbeAlsQColor(value));
-  FGF->gv->setPalette(palette);
+  Common::SetColorGrid(FGF->gv, value);
 }
 
 namespace {
@@ -255,54 +150,25 @@ void TqlxBrowserCxPanel::SetColorReadOnly(TColor value) {
   FGF->gv->viewport()->update();
 }
 
-void TqlxBrowserCxPanel::SetFlat(bool value) {
-  FFlat = value;
-  for (QToolButton* b : {FNew.button, FEdit.button, FDel.button, FButtonOK, FButtonCancel})
-    b->setAutoRaise(value);
-  FNavigator->SetFlat(value);
-}
+void TqlxBrowserCxPanel::SetFlat(bool value) { Common::SetFlat(*this, value); }
 
 bool TqlxBrowserCxPanel::PanelButtonVisible() const { return !FPanelButton->isHidden(); }
-void TqlxBrowserCxPanel::SetPanelButtonVisible(bool value) {
-  FPanelButton->setVisible(value);
-  SetNavigator(false);
-}
+void TqlxBrowserCxPanel::SetPanelButtonVisible(bool value) { Common::SetPanelButtonVisible(*this, value); }
 bool TqlxBrowserCxPanel::PanelTopVisible() const { return !FPanelTop->isHidden(); }
 void TqlxBrowserCxPanel::SetPanelTopVisible(bool value) { FPanelTop->setVisible(value); }
 
 // ---- popup, navigator, focus
 
-void TqlxBrowserCxPanel::PUClear() {
-  const QList<QAction*> entries = FPopup->actions();
-  for (QAction* entry : entries) {
-    FPopup->removeAction(entry);
-    removeAction(entry);
-    // Entries the panel made die with the list; an owner's action stays the owner's.
-    if (entry->parent() == FPopup || entry->parent() == this)
-      delete entry;
-  }
-}
+void TqlxBrowserCxPanel::PUClear() { Common::PUClear(*this); }
 
 QAction* TqlxBrowserCxPanel::AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick) {
-  return AddPanelEntry(this, FPopup, aCaption, aShortCut, std::move(aOnClick));
+  return Common::AddMenuItem(*this, aCaption, aShortCut, std::move(aOnClick));
 }
 
-void TqlxBrowserCxPanel::AddMenuItem(QAction* aAction) {
-  FPopup->addAction(aAction);
-  addAction(aAction);
-}
-
+void TqlxBrowserCxPanel::AddMenuItem(QAction* aAction) { Common::AddMenuItem(*this, aAction); }
 void TqlxBrowserCxPanel::AddMenuStrich() { FPopup->addSeparator(); }
-
-void TqlxBrowserCxPanel::SetNavigator(bool mitEditButtons) {
-  FNavigator->SetVisibleButtons(mitEditButtons ? NavBrowseEditButtons : NavBrowseButtons);
-}
-
-void TqlxBrowserCxPanel::qlxTransactionComplete() {
-  FButtonOK->setEnabled(false);
-  FButtonCancel->setEnabled(false);
-}
-
+void TqlxBrowserCxPanel::SetNavigator(bool mitEditButtons) { Common::SetNavigator(*this, mitEditButtons); }
+void TqlxBrowserCxPanel::qlxTransactionComplete() { Common::TransactionComplete(*this); }
 void TqlxBrowserCxPanel::SetFocus() { FGF->SetFocus(); }
 
 // ---- data source and columns
@@ -323,15 +189,7 @@ void TqlxBrowserCxPanel::SetDataSource(TDataSet* value) {
 
 void TqlxBrowserCxPanel::stateChanged() {
   const TDataSetState state = FDataSource ? FDataSource->State() : TDataSetState::dsInactive;
-  const bool editing = FDataSource && FDataSource->IsEditing();
-  if (IsTransactionModus(FModus)) {
-    // Save and Cancel stay enabled after an edit until the owner completes the transaction.
-    FButtonOK->setEnabled(FButtonOK->isEnabled() || editing);
-    FButtonCancel->setEnabled(FButtonCancel->isEnabled() || editing);
-  } else {
-    FButtonOK->setEnabled(editing);
-    FButtonCancel->setEnabled(editing);
-  }
+  Common::UpdateSaveCancel(*this);
   if (state == TDataSetState::dsInactive) {
     FRebuild = true;
   } else if (state == TDataSetState::dsBrowse && FRebuild) {
@@ -386,47 +244,11 @@ void TqlxBrowserCxPanel::qlxSetGridColumnReadOnly(const QString& aFieldname, boo
 
 // ---- actions
 
+// This panel refreshes a detail data set (one with master); the plain-table panel one without.
 void TqlxBrowserCxPanel::autoRefresh() {
   TDataSet* ds = FDataSource.data();
   if (qlxAutoRefresh && ds && ds->Active() && HatMasterSource(ds))
     ds->Refresh();
-}
-
-void TqlxBrowserCxPanel::actionNew(QObject* sender) {
-  if (FOnNewClick)
-    FOnNewClick(sender);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserCxPanel::actionEdit(QObject* sender) {
-  if (!FDataSource)
-    return;
-  if (FDataSource->IsEmpty()) {
-    actionNew(sender);
-    return;
-  }
-  if (FOnEditClick)
-    FOnEditClick(sender);
-  autoRefresh();
-  if (qlxOwnerVisible)
-    SetFocus();
-}
-
-void TqlxBrowserCxPanel::actionDelete(QObject* sender) {
-  if (!FDataSource || FDataSource->IsEmpty())
-    return;
-  if (FOnDeleteClick)
-    FOnDeleteClick(sender);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserCxPanel::actionAnzeige(QObject* sender) {
-  if (FOnAnzeigeClick)
-    FOnAnzeigeClick(sender);
-  autoRefresh();
-  SetFocus();
 }
 
 bool TqlxBrowserCxPanel::exportXLS(bool native) {
@@ -435,20 +257,11 @@ bool TqlxBrowserCxPanel::exportXLS(bool native) {
   return FGF->ExportToExcel(name, true, true, native);
 }
 
-void TqlxBrowserCxPanel::actionXLS(QObject* sender) {
+void TqlxBrowserCxPanel::actionXLS(QObject* sender, bool native) {
   if (FOnXLSClick)
     FOnXLSClick(sender);
   else
-    exportXLS(UseXLSNativeFormat);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserCxPanel::actionXLSNative(QObject* sender) {
-  if (FOnXLSClick)
-    FOnXLSClick(sender);
-  else
-    exportXLS(true);
+    exportXLS(native);
   autoRefresh();
   SetFocus();
 }
@@ -462,16 +275,6 @@ bool TqlxBrowserCxPanel::ExportToExcelDefault() {
   autoRefresh();
   SetFocus();
   return result;
-}
-
-void TqlxBrowserCxPanel::actionOK(QObject* sender) {
-  if (OnOKClick)
-    OnOKClick(sender);
-}
-
-void TqlxBrowserCxPanel::actionCancel(QObject* sender) {
-  if (OnCancelClick)
-    OnCancelClick(sender);
 }
 
 // ---- extended panel

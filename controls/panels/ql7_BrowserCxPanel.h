@@ -118,13 +118,13 @@ public:
   void SetqlxReadOnly(bool value);
 
   // Handlers whose assignment shows or hides their button and popup entry.
-  const TNotifyEvent& OnNewClick() const { return FOnNewClick; }
+  const TNotifyEvent& OnNewClick() const { return FNew.handler; }
   void SetOnNewClick(TNotifyEvent value);
-  const TNotifyEvent& OnEditClick() const { return FOnEditClick; }
+  const TNotifyEvent& OnEditClick() const { return FEdit.handler; }
   void SetOnEditClick(TNotifyEvent value);
-  const TNotifyEvent& OnDeleteClick() const { return FOnDeleteClick; }
+  const TNotifyEvent& OnDeleteClick() const { return FDel.handler; }
   void SetOnDeleteClick(TNotifyEvent value);
-  const TNotifyEvent& OnAnzeigeClick() const { return FOnAnzeigeClick; }
+  const TNotifyEvent& OnAnzeigeClick() const { return FAnz.handler; }
   void SetOnAnzeigeClick(TNotifyEvent value);
   // Replaces both spreadsheet exports; shows or hides the displayed-data entry.
   const TNotifyEvent& OnXLSClick() const { return FOnXLSClick; }
@@ -145,28 +145,28 @@ public:
   // Enabled and visible flags of the actions. Writing stores value-and-handler-assigned and gives
   // it to the button and the popup entry ("Anzeige" has no button).
   bool New_Enabled() const { return FNew.enabled; }
-  void SetNew_Enabled(bool value) { FNew.SetEnabled(value && bool(FOnNewClick)); }
+  void SetNew_Enabled(bool value) { FNew.SetEnabledIfHandled(value); }
   bool Edit_Enabled() const { return FEdit.enabled; }
-  void SetEdit_Enabled(bool value) { FEdit.SetEnabled(value && bool(FOnEditClick)); }
+  void SetEdit_Enabled(bool value) { FEdit.SetEnabledIfHandled(value); }
   bool Del_Enabled() const { return FDel.enabled; }
-  void SetDel_Enabled(bool value) { FDel.SetEnabled(value && bool(FOnDeleteClick)); }
+  void SetDel_Enabled(bool value) { FDel.SetEnabledIfHandled(value); }
   bool Anz_Enabled() const { return FAnz.enabled; }
-  void SetAnz_Enabled(bool value) { FAnz.SetEnabled(value && bool(FOnAnzeigeClick)); }
+  void SetAnz_Enabled(bool value) { FAnz.SetEnabledIfHandled(value); }
   bool New_Visible() const { return FNew.visible; }
-  void SetNew_Visible(bool value) { FNew.SetVisible(value && bool(FOnNewClick)); }
+  void SetNew_Visible(bool value) { FNew.SetVisibleIfHandled(value); }
   bool Edit_Visible() const { return FEdit.visible; }
-  void SetEdit_Visible(bool value) { FEdit.SetVisible(value && bool(FOnEditClick)); }
+  void SetEdit_Visible(bool value) { FEdit.SetVisibleIfHandled(value); }
   bool Del_Visible() const { return FDel.visible; }
-  void SetDel_Visible(bool value) { FDel.SetVisible(value && bool(FOnDeleteClick)); }
+  void SetDel_Visible(bool value) { FDel.SetVisibleIfHandled(value); }
   bool Anz_Visible() const { return FAnz.visible; }
-  void SetAnz_Visible(bool value) { FAnz.SetVisible(value && bool(FOnAnzeigeClick)); }
+  void SetAnz_Visible(bool value) { FAnz.SetVisibleIfHandled(value); }
   // Button captions; writing sets the popup entry's caption too.
-  QString New_Caption() const;
-  void SetNew_Caption(const QString& value);
-  QString Edit_Caption() const;
-  void SetEdit_Caption(const QString& value);
-  QString Del_Caption() const;
-  void SetDel_Caption(const QString& value);
+  QString New_Caption() const { return FNew.Caption(); }
+  void SetNew_Caption(const QString& value) { FNew.SetCaption(value); }
+  QString Edit_Caption() const { return FEdit.Caption(); }
+  void SetEdit_Caption(const QString& value) { FEdit.SetCaption(value); }
+  QString Del_Caption() const { return FDel.Caption(); }
+  void SetDel_Caption(const QString& value) { FDel.SetCaption(value); }
 
   // The name every spreadsheet export starts from (empty: the grid frame's proposal).
   QString DefaultXLSDateiname;
@@ -255,24 +255,15 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-  using Action = void (TqlxBrowserCxPanel::*)(QObject*);
-  QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, int x, Action action);
-  QAction* addBuiltInEntry(const QString& caption, const QString& shortCut, Action action);
+  using Common = TqlxBrowserPanelCommon<TqlxBrowserCxPanel>;
+  friend Common;
   void applyModus();
-  // Button and popup entry of New/Edit/Delete: visible := not read-only and handler assigned.
-  void showForHandler(TqlxPanelAction& action, const TNotifyEvent& handler);
   void stateChanged();
+  // Refreshes a data set WITH master after an action (the plain-table panel: one without).
   void autoRefresh();
   bool exportXLS(bool native);
-
-  void actionNew(QObject* sender);
-  void actionEdit(QObject* sender);
-  void actionDelete(QObject* sender);
-  void actionAnzeige(QObject* sender);
-  void actionXLS(QObject* sender);
-  void actionXLSNative(QObject* sender);
-  void actionOK(QObject* sender);
-  void actionCancel(QObject* sender);
+  // The spreadsheet exports: the owner's OnXLSClick in their place when assigned.
+  void actionXLS(QObject* sender, bool native);
 
   QFrame* FPanelTop;
   QLabel* FLabelTop;
@@ -292,8 +283,7 @@ private:
   bool FFlat = false;
   bool FRebuild = false;
   base::TColor FColorGrid = base::clWindow;
-  TNotifyEvent FOnNewClick, FOnEditClick, FOnDeleteClick, FOnAnzeigeClick, FOnXLSClick, FOnRefreshClick,
-      FOnDblClick;
+  TNotifyEvent FOnXLSClick, FOnRefreshClick, FOnDblClick;
 
   QPointer<base::TDataSet> FDataSource;
   QMetaObject::Connection FStateConnection;

@@ -2,7 +2,6 @@
 
 #include "controls/grid/DataSetModel.h"
 #include "controls/navigator/ql7_Navigator.h"
-#include "controls/panels/ShortcutText.h"
 #include "controls/services/QuendrelApplication.h"
 
 #include <QAction>
@@ -24,15 +23,8 @@ using base::TColor;
 using base::TDataSet;
 
 namespace {
-constexpr int BarHeight = 24;
-constexpr int ButtonWidth = 80;
-constexpr int ButtonHeight = 20;
-constexpr int ButtonGap = 5;
-constexpr int RightPartWidth = 175;
 // Threshold of the contrast text colour on coloured rows.
 constexpr int KontrastSchwelle = 159;
-// Popup entries with this Tag show only while the panel is not read-only.
-constexpr int TagNurSchreibbar = 100;
 
 bool isEnter(const QEvent* event) {
   if (event->type() != QEvent::KeyPress)
@@ -98,27 +90,12 @@ TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : QFrame(aOwner) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  FPanelTop = new QFrame(this);
-  FPanelTop->setObjectName(QStringLiteral("PanelTop"));
-  FPanelTop->setFixedHeight(BarHeight);
-  auto* topLayout = new QHBoxLayout(FPanelTop);
-  topLayout->setContentsMargins(4, 0, 0, 0);
-  topLayout->setSpacing(0);
-  FLabelTop = new QLabel(FPanelTop);
-  FLabelTop->setObjectName(QStringLiteral("LabelTop"));
-  topLayout->addWidget(FLabelTop);
-  topLayout->addStretch(1);
-  FNavigator = new TqlxNavigator(FPanelTop);
-  FNavigator->setObjectName(QStringLiteral("Navigator"));
-  FNavigator->SetEditButtonsVisible(false);
-  FNavigator->SetRefreshButtonVisible(true);
-  FNavigator->SetFlat(FFlat);
+  QHBoxLayout* topLayout = Common::BuildTop(*this, layout);
+  Common::BuildNavigator(*this, topLayout);
   FNavigator->OnRefreshClick = [this](QObject* sender) {
     if (OnRefreshClick)
       OnRefreshClick(sender);
   };
-  topLayout->addWidget(FNavigator);
-  layout->addWidget(FPanelTop);
 
   FGrid = new QTableView(this);
   FGrid->setObjectName(QStringLiteral("Grid"));
@@ -133,38 +110,9 @@ TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : QFrame(aOwner) {
   connect(FModel, &QAbstractItemModel::modelReset, this, &TqlxBrowserPanel::reapplyColumnSettings);
   layout->addWidget(FGrid, 1);
 
-  FPanelButton = new QFrame(this);
-  FPanelButton->setObjectName(QStringLiteral("PanelButton"));
-  FPanelButton->setFixedHeight(BarHeight);
-  auto* buttonLayout = new QHBoxLayout(FPanelButton);
-  buttonLayout->setContentsMargins(0, 0, 0, 0);
-  buttonLayout->addStretch(1);
-  FPanelButtonRight = new QFrame(FPanelButton);
-  FPanelButtonRight->setObjectName(QStringLiteral("PanelButtonRight"));
-  FPanelButtonRight->setFixedSize(RightPartWidth, BarHeight);
-  buttonLayout->addWidget(FPanelButtonRight);
-  layout->addWidget(FPanelButton);
-
-  FButtonNew = makeButton(FPanelButton, QStringLiteral("Neu..."), QStringLiteral("Neuen Eintrag anlegen"), 0,
-                          &TqlxBrowserPanel::actionNew);
-  FButtonEdit = makeButton(FPanelButton, QStringLiteral("Bearbeiten..."),
-                           QStringLiteral("Angezeigten Eintrag bearbeiten"), 1, &TqlxBrowserPanel::actionEdit);
-  FButtonDel = makeButton(FPanelButton, QStringLiteral("Löschen"), QStringLiteral("Angezeigten Eintrag löschen"), 2,
-                          &TqlxBrowserPanel::actionDelete);
-  FButtonOK = makeButton(FPanelButtonRight, QStringLiteral("Speichern"),
-                         QStringLiteral("Geänderten Eintrag speichern"), 0, &TqlxBrowserPanel::actionOK);
-  FButtonCancel = makeButton(FPanelButtonRight, QStringLiteral("Abbruch"), QStringLiteral("Änderung verwerfen"), 1,
-                             &TqlxBrowserPanel::actionCancel);
-  FButtonOK->setEnabled(false);
-  FButtonCancel->setEnabled(false);
-
-  FPopup = new QMenu(this);
-  FPopup->setObjectName(QStringLiteral("Popup"));
-  FMenuNew = addBuiltInEntry(QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"), &TqlxBrowserPanel::actionNew);
-  FMenuDel = addBuiltInEntry(QStringLiteral("Eintrag löschen"), QStringLiteral("Entf"), &TqlxBrowserPanel::actionDelete);
-  FMenuEdit = addBuiltInEntry(QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"), &TqlxBrowserPanel::actionEdit);
-  FMenuAnzeige = addBuiltInEntry(QStringLiteral("Anzeige"), QString(), &TqlxBrowserPanel::actionAnzeige);
-  FMenuAnzeige->setVisible(false);
+  Common::BuildButtonBar(*this, layout);
+  Common::BuildPopup(*this);
+  Common::AddAnzeigeEntry(*this);
 
   SetPanelButtonVisible(false);
   applyModus();
@@ -174,42 +122,7 @@ TqlxBrowserPanel::~TqlxBrowserPanel() {
   disconnect(FStateConnection);
 }
 
-QToolButton* TqlxBrowserPanel::makeButton(QWidget* parent, const QString& caption, const QString& hint, int x,
-                                          Action action) {
-  auto* button = new QToolButton(parent);
-  button->setText(caption);
-  button->setToolTip(hint);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setGeometry(ButtonGap + x * (ButtonWidth + ButtonGap), 2, ButtonWidth, ButtonHeight);
-  button->setAutoRaise(FFlat);
-  // Speed buttons leave the focus in the grid.
-  button->setFocusPolicy(Qt::NoFocus);
-  connect(button, &QToolButton::clicked, this, [this, button, action] { run(action, button); });
-  return button;
-}
-
-QAction* TqlxBrowserPanel::addBuiltInEntry(const QString& caption, const QString& shortCut, Action action) {
-  QAction* entry = FPopup->addAction(caption);
-  entry->setShortcut(TextToShortCut(shortCut));
-  entry->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(entry);
-  connect(entry, &QAction::triggered, this, [this, entry, action] { run(action, entry); });
-  return entry;
-}
-
-void TqlxBrowserPanel::run(Action action, QObject* sender) {
-  try {
-    (this->*action)(sender);
-  } catch (...) {
-    ShowCurrentException();
-  }
-}
-
-void TqlxBrowserPanel::contextMenuEvent(QContextMenuEvent* event) {
-  if (FPopup->actions().isEmpty())
-    return;
-  FPopup->popup(event->globalPos());
-}
+void TqlxBrowserPanel::contextMenuEvent(QContextMenuEvent* event) { Common::ContextMenu(*this, event); }
 
 bool TqlxBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FGrid && event->type() == QEvent::KeyPress) {
@@ -223,13 +136,8 @@ bool TqlxBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
   } else if (watched == FGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    if (OnDblClick) {
-      try {
-        OnDblClick(FGrid);
-      } catch (...) {
-        ShowCurrentException();
-      }
-    }
+    if (OnDblClick)
+      RunPanelHandler([this] { OnDblClick(FGrid); });
   }
   return QFrame::eventFilter(watched, event);
 }
@@ -239,11 +147,7 @@ void TqlxBrowserPanel::gridEnter() {
   if (FModus != TqlxBrowserPanelModus::bp_Editing || !ds || !ds->Active() || HatMasterSource(ds) ||
       !ds->IsEditing())
     return;
-  try {
-    ds->Post();
-  } catch (...) {
-    ShowCurrentException();
-  }
+  RunPanelHandler([ds] { ds->Post(); });
 }
 
 // ---- mode, read-only, handlers
@@ -254,10 +158,7 @@ void TqlxBrowserPanel::SetBrowserPanelModus(TqlxBrowserPanelModus value) {
 }
 
 void TqlxBrowserPanel::applyGridOptions() {
-  const bool multi = FModus == TqlxBrowserPanelModus::bp_RowMultiSelect ||
-                     FModus == TqlxBrowserPanelModus::bp_EditMultiSelect ||
-                     FModus == TqlxBrowserPanelModus::bp_EditMultiTransaction;
-  FGrid->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  FGrid->setSelectionMode(IsMultiModus(FModus) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   // Titles, indicator and lines in every mode.
   FGrid->horizontalHeader()->setVisible(true);
   FGrid->verticalHeader()->setVisible(true);
@@ -274,196 +175,60 @@ void TqlxBrowserPanel::applyGridOptions() {
 
 void TqlxBrowserPanel::applyModus() {
   applyGridOptions();
-  if (IsRowModus(FModus)) {
-    FPanelButtonRight->setVisible(false);
-    showForHandler(FNew, FButtonNew, FMenuNew, FOnNewClick);
-    showForHandler(FEdit, FButtonEdit, FMenuEdit, FOnEditClick);
-    showForHandler(FDel, FButtonDel, FMenuDel, FOnDeleteClick);
-  } else {
-    FPanelButtonRight->setVisible(!FReadOnly);
-    setActionVisible(FNew, FButtonNew, FMenuNew, false);
-    setActionVisible(FEdit, FButtonEdit, FMenuEdit, false);
-    setActionVisible(FDel, FButtonDel, FMenuDel, false);
-  }
+  Common::ShowByModus(*this);
 }
 
-void TqlxBrowserPanel::setActionVisible(ActionFlags& flags, QToolButton* button, QAction* entry, bool visible) {
-  flags.visible = visible;
-  if (button)
-    button->setVisible(visible);
-  if (entry)
-    entry->setVisible(visible);
-}
-
-void TqlxBrowserPanel::showForHandler(ActionFlags& flags, QToolButton* button, QAction* entry,
-                                      const TNotifyEvent& handler) {
-  setActionVisible(flags, button, entry, !FReadOnly && bool(handler));
-}
-
-void TqlxBrowserPanel::SetqlxReadOnly(bool value) {
-  FReadOnly = value;
-  showForHandler(FNew, FButtonNew, FMenuNew, FOnNewClick);
-  showForHandler(FEdit, FButtonEdit, FMenuEdit, FOnEditClick);
-  showForHandler(FDel, FButtonDel, FMenuDel, FOnDeleteClick);
-  for (QAction* entry : FPopup->actions())
-    if (Tag(entry) == TagNurSchreibbar)
-      entry->setVisible(!FReadOnly);
-  applyModus();
-}
+void TqlxBrowserPanel::SetqlxReadOnly(bool value) { Common::SetReadOnly(*this, value); }
 
 void TqlxBrowserPanel::SetOnNewClick(TNotifyEvent value) {
-  FOnNewClick = std::move(value);
-  showForHandler(FNew, FButtonNew, FMenuNew, FOnNewClick);
+  FNew.handler = std::move(value);
+  FNew.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserPanel::SetOnEditClick(TNotifyEvent value) {
-  FOnEditClick = std::move(value);
-  showForHandler(FEdit, FButtonEdit, FMenuEdit, FOnEditClick);
+  FEdit.handler = std::move(value);
+  FEdit.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserPanel::SetOnDeleteClick(TNotifyEvent value) {
-  FOnDeleteClick = std::move(value);
-  showForHandler(FDel, FButtonDel, FMenuDel, FOnDeleteClick);
+  FDel.handler = std::move(value);
+  FDel.ShowForHandler(FReadOnly);
 }
 
 void TqlxBrowserPanel::SetOnAnzeigeClick(TNotifyEvent value) {
-  FOnAnzeigeClick = std::move(value);
-  FAnz.visible = bool(FOnAnzeigeClick);
-  if (FMenuAnzeige)
-    FMenuAnzeige->setVisible(FAnz.visible);
+  FAnz.handler = std::move(value);
+  FAnz.SetVisible(bool(FAnz.handler));
 }
 
-// ---- flags and captions
-
-namespace {
-void setEnabledOf(QToolButton* button, QAction* entry, bool enabled) {
-  if (button)
-    button->setEnabled(enabled);
-  if (entry)
-    entry->setEnabled(enabled);
-}
-} // namespace
-
-void TqlxBrowserPanel::SetNew_Enabled(bool value) {
-  FNew.enabled = value && bool(FOnNewClick);
-  setEnabledOf(FButtonNew, FMenuNew, FNew.enabled);
-}
-void TqlxBrowserPanel::SetEdit_Enabled(bool value) {
-  FEdit.enabled = value && bool(FOnEditClick);
-  setEnabledOf(FButtonEdit, FMenuEdit, FEdit.enabled);
-}
-void TqlxBrowserPanel::SetDel_Enabled(bool value) {
-  FDel.enabled = value && bool(FOnDeleteClick);
-  setEnabledOf(FButtonDel, FMenuDel, FDel.enabled);
-}
-void TqlxBrowserPanel::SetAnz_Enabled(bool value) {
-  FAnz.enabled = value && bool(FOnAnzeigeClick);
-  setEnabledOf(nullptr, FMenuAnzeige, FAnz.enabled);
-}
-void TqlxBrowserPanel::SetNew_Visible(bool value) {
-  setActionVisible(FNew, FButtonNew, FMenuNew, value && bool(FOnNewClick));
-}
-void TqlxBrowserPanel::SetEdit_Visible(bool value) {
-  setActionVisible(FEdit, FButtonEdit, FMenuEdit, value && bool(FOnEditClick));
-}
-void TqlxBrowserPanel::SetDel_Visible(bool value) {
-  setActionVisible(FDel, FButtonDel, FMenuDel, value && bool(FOnDeleteClick));
-}
-void TqlxBrowserPanel::SetAnz_Visible(bool value) {
-  setActionVisible(FAnz, nullptr, FMenuAnzeige, value && bool(FOnAnzeigeClick));
-}
-
-QString TqlxBrowserPanel::New_Caption() const { return FButtonNew->text(); }
-QString TqlxBrowserPanel::Edit_Caption() const { return FButtonEdit->text(); }
-QString TqlxBrowserPanel::Del_Caption() const { return FButtonDel->text(); }
-
-void TqlxBrowserPanel::SetNew_Caption(const QString& value) {
-  FButtonNew->setText(value);
-  if (FMenuNew)
-    FMenuNew->setText(value);
-}
-void TqlxBrowserPanel::SetEdit_Caption(const QString& value) {
-  FButtonEdit->setText(value);
-  if (FMenuEdit)
-    FMenuEdit->setText(value);
-}
-void TqlxBrowserPanel::SetDel_Caption(const QString& value) {
-  FButtonDel->setText(value);
-  if (FMenuDel)
-    FMenuDel->setText(value);
-}
+// ---- captions, colours, bars
 
 QString TqlxBrowserPanel::Caption() const { return FLabelTop->text(); }
 void TqlxBrowserPanel::SetCaption(const QString& value) { FLabelTop->setText(value); }
 
 void TqlxBrowserPanel::SetColorGrid(TColor value) {
   FColorGrid = value;
-  QPalette palette = FGrid->palette();
-  palette.setColor(QPalette::Base, base::FarbeAlsQColor(value));
-  FGrid->setPalette(palette);
+  Common::SetColorGrid(FGrid, value);
 }
 
-void TqlxBrowserPanel::SetFlat(bool value) {
-  FFlat = value;
-  for (QToolButton* b : {FButtonNew, FButtonEdit, FButtonDel, FButtonOK, FButtonCancel})
-    b->setAutoRaise(value);
-  FNavigator->SetFlat(value);
-}
+void TqlxBrowserPanel::SetFlat(bool value) { Common::SetFlat(*this, value); }
 
 bool TqlxBrowserPanel::PanelButtonVisible() const { return !FPanelButton->isHidden(); }
-void TqlxBrowserPanel::SetPanelButtonVisible(bool value) {
-  FPanelButton->setVisible(value);
-  SetNavigator(false);
-}
+void TqlxBrowserPanel::SetPanelButtonVisible(bool value) { Common::SetPanelButtonVisible(*this, value); }
 bool TqlxBrowserPanel::PanelTopVisible() const { return !FPanelTop->isHidden(); }
 void TqlxBrowserPanel::SetPanelTopVisible(bool value) { FPanelTop->setVisible(value); }
 
 // ---- popup, navigator, focus
 
-void TqlxBrowserPanel::PUClear() {
-  const QList<QAction*> entries = FPopup->actions();
-  for (QAction* entry : entries) {
-    FPopup->removeAction(entry);
-    removeAction(entry);
-    // Entries the panel made die with the list; an owner's action stays the owner's.
-    if (entry->parent() == FPopup || entry->parent() == this)
-      delete entry;
-  }
-}
+void TqlxBrowserPanel::PUClear() { Common::PUClear(*this); }
 
 QAction* TqlxBrowserPanel::AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick) {
-  QAction* entry = FPopup->addAction(aCaption);
-  entry->setShortcut(TextToShortCut(aShortCut));
-  entry->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(entry);
-  connect(entry, &QAction::triggered, this, [entry, handler = std::move(aOnClick)] {
-    if (!handler)
-      return;
-    try {
-      handler(entry);
-    } catch (...) {
-      ShowCurrentException();
-    }
-  });
-  return entry;
+  return Common::AddMenuItem(*this, aCaption, aShortCut, std::move(aOnClick));
 }
 
-void TqlxBrowserPanel::AddMenuItem(QAction* aAction) {
-  FPopup->addAction(aAction);
-  addAction(aAction);
-}
-
+void TqlxBrowserPanel::AddMenuItem(QAction* aAction) { Common::AddMenuItem(*this, aAction); }
 void TqlxBrowserPanel::AddMenuStrich() { FPopup->addSeparator(); }
-
-void TqlxBrowserPanel::SetNavigator(bool mitEditButtons) {
-  FNavigator->SetVisibleButtons(mitEditButtons ? NavBrowseEditButtons : NavBrowseButtons);
-}
-
-void TqlxBrowserPanel::qlxTransactionComplete() {
-  FButtonOK->setEnabled(false);
-  FButtonCancel->setEnabled(false);
-}
-
+void TqlxBrowserPanel::SetNavigator(bool mitEditButtons) { Common::SetNavigator(*this, mitEditButtons); }
+void TqlxBrowserPanel::qlxTransactionComplete() { Common::TransactionComplete(*this); }
 void TqlxBrowserPanel::SetFocus() { FGrid->setFocus(); }
 
 // ---- data source
@@ -476,74 +241,16 @@ void TqlxBrowserPanel::SetDataSource(TDataSet* value) {
   FModel->SetDataSet(value);
   FNavigator->SetDataSource(value);
   if (value)
-    FStateConnection = connect(value, &TDataSet::stateChanged, this, &TqlxBrowserPanel::stateChanged);
-}
-
-void TqlxBrowserPanel::stateChanged() {
-  const bool editing = FDataSource && FDataSource->IsEditing();
-  if (IsTransactionModus(FModus)) {
-    // Save and Cancel stay enabled after an edit until the owner completes the transaction.
-    FButtonOK->setEnabled(FButtonOK->isEnabled() || editing);
-    FButtonCancel->setEnabled(FButtonCancel->isEnabled() || editing);
-  } else {
-    FButtonOK->setEnabled(editing);
-    FButtonCancel->setEnabled(editing);
-  }
+    FStateConnection = connect(value, &TDataSet::stateChanged, this, [this] { Common::UpdateSaveCancel(*this); });
 }
 
 // ---- actions
 
+// This panel refreshes a data set without master; the grid-frame panel one with master.
 void TqlxBrowserPanel::autoRefresh() {
   TDataSet* ds = FDataSource.data();
   if (qlxAutoRefresh && ds && ds->Active() && !HatMasterSource(ds))
     ds->Refresh();
-}
-
-void TqlxBrowserPanel::actionNew(QObject* sender) {
-  if (FOnNewClick)
-    FOnNewClick(sender);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserPanel::actionEdit(QObject* sender) {
-  if (!FDataSource)
-    return;
-  if (FDataSource->IsEmpty()) {
-    actionNew(sender);
-    return;
-  }
-  if (FOnEditClick)
-    FOnEditClick(sender);
-  autoRefresh();
-  if (qlxOwnerVisible)
-    SetFocus();
-}
-
-void TqlxBrowserPanel::actionDelete(QObject* sender) {
-  if (!FDataSource || FDataSource->IsEmpty())
-    return;
-  if (FOnDeleteClick)
-    FOnDeleteClick(sender);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserPanel::actionAnzeige(QObject* sender) {
-  if (FOnAnzeigeClick)
-    FOnAnzeigeClick(sender);
-  autoRefresh();
-  SetFocus();
-}
-
-void TqlxBrowserPanel::actionOK(QObject* sender) {
-  if (OnOKClick)
-    OnOKClick(sender);
-}
-
-void TqlxBrowserPanel::actionCancel(QObject* sender) {
-  if (OnCancelClick)
-    OnCancelClick(sender);
 }
 
 // ---- columns

@@ -15,6 +15,7 @@
 // Enter in the grid posts the edited row in bp_Editing only.
 
 #include "controls/forms/KqvForm.h"
+#include "controls/panels/ql7_BrowserPanelShared.h"
 #include "controls/panels/ql7_BrowserPanelTypes.h"
 
 #include "base/db/DataSet.h"
@@ -59,17 +60,17 @@ public:
   QTableView* Grid() const { return FGrid; }
   TDataSetModel* Model() const { return FModel; }
   QFrame* PanelButton() const { return FPanelButton; }
-  QToolButton* ButtonNew() const { return FButtonNew; }
-  QToolButton* ButtonEdit() const { return FButtonEdit; }
-  QToolButton* ButtonDel() const { return FButtonDel; }
+  QToolButton* ButtonNew() const { return FNew.button; }
+  QToolButton* ButtonEdit() const { return FEdit.button; }
+  QToolButton* ButtonDel() const { return FDel.button; }
   QToolButton* ButtonOK() const { return FButtonOK; }
   QToolButton* ButtonCancel() const { return FButtonCancel; }
   QMenu* Popup() const { return FPopup; }
   // The built-in popup entries; null after PUClear.
-  QAction* MenuNew() const { return FMenuNew; }
-  QAction* MenuDel() const { return FMenuDel; }
-  QAction* MenuEdit() const { return FMenuEdit; }
-  QAction* MenuAnzeige() const { return FMenuAnzeige; }
+  QAction* MenuNew() const { return FNew.entry; }
+  QAction* MenuDel() const { return FDel.entry; }
+  QAction* MenuEdit() const { return FEdit.entry; }
+  QAction* MenuAnzeige() const { return FAnz.entry; }
 
   TqlxBrowserPanelModus BrowserPanelModus() const { return FModus; }
   void SetBrowserPanelModus(TqlxBrowserPanelModus value);
@@ -107,13 +108,13 @@ public:
   void SetqlxReadOnly(bool value);
 
   // Handlers whose assignment shows or hides their button and popup entry.
-  const TNotifyEvent& OnNewClick() const { return FOnNewClick; }
+  const TNotifyEvent& OnNewClick() const { return FNew.handler; }
   void SetOnNewClick(TNotifyEvent value);
-  const TNotifyEvent& OnEditClick() const { return FOnEditClick; }
+  const TNotifyEvent& OnEditClick() const { return FEdit.handler; }
   void SetOnEditClick(TNotifyEvent value);
-  const TNotifyEvent& OnDeleteClick() const { return FOnDeleteClick; }
+  const TNotifyEvent& OnDeleteClick() const { return FDel.handler; }
   void SetOnDeleteClick(TNotifyEvent value);
-  const TNotifyEvent& OnAnzeigeClick() const { return FOnAnzeigeClick; }
+  const TNotifyEvent& OnAnzeigeClick() const { return FAnz.handler; }
   void SetOnAnzeigeClick(TNotifyEvent value);
 
   // Fired by Save and Cancel; the sender is the button.
@@ -132,28 +133,28 @@ public:
   // Enabled and visible flags of the actions. Writing stores value-and-handler-assigned and gives
   // it to the button and the popup entry ("Anzeige" has no button).
   bool New_Enabled() const { return FNew.enabled; }
-  void SetNew_Enabled(bool value);
+  void SetNew_Enabled(bool value) { FNew.SetEnabledIfHandled(value); }
   bool Edit_Enabled() const { return FEdit.enabled; }
-  void SetEdit_Enabled(bool value);
+  void SetEdit_Enabled(bool value) { FEdit.SetEnabledIfHandled(value); }
   bool Del_Enabled() const { return FDel.enabled; }
-  void SetDel_Enabled(bool value);
+  void SetDel_Enabled(bool value) { FDel.SetEnabledIfHandled(value); }
   bool Anz_Enabled() const { return FAnz.enabled; }
-  void SetAnz_Enabled(bool value);
+  void SetAnz_Enabled(bool value) { FAnz.SetEnabledIfHandled(value); }
   bool New_Visible() const { return FNew.visible; }
-  void SetNew_Visible(bool value);
+  void SetNew_Visible(bool value) { FNew.SetVisibleIfHandled(value); }
   bool Edit_Visible() const { return FEdit.visible; }
-  void SetEdit_Visible(bool value);
+  void SetEdit_Visible(bool value) { FEdit.SetVisibleIfHandled(value); }
   bool Del_Visible() const { return FDel.visible; }
-  void SetDel_Visible(bool value);
+  void SetDel_Visible(bool value) { FDel.SetVisibleIfHandled(value); }
   bool Anz_Visible() const { return FAnz.visible; }
-  void SetAnz_Visible(bool value);
+  void SetAnz_Visible(bool value) { FAnz.SetVisibleIfHandled(value); }
   // Button captions; writing sets the popup entry's caption too.
-  QString New_Caption() const;
-  void SetNew_Caption(const QString& value);
-  QString Edit_Caption() const;
-  void SetEdit_Caption(const QString& value);
-  QString Del_Caption() const;
-  void SetDel_Caption(const QString& value);
+  QString New_Caption() const { return FNew.Caption(); }
+  void SetNew_Caption(const QString& value) { FNew.SetCaption(value); }
+  QString Edit_Caption() const { return FEdit.Caption(); }
+  void SetEdit_Caption(const QString& value) { FEdit.SetCaption(value); }
+  QString Del_Caption() const { return FDel.Caption(); }
+  void SetDel_Caption(const QString& value) { FDel.SetCaption(value); }
 
   // Removes every popup entry, the built-in ones included; later changes reach only the buttons.
   void PUClear();
@@ -195,37 +196,20 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-  struct ActionFlags {
-    bool enabled = true;
-    bool visible = true;
-  };
   struct ColumnSettings {
     bool readOnly = false;
     base::TColor color = base::clNone;
   };
   class Delegate;
 
-  using Action = void (TqlxBrowserPanel::*)(QObject*);
-  QToolButton* makeButton(QWidget* parent, const QString& caption, const QString& hint, int x, Action action);
-  QAction* addBuiltInEntry(const QString& caption, const QString& shortCut, Action action);
-  // Runs an action at the event-loop boundary: an exception ends it there (the silent abort
-  // quietly, any other in the error box).
-  void run(Action action, QObject* sender);
+  using Common = TqlxBrowserPanelCommon<TqlxBrowserPanel>;
+  friend Common;
   void applyModus();
   void applyGridOptions();
-  // Button and popup entry of New/Edit/Delete: visible := not read-only and handler assigned.
-  void showForHandler(ActionFlags& flags, QToolButton* button, QAction* entry, const TNotifyEvent& handler);
-  void setActionVisible(ActionFlags& flags, QToolButton* button, QAction* entry, bool visible);
-  void stateChanged();
   void reapplyColumnSettings();
+  // Refreshes a data set WITHOUT master after an action (the grid-frame panel: one with master).
   void autoRefresh();
 
-  void actionNew(QObject* sender);
-  void actionEdit(QObject* sender);
-  void actionDelete(QObject* sender);
-  void actionAnzeige(QObject* sender);
-  void actionOK(QObject* sender);
-  void actionCancel(QObject* sender);
   friend class Delegate;
   // Enter in the grid or its editor.
   void gridEnter();
@@ -237,23 +221,15 @@ private:
   TDataSetModel* FModel;
   QFrame* FPanelButton;
   QFrame* FPanelButtonRight;
-  QToolButton* FButtonNew;
-  QToolButton* FButtonEdit;
-  QToolButton* FButtonDel;
   QToolButton* FButtonOK;
   QToolButton* FButtonCancel;
   QMenu* FPopup;
-  QPointer<QAction> FMenuNew;
-  QPointer<QAction> FMenuDel;
-  QPointer<QAction> FMenuEdit;
-  QPointer<QAction> FMenuAnzeige;
+  TqlxPanelAction FNew, FEdit, FDel, FAnz;
 
   TqlxBrowserPanelModus FModus = TqlxBrowserPanelModus::bp_RowSelect;
   bool FReadOnly = false;
   bool FFlat = false;
   base::TColor FColorGrid = base::clWindow;
-  ActionFlags FNew, FEdit, FDel, FAnz;
-  TNotifyEvent FOnNewClick, FOnEditClick, FOnDeleteClick, FOnAnzeigeClick;
 
   QPointer<base::TDataSet> FDataSource;
   QMetaObject::Connection FStateConnection;

@@ -1,6 +1,7 @@
 #include "controls/panels/ql7_BrowserPanelShared.h"
 
 #include "controls/forms/ql7_Parameter.h"
+#include "controls/navigator/ql7_Navigator.h"
 #include "controls/panels/ShortcutText.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "controls/panels/ql7_BrowserPanel.h"
@@ -10,11 +11,15 @@
 #include "base/text/ql7_str.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <mutex>
 
@@ -34,6 +39,14 @@ void TqlxPanelAction::SetEnabled(bool value) {
     button->setEnabled(value);
   if (entry)
     entry->setEnabled(value);
+}
+
+QString TqlxPanelAction::Caption() const { return button->text(); }
+
+void TqlxPanelAction::SetCaption(const QString& value) {
+  button->setText(value);
+  if (entry)
+    entry->setText(value);
 }
 
 QToolButton* MakePanelButton(QWidget* parent, const QString& caption, const QString& hint, int x,
@@ -72,6 +85,236 @@ void RunPanelHandler(const std::function<void()>& handler) {
     ShowCurrentException();
   }
 }
+
+// ---- what both panels do alike
+
+template <class Panel>
+QHBoxLayout* TqlxBrowserPanelCommon<Panel>::BuildTop(Panel& p, QVBoxLayout* layout) {
+  using namespace panel;
+  p.FPanelTop = new QFrame(&p);
+  p.FPanelTop->setObjectName(QStringLiteral("PanelTop"));
+  p.FPanelTop->setFixedHeight(BarHeight);
+  auto* topLayout = new QHBoxLayout(p.FPanelTop);
+  topLayout->setContentsMargins(4, 0, 0, 0);
+  topLayout->setSpacing(0);
+  p.FLabelTop = new QLabel(p.FPanelTop);
+  p.FLabelTop->setObjectName(QStringLiteral("LabelTop"));
+  topLayout->addWidget(p.FLabelTop);
+  topLayout->addStretch(1);
+  layout->addWidget(p.FPanelTop);
+  return topLayout;
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::BuildNavigator(Panel& p, QHBoxLayout* topLayout) {
+  p.FNavigator = new TqlxNavigator(p.FPanelTop);
+  p.FNavigator->setObjectName(QStringLiteral("Navigator"));
+  p.FNavigator->SetEditButtonsVisible(false);
+  p.FNavigator->SetRefreshButtonVisible(true);
+  p.FNavigator->SetFlat(p.FFlat);
+  topLayout->addWidget(p.FNavigator);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::BuildButtonBar(Panel& p, QVBoxLayout* layout) {
+  using namespace panel;
+  p.FPanelButton = new QFrame(&p);
+  p.FPanelButton->setObjectName(QStringLiteral("PanelButton"));
+  p.FPanelButton->setFixedHeight(BarHeight);
+  auto* buttonLayout = new QHBoxLayout(p.FPanelButton);
+  buttonLayout->setContentsMargins(0, 0, 0, 0);
+  buttonLayout->addStretch(1);
+  p.FPanelButtonRight = new QFrame(p.FPanelButton);
+  p.FPanelButtonRight->setObjectName(QStringLiteral("PanelButtonRight"));
+  p.FPanelButtonRight->setFixedSize(RightPartWidth, BarHeight);
+  buttonLayout->addWidget(p.FPanelButtonRight);
+  layout->addWidget(p.FPanelButton);
+
+  Panel* self = &p;
+  auto button = [self](QWidget* parent, const QString& caption, const QString& hint, int x,
+                       std::function<void(QObject*)> onClick) {
+    QToolButton* b = MakePanelButton(parent, caption, hint, x, std::move(onClick));
+    b->setAutoRaise(self->FFlat);
+    return b;
+  };
+  p.FNew.button = button(p.FPanelButton, QStringLiteral("Neu..."), QStringLiteral("Neuen Eintrag anlegen"), 0,
+                         [self](QObject* s) { New(*self, s); });
+  p.FEdit.button = button(p.FPanelButton, QStringLiteral("Bearbeiten..."),
+                          QStringLiteral("Angezeigten Eintrag bearbeiten"), 1, [self](QObject* s) { Edit(*self, s); });
+  p.FDel.button = button(p.FPanelButton, QStringLiteral("Löschen"), QStringLiteral("Angezeigten Eintrag löschen"), 2,
+                         [self](QObject* s) { Delete(*self, s); });
+  p.FButtonOK = button(p.FPanelButtonRight, QStringLiteral("Speichern"), QStringLiteral("Geänderten Eintrag speichern"),
+                       0, [self](QObject* s) {
+                         if (self->OnOKClick)
+                           self->OnOKClick(s);
+                       });
+  p.FButtonCancel = button(p.FPanelButtonRight, QStringLiteral("Abbruch"), QStringLiteral("Änderung verwerfen"), 1,
+                           [self](QObject* s) {
+                             if (self->OnCancelClick)
+                               self->OnCancelClick(s);
+                           });
+  p.FButtonOK->setEnabled(false);
+  p.FButtonCancel->setEnabled(false);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::BuildPopup(Panel& p) {
+  p.FPopup = new QMenu(&p);
+  p.FPopup->setObjectName(QStringLiteral("Popup"));
+  Panel* self = &p;
+  p.FNew.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"),
+                               [self](QObject* s) { New(*self, s); });
+  p.FDel.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Eintrag löschen"), QStringLiteral("Entf"),
+                               [self](QObject* s) { Delete(*self, s); });
+  p.FEdit.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"),
+                                [self](QObject* s) { Edit(*self, s); });
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::AddAnzeigeEntry(Panel& p) {
+  Panel* self = &p;
+  p.FAnz.entry =
+      AddPanelEntry(&p, p.FPopup, QStringLiteral("Anzeige"), QString(), [self](QObject* s) { Anzeige(*self, s); });
+  p.FAnz.SetVisible(false);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::ShowByModus(Panel& p) {
+  if (IsRowModus(p.FModus)) {
+    p.FPanelButtonRight->setVisible(false);
+    for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
+      a->ShowForHandler(p.FReadOnly);
+  } else {
+    p.FPanelButtonRight->setVisible(!p.FReadOnly);
+    for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
+      a->SetVisible(false);
+  }
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::SetReadOnly(Panel& p, bool value) {
+  p.FReadOnly = value;
+  for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
+    a->ShowForHandler(p.FReadOnly);
+  for (QAction* entry : p.FPopup->actions())
+    if (Tag(entry) == panel::TagNurSchreibbar)
+      entry->setVisible(!p.FReadOnly);
+  p.applyModus();
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::SetFlat(Panel& p, bool value) {
+  p.FFlat = value;
+  for (QToolButton* b : {p.FNew.button, p.FEdit.button, p.FDel.button, p.FButtonOK, p.FButtonCancel})
+    b->setAutoRaise(value);
+  p.FNavigator->SetFlat(value);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::SetPanelButtonVisible(Panel& p, bool value) {
+  p.FPanelButton->setVisible(value);
+  SetNavigator(p, false);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::SetNavigator(Panel& p, bool mitEditButtons) {
+  p.FNavigator->SetVisibleButtons(mitEditButtons ? NavBrowseEditButtons : NavBrowseButtons);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::SetColorGrid(QWidget* view, base::TColor value) {
+  QPalette palette = view->palette();
+  palette.setColor(QPalette::Base, base::FarbeAlsQColor(value));
+  view->setPalette(palette);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::UpdateSaveCancel(Panel& p) {
+  const bool editing = p.FDataSource && p.FDataSource->IsEditing();
+  const bool bleibt = IsTransactionModus(p.FModus);
+  p.FButtonOK->setEnabled((bleibt && p.FButtonOK->isEnabled()) || editing);
+  p.FButtonCancel->setEnabled((bleibt && p.FButtonCancel->isEnabled()) || editing);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::TransactionComplete(Panel& p) {
+  p.FButtonOK->setEnabled(false);
+  p.FButtonCancel->setEnabled(false);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::PUClear(Panel& p) {
+  const QList<QAction*> entries = p.FPopup->actions();
+  for (QAction* entry : entries) {
+    p.FPopup->removeAction(entry);
+    p.removeAction(entry);
+    // Entries the panel made die with the list; an owner's action stays the owner's.
+    if (entry->parent() == p.FPopup || entry->parent() == &p)
+      delete entry;
+  }
+}
+
+template <class Panel>
+QAction* TqlxBrowserPanelCommon<Panel>::AddMenuItem(Panel& p, const QString& aCaption, const QString& aShortCut,
+                                                    TNotifyEvent aOnClick) {
+  return AddPanelEntry(&p, p.FPopup, aCaption, aShortCut, std::move(aOnClick));
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::AddMenuItem(Panel& p, QAction* aAction) {
+  p.FPopup->addAction(aAction);
+  p.addAction(aAction);
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::ContextMenu(Panel& p, QContextMenuEvent* event) {
+  if (!p.FPopup->actions().isEmpty())
+    p.FPopup->popup(event->globalPos());
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::New(Panel& p, QObject* sender) {
+  if (p.FNew.handler)
+    p.FNew.handler(sender);
+  p.autoRefresh();
+  p.SetFocus();
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::Edit(Panel& p, QObject* sender) {
+  if (!p.FDataSource)
+    return;
+  if (p.FDataSource->IsEmpty()) {
+    New(p, sender);
+    return;
+  }
+  if (p.FEdit.handler)
+    p.FEdit.handler(sender);
+  p.autoRefresh();
+  if (p.qlxOwnerVisible)
+    p.SetFocus();
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::Delete(Panel& p, QObject* sender) {
+  if (!p.FDataSource || p.FDataSource->IsEmpty())
+    return;
+  if (p.FDel.handler)
+    p.FDel.handler(sender);
+  p.autoRefresh();
+  p.SetFocus();
+}
+
+template <class Panel>
+void TqlxBrowserPanelCommon<Panel>::Anzeige(Panel& p, QObject* sender) {
+  if (p.FAnz.handler)
+    p.FAnz.handler(sender);
+  p.autoRefresh();
+  p.SetFocus();
+}
+
+template struct TqlxBrowserPanelCommon<TqlxBrowserPanel>;
+template struct TqlxBrowserPanelCommon<TqlxBrowserCxPanel>;
 
 namespace {
 

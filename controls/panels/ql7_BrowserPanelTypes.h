@@ -25,6 +25,10 @@ enum class TqlxBrowserPanelModus {
 inline bool IsRowModus(TqlxBrowserPanelModus m) {
   return m == TqlxBrowserPanelModus::bp_RowSelect || m == TqlxBrowserPanelModus::bp_RowMultiSelect;
 }
+inline bool IsMultiModus(TqlxBrowserPanelModus m) {
+  return m == TqlxBrowserPanelModus::bp_RowMultiSelect || m == TqlxBrowserPanelModus::bp_EditMultiSelect ||
+         m == TqlxBrowserPanelModus::bp_EditMultiTransaction;
+}
 inline bool IsTransactionModus(TqlxBrowserPanelModus m) {
   return m == TqlxBrowserPanelModus::bp_EditTransaction || m == TqlxBrowserPanelModus::bp_EditMultiTransaction;
 }

@@ -1,5 +1,7 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
+#include "tests/controls/panels/BrowserPanelFixture.h"
+
 #include "controls/navigator/ql7_Navigator.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
@@ -25,24 +27,17 @@ namespace {
 
 using base::FbDataSet;
 using M = TqlxBrowserPanelModus;
+using namespace paneltest;
 
 // A panel over a query of table P (ID, NAME) with `rows` rows, shown.
 class CxPanelTest : public ::testing::Test {
 protected:
   void open(int rows) {
-    db.Exec("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
-    for (int id = 1; id <= rows; ++id)
-      db.Exec(QStringLiteral("INSERT INTO P (ID, NAME) VALUES (%1, 'n%1')").arg(id));
-    ds.SetConnection(&db.connection());
-    ds.SetTransaction(&db.transaction());
-    ds.SelectSQL = "SELECT ID, NAME FROM P ORDER BY ID";
-    ds.UpdateSQL = "UPDATE P SET NAME=:NAME WHERE ID=:OLD_ID";
+    PrepareTableP(db, ds, rows);
+    // Assigned while closed: the columns are built when the data set opens.
     panel.SetDataSource(&ds);
     ds.Open();
-    panel.resize(500, 300);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QApplication::processEvents();
+    ShowPanel(panel);
   }
   // Opens the popup and clicks the entry, as the user does.
   void clickEntry(QAction* entry) {
@@ -61,56 +56,13 @@ protected:
 
 // ---- what is offered
 
-struct Angebot {
-  M modus;
-  bool readOnly;
-  const char* handlers; // N New, E Edit, D Delete, A Anzeige
-  const char* buttons;  // visible buttons: N E D, S Save, C Cancel
-  const char* entries;  // visible popup entries in menu order: N, D, E, A, X the owner's entry with Tag 100
-};
-
-void PrintTo(const Angebot& a, std::ostream* os) {
-  *os << "mode " << int(a.modus) << (a.readOnly ? " read-only" : " writable") << " handlers \"" << a.handlers
-      << "\"";
-}
-
 class AngebotTest : public CxPanelTest, public ::testing::WithParamInterface<Angebot> {};
 
 TEST_P(AngebotTest, ShowsButtonsAndEntriesByModeReadOnlyAndHandlers) {
   const Angebot& a = GetParam();
   open(2);
-  const QString h = QString::fromLatin1(a.handlers);
-  const TNotifyEvent handler = [](QObject*) {};
-  panel.SetPanelButtonVisible(true);
-  QAction* extra = panel.AddMenuItem("Extra", "", handler);
-  SetTag(extra, 100);
-  if (h.contains('N')) panel.SetOnNewClick(handler);
-  if (h.contains('E')) panel.SetOnEditClick(handler);
-  if (h.contains('D')) panel.SetOnDeleteClick(handler);
-  if (h.contains('A')) panel.SetOnAnzeigeClick(handler);
-  panel.SetBrowserPanelModus(a.modus);
-  panel.SetqlxReadOnly(a.readOnly);
-
-  QString buttons;
-  const std::pair<char, QToolButton*> allButtons[] = {{'N', panel.ButtonNew()}, {'E', panel.ButtonEdit()},
-                                                      {'D', panel.ButtonDel()}, {'S', panel.ButtonOK()},
-                                                      {'C', panel.ButtonCancel()}};
-  for (auto [letter, button] : allButtons)
-    if (button->isVisibleTo(&panel))
-      buttons += QChar::fromLatin1(letter);
-  QString entries;
-  const std::pair<char, QAction*> allEntries[] = {{'N', panel.MenuNew()}, {'D', panel.MenuDel()},
-                                                  {'E', panel.MenuEdit()}, {'A', panel.MenuAnzeige()},
-                                                  {'X', extra}};
-  for (QAction* entry : panel.Popup()->actions())
-    for (auto [letter, known] : allEntries)
-      if (entry == known && entry->isVisible())
-        entries += QChar::fromLatin1(letter);
-  EXPECT_EQ(buttons, QString::fromLatin1(a.buttons));
-  EXPECT_EQ(entries, QString::fromLatin1(a.entries));
-  EXPECT_EQ(panel.New_Visible(), buttons.contains('N'));
-  EXPECT_EQ(panel.Edit_Visible(), buttons.contains('E'));
-  EXPECT_EQ(panel.Del_Visible(), buttons.contains('D'));
+  QAction* extra = SetUpAngebot(panel, a);
+  ExpectAngebot(panel, a, extra);
   // Row modes make every column read-only; edit modes follow the flag.
   const bool columnsReadOnly = IsRowModus(a.modus) || a.readOnly;
   TcxGridDBTableView* gv = panel.GridDBTableView();
@@ -230,9 +182,7 @@ TEST_F(CxPanelTest, EditOnAnEmptyListFiresNewByButtonAndKey) {
 TEST_F(CxPanelTest, ShortcutsAndButtonsFireTheirHandlersWithTheirSender) {
   open(2);
   QStringList log;
-  auto logger = [&log](QObject* s) {
-    log << (qobject_cast<QAction*>(s) ? qobject_cast<QAction*>(s)->text() : qobject_cast<QToolButton*>(s)->text());
-  };
+  auto logger = [&log](QObject* s) { log << SenderText(s); };
   panel.SetPanelButtonVisible(true);
   panel.SetOnNewClick(logger);
   panel.SetOnEditClick(logger);

@@ -1,5 +1,7 @@
 #include "controls/panels/ql7_BrowserPanel.h"
 
+#include "tests/controls/panels/BrowserPanelFixture.h"
+
 #include "controls/grid/DataSetModel.h"
 #include "controls/navigator/ql7_Navigator.h"
 #include "tests/support/RecordingUi.h"
@@ -28,24 +30,16 @@ namespace {
 using base::FbDataSet;
 using base::TDataSetState;
 using M = TqlxBrowserPanelModus;
+using namespace paneltest;
 
 // A panel over a query of table P (ID, NAME) with `rows` rows "n<ID>", shown.
 class PanelTest : public ::testing::Test {
 protected:
   void open(int rows) {
-    db.Exec("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
-    for (int id = 1; id <= rows; ++id)
-      db.Exec(QStringLiteral("INSERT INTO P (ID, NAME) VALUES (%1, 'n%1')").arg(id));
-    ds.SetConnection(&db.connection());
-    ds.SetTransaction(&db.transaction());
-    ds.SelectSQL = "SELECT ID, NAME FROM P ORDER BY ID";
-    ds.UpdateSQL = "UPDATE P SET NAME=:NAME WHERE ID=:OLD_ID";
+    PrepareTableP(db, ds, rows);
     ds.Open();
     panel.SetDataSource(&ds);
-    panel.resize(500, 300);
-    panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QApplication::processEvents();
+    ShowPanel(panel);
   }
   // NAME of a row as stored, read in the data set's transaction.
   QString stored(int id) {
@@ -69,58 +63,14 @@ protected:
 
 // ---- what is offered
 
-struct Angebot {
-  M modus;
-  bool readOnly;
-  const char* handlers;  // N New, E Edit, D Delete, A Anzeige
-  const char* buttons;   // visible buttons: N E D, S Save, C Cancel
-  const char* entries;   // visible popup entries in menu order: N New, D Delete, E Edit, A Anzeige,
-                        // X the owner's entry with Tag 100
-};
-
-void PrintTo(const Angebot& a, std::ostream* os) {
-  *os << "mode " << int(a.modus) << (a.readOnly ? " read-only" : " writable") << " handlers \"" << a.handlers
-      << "\"";
-}
-
 class AngebotTest : public PanelTest, public ::testing::WithParamInterface<Angebot> {};
 
 // Handlers first, then the mode, then the read-only flag: the order in which owners set them up.
 TEST_P(AngebotTest, ShowsButtonsAndEntriesByModeReadOnlyAndHandlers) {
   const Angebot& a = GetParam();
   open(2);
-  const QString h = QString::fromLatin1(a.handlers);
-  const TNotifyEvent handler = [](QObject*) {};
-  panel.SetPanelButtonVisible(true);
-  QAction* extra = panel.AddMenuItem("Extra", "", handler);
-  SetTag(extra, 100);
-  if (h.contains('N')) panel.SetOnNewClick(handler);
-  if (h.contains('E')) panel.SetOnEditClick(handler);
-  if (h.contains('D')) panel.SetOnDeleteClick(handler);
-  if (h.contains('A')) panel.SetOnAnzeigeClick(handler);
-  panel.SetBrowserPanelModus(a.modus);
-  panel.SetqlxReadOnly(a.readOnly);
-
-  QString buttons;
-  const std::pair<char, QToolButton*> allButtons[] = {{'N', panel.ButtonNew()}, {'E', panel.ButtonEdit()},
-                                                      {'D', panel.ButtonDel()}, {'S', panel.ButtonOK()},
-                                                      {'C', panel.ButtonCancel()}};
-  for (auto [letter, button] : allButtons)
-    if (button->isVisibleTo(&panel))
-      buttons += QChar::fromLatin1(letter);
-  QString entries;
-  const std::pair<char, QAction*> allEntries[] = {{'N', panel.MenuNew()}, {'D', panel.MenuDel()},
-                                                  {'E', panel.MenuEdit()}, {'A', panel.MenuAnzeige()},
-                                                  {'X', extra}};
-  for (QAction* entry : panel.Popup()->actions())
-    for (auto [letter, known] : allEntries)
-      if (entry == known && entry->isVisible())
-        entries += QChar::fromLatin1(letter);
-  EXPECT_EQ(buttons, QString::fromLatin1(a.buttons));
-  EXPECT_EQ(entries, QString::fromLatin1(a.entries));
-  EXPECT_EQ(panel.New_Visible(), buttons.contains('N'));
-  EXPECT_EQ(panel.Edit_Visible(), buttons.contains('E'));
-  EXPECT_EQ(panel.Del_Visible(), buttons.contains('D'));
+  QAction* extra = SetUpAngebot(panel, a);
+  ExpectAngebot(panel, a, extra);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,9 +118,7 @@ TEST_F(PanelTest, ButtonsAndShortcutsFireTheirHandlersWithTheirSender) {
   QStringList log;
   auto logger = [&log](const char* name) {
     return [&log, name](QObject* sender) {
-      log << QString::fromLatin1(name) + ":" +
-                 (qobject_cast<QAction*>(sender) ? qobject_cast<QAction*>(sender)->text()
-                                                 : qobject_cast<QToolButton*>(sender)->text());
+      log << QString::fromLatin1(name) + ":" + SenderText(sender);
     };
   };
   panel.SetPanelButtonVisible(true);
