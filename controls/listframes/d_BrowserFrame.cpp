@@ -1,0 +1,309 @@
+#include "controls/listframes/d_BrowserFrame.h"
+
+#include "controls/dialogs/d_EingabeKqvEdit.h"
+#include "controls/dialogs/ql7_BitteWarten.h"
+#include "controls/forms/kqvBox.h"
+#include "controls/forms/ql7_Parameter.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+#include "controls/panels/ql7_BrowserPanelShared.h"
+#include "controls/progress/ql7_Tacho.h"
+
+#include "base/core/FormatSettings.h"
+#include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/db/ql7_fib.h"
+#include "base/text/ql7_str.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace quendrel::controls {
+
+namespace {
+
+constexpr qint64 WarteSchwelleMs = 1000;
+constexpr double MsProTag = 86400000.0;
+
+qint64 MonotoneMillisekunden() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QFrame* NeuesPanel(QWidget* parent, const QString& name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  return panel;
+}
+
+QToolButton* NeuerKnopf(QWidget* parent, const QString& name, QAction* action) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return button;
+}
+
+} // namespace
+
+TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
+    : TdFrame(owner), m_uhr(MonotoneMillisekunden) {
+  setObjectName(QStringLiteral("dBrowserFrame"));
+
+  Tr = new base::FbTransaction(connection, this);
+  dt = new base::FbDataSet(this);
+  dt->setObjectName(QStringLiteral("dt"));
+  dt->SetTransaction(Tr);
+  qu = new base::FbQuery(connection, Tr);
+  tacho = new TqlxTacho(this);
+  sl_AusserFieldnames = new TStringListBox(this);
+
+  ax_Suchen = ax->Add(QStringLiteral("ax_Suchen"), QStringLiteral("Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                      [this] { ax_SuchenExecute(); });
+  ax_Neu = ax->Add(QStringLiteral("ax_Neu"), QStringLiteral("Neu"));
+  ax_Bearbeiten = ax->Add(QStringLiteral("ax_Bearbeiten"), QStringLiteral("Bearbeiten"));
+  ax_Kopie = ax->Add(QStringLiteral("ax_Kopie"), QStringLiteral("Kopie"));
+  ax_Loeschen = ax->Add(QStringLiteral("ax_Loeschen"), QStringLiteral("Löschen"));
+
+  // Filter area on top.
+  pa_FilterGrund = NeuesPanel(this, QStringLiteral("pa_FilterGrund"));
+  pa_FilterGrund->setFixedHeight(58);
+  SplitterFilter = new QSplitter(Qt::Horizontal, pa_FilterGrund);
+  SplitterFilter->setObjectName(QStringLiteral("SplitterFilter"));
+  pa_Filter = NeuesPanel(SplitterFilter, QStringLiteral("pa_Filter"));
+  pa_FilterRechts = NeuesPanel(SplitterFilter, QStringLiteral("pa_FilterRechts"));
+  SplitterFilter->addWidget(pa_Filter);
+  SplitterFilter->addWidget(pa_FilterRechts);
+  SplitterFilter->setStretchFactor(0, 1);
+  SplitterFilter->setSizes({1000, 20});
+  auto* filterLayout = new QHBoxLayout(pa_FilterGrund);
+  filterLayout->setContentsMargins(0, 0, 0, 0);
+  filterLayout->addWidget(SplitterFilter);
+  pa_FilterGrund->hide();
+
+  // The list and the detail pages.
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  bp = new TqlxBrowserCxPanelEx(Splitter1);
+  bp->setObjectName(QStringLiteral("bp"));
+  bp->SetBrowserPanelModus(TqlxBrowserPanelModus::bp_RowSelect);
+  bp->SetDataSource(dt);
+  bp->qlxAutoRefresh = true;
+  bp->qlxOwnerVisible = true;
+  bp->SetqlxReadOnly(false);
+  bp->SetOnRefreshClick([this](QObject*) { bpRefreshClick(); });
+  bp->OnSuchStringChanged = [this](const QString&) { bpSuchStringChanged(); };
+
+  pa_Right = NeuesPanel(Splitter1, QStringLiteral("pa_Right"));
+  pa_Right->setFrameShape(QFrame::NoFrame);
+  pa_Right->resize(354, pa_Right->height());
+  pc = new QTabWidget(pa_Right);
+  pc->setObjectName(QStringLiteral("pc"));
+  pc_Seite1 = new QWidget(pc);
+  pc_Seite1->setObjectName(QStringLiteral("pc_Seite1"));
+  pc->addTab(pc_Seite1, QString());
+  pa_Button = NeuesPanel(pc_Seite1, QStringLiteral("pa_Button"));
+  bb_Edit = NeuerKnopf(pa_Button, QStringLiteral("bb_Edit"), ax_Bearbeiten);
+  bb_Neu = NeuerKnopf(pa_Button, QStringLiteral("bb_Neu"), ax_Neu);
+  bb_Kopie = NeuerKnopf(pa_Button, QStringLiteral("bb_Kopie"), ax_Kopie);
+  bb_Del = NeuerKnopf(pa_Button, QStringLiteral("bb_Del"), ax_Loeschen);
+  auto* buttonLayout = new QHBoxLayout(pa_Button);
+  for (QToolButton* b : {bb_Edit, bb_Neu, bb_Kopie, bb_Del})
+    buttonLayout->addWidget(b);
+  auto* seiteLayout = new QVBoxLayout(pc_Seite1);
+  seiteLayout->addWidget(pa_Button);
+  seiteLayout->addStretch();
+  pa_Button->hide();
+  auto* rightLayout = new QVBoxLayout(pa_Right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->addWidget(pc);
+  Splitter1->addWidget(bp);
+  Splitter1->addWidget(pa_Right);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+  Splitter1->setSizes({1000, 354});
+  connect(pc, &QTabWidget::currentChanged, this, [this] { RunPanelHandler([this] { pcChange(); }); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pa_FilterGrund);
+  layout->addWidget(Splitter1, 1);
+
+  BrowserSkipTimer = new QTimer(this);
+  BrowserSkipTimer->setObjectName(QStringLiteral("BrowserSkipTimer"));
+  connect(BrowserSkipTimer, &QTimer::timeout, this, [this] { RunPanelHandler([this] { BrowserSkipTimerTimer(); }); });
+  SuchStringTimer = new QTimer(this);
+  SuchStringTimer->setObjectName(QStringLiteral("SuchStringTimer"));
+  SuchStringTimer->setInterval(1000); // the platform default of the original timer
+  connect(SuchStringTimer, &QTimer::timeout, this, [this] { RunPanelHandler([this] { SuchStringTimerTimer(); }); });
+  connect(dt, &base::TDataSet::scrolled, this, [this] { dtAfterScroll(); });
+
+  par->OnLaden = [this](QObject*) { parLaden(); };
+  par->OnSpeichern = [this](QObject*) { parSpeichern(); };
+}
+
+TdBrowserFrame::~TdBrowserFrame() {
+  // The panel lets go of dt before dt goes; qu is no QObject child.
+  bp->SetDataSource(nullptr);
+  delete qu;
+}
+
+void TdBrowserFrame::SetConnection(base::FbConnection* connection) {
+  Tr->SetConnection(connection);
+  qu->SetConnection(connection);
+}
+
+void TdBrowserFrame::kqvFrameAfterCreate() {
+  TdFrame::kqvFrameAfterCreate(); // sets bAufbau and loads par, which runs parLaden
+  FBrowserSkipInterval = 100;
+  FSuchstringInterval = 600;
+  bBrowserSkipEnabled = true;
+  bp->PUClear();
+  bp->AddMenuItem(ax_Suchen);
+  pc->setCurrentIndex(0);
+  qlxRefresh();
+}
+
+void TdBrowserFrame::parLaden() {
+  par->LadeWidth(pa_Right, 0);
+  SetSuchstring(par->LadeVar(QStringLiteral("Suchbegriff")));
+}
+
+void TdBrowserFrame::parSpeichern() {
+  par->SpeicherWidth(pa_Right);
+  par->SpeicherVar(QStringLiteral("Suchbegriff"), GetSuchstring());
+}
+
+QString TdBrowserFrame::GetSuchstring() const {
+  return bp->Suchstring();
+}
+
+void TdBrowserFrame::SetSuchstring(const QString& text) {
+  const QString s = base::TrimAll(text);
+  bp->SetSuchstring(s);
+  bp->SetCaption(s);
+  if (bBrowserSkipEnabled) {
+    SuchStringTimer->stop();
+    ProcessPendingEvents();
+    SuchStringTimer->setInterval(FSuchstringInterval);
+    SuchStringTimer->start();
+  }
+}
+
+void TdBrowserFrame::ax_SuchenExecute() {
+  QString s = GetSuchstring();
+  {
+    Tam_EingabeKqvEdit dialog(this);
+    if (dialog.EingabeSuchbegriff(s))
+      SetSuchstring(s);
+  }
+  bp->SetFocus();
+}
+
+void TdBrowserFrame::bpSuchStringChanged() {
+  // A running timer is not restarted: typing on applies the text once, at the first pause's end.
+  if (!SuchStringTimer->isActive())
+    SuchStringTimer->start();
+}
+
+void TdBrowserFrame::SuchStringTimerTimer() {
+  SuchStringTimer->stop();
+  BrowserRefresh();
+}
+
+void TdBrowserFrame::dtAfterScroll() {
+  if (!bBrowserSkipEnabled)
+    return;
+  BrowserSkipTimer->setInterval(FBrowserSkipInterval);
+  if (!BrowserSkipTimer->isActive())
+    BrowserSkipTimer->start();
+}
+
+void TdBrowserFrame::BrowserSkipTimerTimer() {
+  BrowserSkipTimer->stop();
+  // Inside a refresh dt is being reopened: the details wait until it has ended.
+  if (m_refreshLaeuft) {
+    m_detailNachholen = true;
+    return;
+  }
+  DetailAnzeigen();
+}
+
+void TdBrowserFrame::pcChange() {
+  DetailAnzeigen();
+}
+
+void TdBrowserFrame::bpRefreshClick() {
+  FqlxJumpID = 0;
+  BrowserRefresh();
+}
+
+void TdBrowserFrame::SetqlxJumpID(int id) {
+  FqlxJumpID = id;
+  ProcessPendingEvents();
+  BrowserRefresh();
+}
+
+QString TdBrowserFrame::BitteWartenText() const {
+  return QStringLiteral("Bitte warten. Die Daten werden vom Server geholt. ")
+         + base::TimeToStr(static_cast<double>(fBitteWartenZeitdauer) / MsProTag);
+}
+
+void TdBrowserFrame::BrowserRefresh() {
+  if (bAufbau)
+    return;
+  if (m_refreshLaeuft) {
+    // Asked for from inside the running refresh (a timer or a jump during the wait window's event
+    // processing): run it once the running one has ended instead of reopening dt under it.
+    m_refreshNachholen = true;
+    return;
+  }
+  {
+    m_refreshLaeuft = true;
+    auto ende = qScopeGuard([this] {
+      m_refreshLaeuft = false;
+      m_refreshNachholen = false;
+    });
+    do {
+      m_refreshNachholen = false;
+      DatenHolenGemessen();
+    } while (m_refreshNachholen);
+  }
+  if (m_detailNachholen) {
+    m_detailNachholen = false;
+    dtAfterScroll();
+  }
+}
+
+void TdBrowserFrame::DatenHolenGemessen() {
+  const qint64 start = m_uhr();
+  if (fBitteWartenZeitdauer > WarteSchwelleMs)
+    BitteWarten(BitteWartenText(), [this] { DatenHolen(); }); // raises the job's error after closing
+  else
+    DatenHolen();
+  // Not reached when the fetch failed: its duration is not recorded.
+  const qint64 dauer = m_uhr() - start;
+  if (dauer > fBitteWartenZeitdauer)
+    fBitteWartenZeitdauer = dauer;
+}
+
+void TdBrowserFrame::qlxSetFocus() {
+  TdFrame::qlxSetFocus();
+  bp->SetFocus();
+}
+
+void TdBrowserFrame::qlxTrennen() {
+  TdFrame::qlxTrennen();
+  base::TrRollback(*Tr);
+}
+
+} // namespace quendrel::controls

@@ -1,0 +1,241 @@
+#include "controls/listframes/d_BrowserFrame.h"
+
+#include "controls/dialogs/ql7_BitteWarten.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+
+#include "base/core/Exceptions.h"
+#include "base/db/FbDataSet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quendrel::controls {
+namespace {
+
+const QString WarteText = QStringLiteral("Bitte warten. Die Daten werden vom Server geholt. ");
+
+TModalForm* OffenesWartefenster() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TModalForm*>(w); form && form->isVisible())
+      return form;
+  return nullptr;
+}
+
+// A list screen whose fetch is a test function and whose clock the test moves.
+class ListFrame : public TdBrowserFrame {
+public:
+  ListFrame() { SetUhr([this] { return jetzt; }); }
+
+  // Shows the frame, so its after-create runs, and ends the building as a descendant does.
+  void Aufbauen(bool beenden = true) {
+    show();
+    QTRY_VERIFY(bBrowserSkipEnabled);
+    if (beenden)
+      bAufbau = false;
+  }
+  bool ImAufbau() const { return bAufbau; }
+
+  qint64 jetzt = 0;
+  std::function<void()> holen;
+  int geholt = 0;
+  int details = 0;
+  int tiefe = 0, maxTiefe = 0;
+  QStringList suchtexte;
+  QList<int> jumpIds;
+  QList<QString> wartetexte; // the wait window's text per fetch, empty when fetched directly
+
+protected:
+  void DatenHolen() override {
+    ++geholt;
+    maxTiefe = std::max(maxTiefe, ++tiefe);
+    suchtexte << GetSuchstring();
+    jumpIds << qlxJumpID();
+    TModalForm* form = OffenesWartefenster();
+    wartetexte << (form ? form->findChild<QLabel*>()->text() : QString());
+    try {
+      if (holen)
+        holen();
+    } catch (...) {
+      --tiefe;
+      throw;
+    }
+    --tiefe;
+  }
+  void DetailAnzeigen() override { ++details; }
+};
+
+// Each fetch takes the given milliseconds on the frame's clock.
+std::function<void()> Dauert(ListFrame& frame, qint64 ms) {
+  return [&frame, ms] { frame.jetzt += ms; };
+}
+
+TEST(TdBrowserFrame, AFetchOverOneSecondPutsEveryLaterOneIntoTheWaitWindowWithThatDuration) {
+  ListFrame frame;
+  frame.Aufbauen();
+  for (qint64 ms : {400, 1500, 200, 100}) {
+    frame.holen = Dauert(frame, ms);
+    frame.BrowserRefresh();
+  }
+  ASSERT_EQ(4, frame.geholt);
+  EXPECT_EQ(QString(), frame.wartetexte[0]);
+  EXPECT_EQ(QString(), frame.wartetexte[1]); // the 1.5 s fetch itself still runs directly
+  EXPECT_EQ(WarteText + QStringLiteral("00:00:01"), frame.wartetexte[2]);
+  EXPECT_EQ(WarteText + QStringLiteral("00:00:01"), frame.wartetexte[3]); // fast ones too
+  EXPECT_EQ(1500, frame.BitteWartenZeitdauer());
+  EXPECT_EQ(nullptr, OffenesWartefenster());
+}
+
+TEST(TdBrowserFrame, ExactlyOneSecondDoesNotYetNeedTheWaitWindow) {
+  ListFrame frame;
+  frame.Aufbauen();
+  frame.holen = Dauert(frame, 1000);
+  frame.BrowserRefresh();
+  frame.BrowserRefresh();
+  EXPECT_EQ(QString(), frame.wartetexte.value(1, QStringLiteral("fehlt")));
+}
+
+TEST(TdBrowserFrame, NothingIsFetchedOrRecordedWhileBuilding) {
+  ListFrame frame;
+  frame.Aufbauen(false);
+  ASSERT_TRUE(frame.ImAufbau());
+  frame.holen = Dauert(frame, 1500);
+  frame.BrowserRefresh();
+  frame.SetqlxJumpID(7);
+  EXPECT_EQ(0, frame.geholt);
+  EXPECT_EQ(0, frame.BitteWartenZeitdauer());
+  // The base popup holds only "Suchen" once built.
+  ASSERT_EQ(1, frame.bp->Popup()->actions().size());
+  EXPECT_EQ(frame.ax_Suchen, frame.bp->Popup()->actions().first());
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_F), frame.ax_Suchen->shortcut());
+}
+
+TEST(TdBrowserFrame, AFailedFetchIsNotRecordedAndItsErrorReachesTheCaller) {
+  // Directly and from inside the wait window (after a recorded 1.5 s fetch).
+  for (qint64 davor : {qint64(0), qint64(1500)}) {
+    SCOPED_TRACE(davor);
+    ListFrame frame;
+    frame.Aufbauen();
+    if (davor > 0) {
+      frame.holen = Dauert(frame, davor);
+      frame.BrowserRefresh();
+    }
+    frame.holen = [&frame] {
+      frame.jetzt += 5000;
+      throw base::Exception(QStringLiteral("Verbindung verloren"));
+    };
+    QString fehler;
+    try {
+      frame.BrowserRefresh();
+    } catch (const base::Exception& e) {
+      fehler = e.message();
+    }
+    EXPECT_EQ(QStringLiteral("Verbindung verloren"), fehler);
+    EXPECT_EQ(davor, frame.BitteWartenZeitdauer());
+    EXPECT_EQ(davor > 0, !frame.wartetexte.last().isEmpty());
+    EXPECT_EQ(nullptr, OffenesWartefenster());
+    // The frame fetches again afterwards, in the window only when a recorded fetch asks for it.
+    frame.holen = Dauert(frame, 10);
+    frame.BrowserRefresh();
+    EXPECT_EQ(davor > 0, !frame.wartetexte.last().isEmpty());
+  }
+}
+
+TEST(TdBrowserFrame, ATimerFiringInsideTheWaitWindowRefreshesOnlyAfterTheRunningFetch) {
+  ListFrame frame;
+  frame.Aufbauen();
+  frame.holen = Dauert(frame, 1500);
+  frame.BrowserRefresh();
+  frame.holen = [&frame] {
+    frame.holen = nullptr;
+    frame.SuchStringTimer->start(0);
+    frame.dt->scrolled(); // the skip timer too: no details while dt is reopened
+    QTest::qWait(200);    // the wait window's event processing
+    EXPECT_EQ(0, frame.details);
+  };
+  frame.BrowserRefresh();
+  EXPECT_EQ(3, frame.geholt);     // the postponed refresh ran once, after the first
+  EXPECT_EQ(1, frame.maxTiefe);   // never one inside the other
+  QTRY_COMPARE(frame.details, 1); // the details follow the refresh
+}
+
+TEST(TdBrowserFrame, TypingKeepsOneSearchTimerRunningAndRefreshesOnce) {
+  ListFrame frame;
+  frame.Aufbauen();
+  QTest::keyClick(frame.bp->SuchEdit(), Qt::Key_A);
+  ASSERT_TRUE(frame.SuchStringTimer->isActive());
+  EXPECT_EQ(1000, frame.SuchStringTimer->interval()); // until SetSuchstring the platform default
+  QTest::qWait(500);
+  QTest::keyClick(frame.bp->SuchEdit(), Qt::Key_B);
+  EXPECT_LT(frame.SuchStringTimer->remainingTime(), 600); // not restarted by the second key
+  QTRY_COMPARE(frame.geholt, 1);
+  EXPECT_EQ(QStringList{QStringLiteral("ab")}, frame.suchtexte);
+  QTest::qWait(1200);
+  EXPECT_EQ(1, frame.geholt);
+  EXPECT_FALSE(frame.SuchStringTimer->isActive());
+}
+
+TEST(TdBrowserFrame, SetSuchstringAfterBuildingTrimsAndAppliesTheTextAfter600ms) {
+  ListFrame frame;
+  frame.Aufbauen();
+  frame.SetSuchstring(QStringLiteral("   Müller  "));
+  EXPECT_EQ(QStringLiteral("Müller"), frame.GetSuchstring());
+  EXPECT_EQ(QStringLiteral("Müller"), frame.bp->Caption());
+  EXPECT_TRUE(frame.SuchStringTimer->isActive());
+  EXPECT_EQ(600, frame.SuchStringTimer->interval());
+  QTRY_COMPARE(frame.geholt, 1);
+  EXPECT_EQ(QStringList{QStringLiteral("Müller")}, frame.suchtexte);
+}
+
+TEST(TdBrowserFrame, ATextSetBeforeBuildingStartsTheDefaultTimerWithoutFetching) {
+  ListFrame frame;
+  frame.SetSuchstring(QStringLiteral("Meier"));
+  EXPECT_EQ(QStringLiteral("Meier"), frame.bp->Caption());
+  EXPECT_TRUE(frame.SuchStringTimer->isActive()); // started by the search field's change
+  EXPECT_EQ(1000, frame.SuchStringTimer->interval());
+  frame.Aufbauen(false);
+  QTRY_VERIFY(!frame.SuchStringTimer->isActive());
+  EXPECT_EQ(0, frame.geholt); // fired while building
+
+  ListFrame leer;
+  leer.SetSuchstring(QString());
+  EXPECT_FALSE(leer.SuchStringTimer->isActive()); // an empty text starts no timer
+}
+
+TEST(TdBrowserFrame, TenScrollEventsGiveOneDetailAnzeigen) {
+  ListFrame frame;
+  frame.Aufbauen();
+  for (int i = 0; i < 10; ++i) {
+    frame.dt->scrolled();
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(0, frame.details);
+  EXPECT_EQ(100, frame.BrowserSkipTimer->interval());
+  QTRY_COMPARE(frame.details, 1);
+  QTest::qWait(300);
+  EXPECT_EQ(1, frame.details);
+}
+
+TEST(TdBrowserFrame, ScrollingWhileBuildingShowsNoDetails) {
+  ListFrame frame;
+  frame.dt->scrolled();
+  EXPECT_FALSE(frame.BrowserSkipTimer->isActive());
+}
+
+TEST(TdBrowserFrame, TheRefreshButtonClearsTheJumpIdBeforeItRefreshes) {
+  ListFrame frame;
+  frame.Aufbauen();
+  frame.SetqlxJumpID(42);
+  frame.bp->OnRefreshClick()(frame.bp);
+  EXPECT_EQ((QList<int>{42, 0}), frame.jumpIds);
+}
+
+} // namespace
+} // namespace quendrel::controls
