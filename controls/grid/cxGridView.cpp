@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace quendrel::controls {
 
@@ -162,6 +165,98 @@ private:
   bool m_pending = false;
 };
 
+
+// The column header: sorts on a click (QHeaderView flips the indicator, the view follows it) and
+// carries a drop-down button at the right end of each filterable section.
+class TcxGridDBTableView::Header : public QHeaderView {
+public:
+  explicit Header(TcxGridDBTableView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {
+    setSectionsClickable(true);
+    setSortIndicatorShown(true);
+    setSortIndicator(-1, Qt::AscendingOrder);
+    connect(this, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+      if (m_setting || section < 0 || section >= m_view->ColumnCount())
+        return;
+      m_view->SetSortOrder(m_view->Columns(section), order == Qt::AscendingOrder ? TcxDataSortOrder::soAscending
+                                                                                 : TcxDataSortOrder::soDescending);
+    });
+  }
+
+  // Shows the indicator without sorting again.
+  void showIndicator(int section, Qt::SortOrder order) {
+    m_setting = true;
+    setSortIndicator(section, order);
+    m_setting = false;
+  }
+
+  QRect buttonRect(int logical) const {
+    if (logical < 0 || logical >= m_view->ColumnCount() || !m_view->Columns(logical)->OptionsFiltering ||
+        isSectionHidden(logical))
+      return {};
+    const int w = sectionSize(logical);
+    const int bw = std::min(16, w / 2);
+    return QRect(sectionViewportPosition(logical) + w - bw, 0, bw, height());
+  }
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+    const QRect button = buttonRect(logical).translated(0, rect.top());
+    if (button.isEmpty()) {
+      QHeaderView::paintSection(painter, rect, logical);
+      return;
+    }
+    painter->save();
+    QHeaderView::paintSection(painter, rect.adjusted(0, 0, -button.width(), 0), logical);
+    painter->restore();
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = button;
+    opt.section = logical;
+    opt.position = QStyleOptionHeader::End;
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    // A filtered column shows its arrow in the highlight colour.
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = button.adjusted(3, button.height() / 3, -3, -button.height() / 3);
+    if (columnFiltered(logical))
+      arrow.palette.setColor(QPalette::ButtonText, palette().color(QPalette::Highlight));
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint pos = event->position().toPoint();
+    const int logical = logicalIndexAt(pos);
+    if (event->button() == Qt::LeftButton && buttonRect(logical).contains(pos)) {
+      m_swallowRelease = true;
+      event->accept();
+      m_view->ShowFilterDropDown(m_view->Columns(logical));
+      return;
+    }
+    QHeaderView::mousePressEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (std::exchange(m_swallowRelease, false)) {
+      event->accept();
+      return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+  }
+
+private:
+  bool columnFiltered(int logical) const {
+    if (!m_view->m_filterActive)
+      return false;
+    const TcxGridDBColumn* c = m_view->Columns(logical);
+    return std::any_of(m_view->m_filter.begin(), m_view->m_filter.end(),
+                       [c](const TcxFilterCondition& f) { return f.Column == c; });
+  }
+
+  TcxGridDBTableView* m_view;
+  bool m_setting = false;
+  bool m_swallowRelease = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 
 TcxGridDBColumn::TcxGridDBColumn(TcxGridDBTableView* view, QString fieldName)
@@ -216,6 +311,17 @@ void TcxGridDBColumn::SetWidth(int width) {
     m_view->setColumnWidth(i, std::max(width, MinWidth));
 }
 
+TcxDataSortOrder TcxGridDBColumn::SortOrder() const {
+  return m_view->SortedColumn() == this ? m_view->SortOrder() : TcxDataSortOrder::soNone;
+}
+
+void TcxGridDBColumn::SetSortOrder(TcxDataSortOrder order) {
+  if (order != TcxDataSortOrder::soNone)
+    m_view->SetSortOrder(this, order);
+  else if (SortOrder() != TcxDataSortOrder::soNone)
+    m_view->SetSortOrder(nullptr, order);
+}
+
 void TcxGridDBColumn::ApplyBestFit() {
   const int i = Index();
   if (i < 0)
@@ -230,7 +336,12 @@ void TcxGridDBColumn::ApplyBestFit() {
 // ---------------------------------------------------------------------------------------------
 
 TcxGridDBTableView::TcxGridDBTableView(QWidget* parent)
-    : QTableView(parent), m_model(new Model(this)), m_footer(new Footer(this)) {
+    : QTableView(parent), m_model(new Model(this)), m_footer(new Footer(this)), m_header(new Header(this)) {
+  setHorizontalHeader(m_header);
+  // A header press sorts or filters; it does not select the column (that would move the
+  // current row of the data set).
+  disconnect(m_header, &QHeaderView::sectionPressed, this, nullptr);
+  disconnect(m_header, &QHeaderView::sectionEntered, this, nullptr);
   setModel(m_model);
   new TDataSetCurrentLink(this);
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -263,7 +374,12 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent)
 TcxGridDBTableView::~TcxGridDBTableView() = default;
 
 void TcxGridDBTableView::SetDataSet(TDataSet* dataSet) {
+  if (dataSet != DataSet()) {
+    m_sortFieldName.clear();
+    m_sortOrder = TcxDataSortOrder::soNone;
+  }
   m_model->SetDataSet(dataSet);
+  showSortIndicator();
 }
 
 TDataSet* TcxGridDBTableView::DataSet() const {
@@ -280,6 +396,7 @@ void TcxGridDBTableView::applyFieldNames() {
     names << c->FieldName();
   m_model->setNoColumns(names.isEmpty());
   m_model->SetFieldNames(names);
+  showSortIndicator();
 }
 
 void TcxGridDBTableView::CreateAllItems() {
@@ -616,6 +733,127 @@ void TcxGridDBTableView::ChooseFilterDropDownItem(TcxGridDBColumn* column, const
     break;
   }
   SetFilterActive(!m_filter.empty());
+}
+
+QRect TcxGridDBTableView::FilterButtonRect(TcxGridDBColumn* column) const {
+  return column ? m_header->buttonRect(column->Index()) : QRect();
+}
+
+QMenu* TcxGridDBTableView::FilterDropDown() const {
+  return m_dropDown && m_dropDown->isVisible() ? m_dropDown.data() : nullptr;
+}
+
+void TcxGridDBTableView::ShowFilterDropDown(TcxGridDBColumn* column) {
+  const int section = column ? column->Index() : -1;
+  if (section < 0)
+    return;
+  EndEditing();
+  if (column->FilterRangeMode != TcxGridDBColumn::FilterRange::Values && column->OnInitFilteringDateRanges)
+    column->OnInitFilteringDateRanges(column);
+  std::vector<TcxFilterDropDownItem> items = FilterDropDownItems(column);
+  if (column->OnGetFilterValues)
+    column->OnGetFilterValues(column, items);
+  // The entry of the column's present filter is checked: (Alle) when it has none.
+  QString chosen = QStringLiteral("(Alle)");
+  if (m_filterActive)
+    for (const TcxFilterCondition& c : m_filter)
+      if (c.Column == column)
+        chosen = c.DisplayText;
+
+  delete m_dropDown;
+  m_dropDown = new QMenu(this);
+  m_dropDown->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* active = nullptr;
+  for (const TcxFilterDropDownItem& item : items) {
+    if (item.ItemKind == TcxFilterDropDownItem::Kind::Custom && !OnFilterDialogShow)
+      continue;
+    QAction* a = m_dropDown->addAction(item.Text);
+    a->setCheckable(true);
+    if (item.Text == chosen && item.ItemKind != TcxFilterDropDownItem::Kind::Custom && !active) {
+      a->setChecked(true);
+      active = a;
+    }
+    // The drop-down closes first, so a filter dialog opened from here is not beneath it.
+    connect(a, &QAction::triggered, this, [this, column, item] {
+      QTimer::singleShot(0, this, [this, column, item] {
+        // The columns may have been rebuilt in between.
+        if (std::any_of(m_columns.begin(), m_columns.end(), [column](const auto& c) { return c.get() == column; }))
+          chooseFromDropDown(column, item);
+      });
+    });
+  }
+  const QPoint below(m_header->sectionViewportPosition(section), m_header->height());
+  m_dropDown->popup(m_header->mapToGlobal(below));
+  if (active)
+    m_dropDown->setActiveAction(active);
+}
+
+void TcxGridDBTableView::chooseFromDropDown(TcxGridDBColumn* column, const TcxFilterDropDownItem& item) {
+  using K = TcxFilterDropDownItem::Kind;
+  if (item.ItemKind == K::Custom) {
+    if (OnFilterDialogShow)
+      OnFilterDialogShow(column);
+    return;
+  }
+  const QVariant value = item.ItemKind == K::Value ? item.Value
+                         : item.ItemKind == K::Range ? QVariant(item.From)
+                                                     : QVariant();
+  if (column->OnUserFiltering)
+    column->OnUserFiltering(column, value, item.Text);
+  ChooseFilterDropDownItem(column, item);
+  m_header->viewport()->update();
+  if (column->OnUserFilteringEx)
+    column->OnUserFilteringEx(column, value, item.Text);
+}
+
+TcxGridDBColumn* TcxGridDBTableView::SortedColumn() const {
+  return m_sortOrder == TcxDataSortOrder::soNone ? nullptr : GetColumnByFieldName(m_sortFieldName);
+}
+
+void TcxGridDBTableView::SetSortOrder(TcxGridDBColumn* column, TcxDataSortOrder order) {
+  if (!column || column->GridView() != this)
+    order = TcxDataSortOrder::soNone;
+  const QString fieldName = order == TcxDataSortOrder::soNone ? QString() : column->FieldName();
+  EndEditing();
+  TDataSet* ds = DataSet();
+  // Sorting leaves the first row current; the view brings the record back that was current
+  // unless the option asks for the top row. An open edit is posted first (a posted insert may
+  // move), so the row number taken is the record's.
+  if (ds && ds->IsEditing())
+    ds->Post();
+  const int old = ds ? ds->RecNo() : -1;
+  QList<int> newRowOfOld;
+  if (ds) {
+    const auto link = connect(ds, &TDataSet::rowsSorted, this, [&newRowOfOld](const QList<int>& m) { newRowOfOld = m; });
+    try {
+      ds->SortBy(fieldName, DataControllerOptions.CaseInsensitive, order == TcxDataSortOrder::soDescending);
+    } catch (...) {
+      disconnect(link);
+      showSortIndicator(); // a refused sort (a failed post) keeps the old order and indicator
+      throw;
+    }
+    disconnect(link);
+  }
+  m_sortOrder = order;
+  m_sortFieldName = fieldName;
+  showSortIndicator();
+  if (!ds)
+    return;
+  if (!ds->Active())
+    return;
+  if (!DataControllerOptions.FocusTopRowAfterSorting && old >= 0 && old < ds->RecordCount())
+    ds->SetRecNo(old < newRowOfOld.size() ? newRowOfOld[old] : old);
+  if (m_filterActive)
+    applyFilter(0, m_model->rowCount() - 1);
+  invalidateSummaries();
+  if (currentIndex().isValid())
+    scrollTo(currentIndex());
+}
+
+void TcxGridDBTableView::showSortIndicator() {
+  const TcxGridDBColumn* c = SortedColumn();
+  m_header->showIndicator(c ? c->Index() : -1,
+                          m_sortOrder == TcxDataSortOrder::soDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 int TcxGridDBTableView::ShownRowCount() const {

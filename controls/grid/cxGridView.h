@@ -13,6 +13,11 @@
 // filter hides the rows it does not accept (the model stays the data set's model, so the current-
 // row link keeps working); "shown rows" below means the rows not hidden, in model order.
 //
+// Sorting goes through the data set's SortBy, so the data set, the current-row link, the filter
+// and the summaries all see one row order. A click on a column header sorts by that column
+// (ascending first, then flipping); the header's drop-down button of a filterable column opens
+// the filter drop-down instead.
+//
 // Cell styles: the OnGetContentStyle handler's style, else the column's content style, else the
 // view's even/odd content style (by model row). A style's unset colours and font leave the
 // platform's look.
@@ -21,6 +26,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QTableView>
 
 #include <array>
@@ -28,9 +34,14 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
+
 namespace quendrel::controls {
 
 class TcxGridDBTableView;
+struct TcxFilterDropDownItem;
+
+enum class TcxDataSortOrder { soNone, soAscending, soDescending };
 
 struct TcxStyle {
   QColor Color;     // background; invalid: not set
@@ -85,7 +96,20 @@ public:
   // The filter drop-down offers ranges of whole years or months instead of single values.
   enum class FilterRange { Values, Years, Months };
   FilterRange FilterRangeMode = FilterRange::Values;
+  // Shows the header's drop-down button.
   bool OptionsFiltering = true;
+  // Filter events of the drop-down, in the order they run: date ranges are about to be offered
+  // (range modes only); the entries are built and may be changed; an entry was chosen, before
+  // its filter applies; after it applied. Value: the entry's value, a range's start; null for
+  // the special entries.
+  std::function<void(TcxGridDBColumn* column)> OnInitFilteringDateRanges;
+  std::function<void(TcxGridDBColumn* column, std::vector<TcxFilterDropDownItem>& items)> OnGetFilterValues;
+  std::function<void(TcxGridDBColumn* column, const QVariant& value, const QString& text)> OnUserFiltering;
+  std::function<void(TcxGridDBColumn* column, const QVariant& value, const QString& text)> OnUserFilteringEx;
+
+  // The view's sort order of this column (soNone unless it is the sorted column).
+  TcxDataSortOrder SortOrder() const;
+  void SetSortOrder(TcxDataSortOrder order);
 
 private:
   friend class TcxGridDBTableView;
@@ -143,6 +167,13 @@ struct TcxGridOptionsView {
   bool GroupFooterMultiSummaries = false;
 };
 
+struct TcxDataControllerOptions {
+  // After a sort the first row becomes current; otherwise the current record stays current.
+  bool FocusTopRowAfterSorting = false;
+  // Texts sort without regard to case.
+  bool CaseInsensitive = false;
+};
+
 struct TcxGridOptionsCustomize {
   bool ColumnSizing = true;
   bool ColumnMoving = true;
@@ -183,6 +214,7 @@ public:
   TcxGridOptionsView OptionsView;
   TcxGridOptionsData OptionsData;
   TcxGridOptionsCustomize OptionsCustomize;
+  TcxDataControllerOptions DataControllerOptions;
   // Visibility of the navigator's 16 buttons (first, prior page, prior, ... filter).
   std::array<bool, 16> NavigatorButtonsVisible{true, true, true, true, true, true, true, true,
                                                true, true, true, true, true, false, false, true};
@@ -225,6 +257,20 @@ public:
   std::vector<TcxFilterDropDownItem> FilterDropDownItems(TcxGridDBColumn* column) const;
   void ChooseFilterDropDownItem(TcxGridDBColumn* column, const TcxFilterDropDownItem& item);
 
+  // The filter drop-down of a column under its header: the entries of FilterDropDownItems (after
+  // the column's filter events), "(Benutzerdefiniert...)" only while OnFilterDialogShow is
+  // assigned; choosing one filters. FilterDropDown: the open drop-down, nullptr when none.
+  void ShowFilterDropDown(TcxGridDBColumn* column);
+  QMenu* FilterDropDown() const;
+  // The header's drop-down button of a column, in header coordinates; empty when it has none.
+  QRect FilterButtonRect(TcxGridDBColumn* column) const;
+
+  // Sorts the rows by one column (nullptr or soNone: the sort order is dropped, rows stay as
+  // they are). The data set keeps the order through reopening; so does the view's indicator.
+  void SetSortOrder(TcxGridDBColumn* column, TcxDataSortOrder order);
+  TcxGridDBColumn* SortedColumn() const;
+  TcxDataSortOrder SortOrder() const { return m_sortOrder; }
+
   // Rows shown, in order; the view's row of the shown position.
   int ShownRowCount() const;
   int ShownRow(int position) const;
@@ -257,13 +303,17 @@ protected:
 private:
   class Model;
   class Footer;
+  class Header;
   friend class Model;
   friend class Footer;
+  friend class Header;
   friend class TcxGridDBColumn;
   void applyFieldNames();
   void applyFilter(int first, int last);
   void fetchAll() const;
   void invalidateSummaries();
+  void chooseFromDropDown(TcxGridDBColumn* column, const TcxFilterDropDownItem& item);
+  void showSortIndicator();
 
   Model* m_model;
   Footer* m_footer;
@@ -274,6 +324,11 @@ private:
   bool m_filterActive = false;
   int m_updateCount = 0;
   bool m_inGeometries = false;
+  Header* m_header;
+  QPointer<QMenu> m_dropDown;
+  // The sort by field name, so that it survives the columns' rebuild.
+  QString m_sortFieldName;
+  TcxDataSortOrder m_sortOrder = TcxDataSortOrder::soNone;
 };
 
 } // namespace quendrel::controls

@@ -522,10 +522,28 @@ void TcxGridDesignHelper::AddFilter(const std::vector<TcxGridDBColumn*>& aColumn
       continue;
     aFilter->FColums->push_back(c);
     c->OptionsFiltering = true;
+    // The filter object lives as long as this helper; the column may outlive both.
+    const QPointer<TcxGridDesignHelper> self(this);
+    c->OnGetFilterValues = [self, aFilter](TcxGridDBColumn* column, std::vector<TcxFilterDropDownItem>& items) {
+      if (self)
+        aFilter->GetFilterValues(column, items);
+    };
+    c->OnUserFiltering = [self, aFilter](TcxGridDBColumn* column, const QVariant& value, const QString& text) {
+      if (self)
+        aFilter->UserFiltering(column, value, text);
+    };
+    c->OnUserFilteringEx = [self, aFilter](TcxGridDBColumn* column, const QVariant& value, const QString& text) {
+      if (self)
+        aFilter->UserFilteringEx(column, value, text);
+    };
+    c->OnInitFilteringDateRanges = [self, aFilter](TcxGridDBColumn* column) {
+      if (self)
+        aFilter->InitFilteringDateRanges(column);
+    };
   }
   if (aFilter->HasOwnDialog() && m_view && !m_view->OnFilterDialogShow)
-    m_view->OnFilterDialogShow = [this](TcxGridDBColumn* column) {
-      TcxGridFilterHelper* f = FindFilter(column);
+    m_view->OnFilterDialogShow = [self = QPointer<TcxGridDesignHelper>(this)](TcxGridDBColumn* column) {
+      TcxGridFilterHelper* f = self ? self->FindFilter(column) : nullptr;
       if (!f || !f->HasOwnDialog())
         return false;
       f->ShowDialog(column);

@@ -225,6 +225,12 @@ void TqlxBrowserCxPanel::qlxSetColMinWidth(const QString& aFieldname, int aMinWi
   }
 }
 
+void TqlxBrowserCxPanel::qlxSetGridColumnSortAscending(const QString& aFieldname) {
+  FGF->gv->DataControllerOptions.FocusTopRowAfterSorting = true;
+  if (TcxGridDBColumn* c = qlxGetGridColumn(aFieldname))
+    c->SetSortOrder(TcxDataSortOrder::soAscending);
+}
+
 void TqlxBrowserCxPanel::qlxSetGridColumnReadOnly(const QString& aFieldname, bool aReadOnly, TColor aColorRO,
                                                   TColor aColorRW) {
   TcxGridDBColumn* c = qlxGetGridColumn(aFieldname);

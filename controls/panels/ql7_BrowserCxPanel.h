@@ -204,6 +204,9 @@ public:
   void qlxSetHeaderAlignment(const QString& aFieldname, Qt::Alignment aAlignment);
   void qlxSetHeaderCaption(const QString& aFieldname, const QString& aCaption);
   void qlxSetColMinWidth(const QString& aFieldname, int aMinWidth);
+  // Switches on focusing the top row after sorting (also for a name without a column), then
+  // sorts the column ascending.
+  void qlxSetGridColumnSortAscending(const QString& aFieldname);
   // Editing allowed := not aReadOnly; the cells get aColorRO or aColorRW.
   void qlxSetGridColumnReadOnly(const QString& aFieldname, bool aReadOnly, base::TColor aColorRO,
                                 base::TColor aColorRW);

@@ -149,6 +149,26 @@ TEST_F(CxPanelTest, ColumnsAreRebuiltOncePerReopenAndNotOnRefresh) {
   EXPECT_EQ(panel.GridDBTableView()->ColumnCount(), 2);
 }
 
+TEST_F(CxPanelTest, SortAscendingFocusesTheTopRowAlsoForANameWithoutColumn) {
+  open(3);
+  TcxGridDBTableView* view = panel.GridDBTableView();
+  view->GetColumnByFieldName("ID")->SetSortOrder(TcxDataSortOrder::soDescending);
+  ASSERT_EQ(ds.FieldByName("ID")->AsInteger(), 1) << "without the option the record stays current";
+  ds.First(); // ID 3
+
+  panel.qlxSetGridColumnSortAscending("id"); // the panel's lookup heeds case: no column
+  EXPECT_TRUE(view->DataControllerOptions.FocusTopRowAfterSorting);
+  EXPECT_EQ(view->SortOrder(), TcxDataSortOrder::soDescending);
+  EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 3);
+
+  panel.qlxSetGridColumnSortAscending("NAME");
+  EXPECT_EQ(view->SortedColumn(), panel.qlxGetGridColumn("NAME"));
+  EXPECT_EQ(view->SortOrder(), TcxDataSortOrder::soAscending);
+  EXPECT_EQ(ds.RecNo(), 0);
+  EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 1);
+  EXPECT_EQ(view->currentIndex().row(), 0);
+}
+
 TEST_F(CxPanelTest, AnOpenDataSetAssignedKeepsItsColumnsThroughTheFirstEdit) {
   open(2);
   int rebuilt = 0;
