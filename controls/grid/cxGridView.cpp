@@ -935,6 +935,17 @@ QModelIndex TcxGridDBTableView::moveCursor(CursorAction cursorAction, Qt::Keyboa
   return next;
 }
 
+void TcxGridDBTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  auto column = [this](const QModelIndex& i) {
+    return i.isValid() && i.column() < ColumnCount() ? Columns(i.column()) : nullptr;
+  };
+  TcxGridDBColumn* prev = column(previous);
+  TcxGridDBColumn* focused = column(current);
+  if (prev != focused)
+    emit FocusedItemChanged(prev, focused);
+}
+
 void TcxGridDBTableView::updateGeometries() {
   if (m_inGeometries)
     return;

@@ -294,9 +294,13 @@ public:
 
 signals:
   void dblClicked();
+  // The cell cursor moved to another column (a move within one column does not count); prev is
+  // nullptr when there was no cursor before, focused nullptr when there is none now.
+  void FocusedItemChanged(quendrel::controls::TcxGridDBColumn* prev, quendrel::controls::TcxGridDBColumn* focused);
 
 protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void updateGeometries() override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -110,6 +110,7 @@ void TcxGridDesignHelper::SetView(TcxGridDBTableView* v) {
     if (m_runtimeSizing != TcxkqvRuntimeSize::rsNone)
       unhookDraw();
     m_view->removeEventFilter(this);
+    disconnect(m_focusConnection);
   }
   m_view = v;
   m_mouseHooked = false;
@@ -117,6 +118,8 @@ void TcxGridDesignHelper::SetView(TcxGridDBTableView* v) {
   m_bandWidths.clear();
   if (!m_view)
     return;
+  m_focusConnection = connect(m_view, &TcxGridDBTableView::FocusedItemChanged, this,
+                              &TcxGridDesignHelper::DoAutoSkipCell);
   if (m_footerMenu)
     hookMouseDown();
   if (m_runtimeSizing != TcxkqvRuntimeSize::rsNone)
@@ -567,12 +570,12 @@ bool TcxGridDesignHelper::DoAutoSkipCell(TcxGridDBColumn* PrevFocusedCell, TcxGr
   if (FocusedCell->Index() <= PrevFocusedCell->Index())
     return autoSkip;
   OnAutoSkipCell(PrevFocusedCell, FocusedCell, autoSkip);
+  // Queued like a key from the keyboard: the move that got us here is still inside the view's
+  // key and selection handling, and a Tab sent at once would move the cursor from within it.
   if (autoSkip)
     if (QWidget* target = QApplication::focusWidget()) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-      QApplication::sendEvent(target, &press);
-      QApplication::sendEvent(target, &release);
+      QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+      QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
     }
   return autoSkip;
 }

@@ -136,7 +136,9 @@ public:
   void AddFilter(const std::vector<TcxGridDBColumn*>& aColumns, TcxGridFilterHelper* aFilter);
   TcxGridFilterHelper* FindFilter(TcxGridDBColumn* aColumn) const;
 
-  // Asks OnAutoSkipCell after a forward move; when it answers true, Tab is pressed.
+  // Asks OnAutoSkipCell after a forward move (to a column of higher index); when it answers
+  // true, a Tab press and release is queued for the focus widget. The view runs it on every
+  // change of its focused column.
   bool DoAutoSkipCell(TcxGridDBColumn* PrevFocusedCell, TcxGridDBColumn* FocusedCell);
 
   std::function<void(QObject* sender)> OnRuntimeSizing;
@@ -153,6 +155,7 @@ private:
   QUuid guid() const;
 
   QPointer<TcxGridDBTableView> m_view;
+  QMetaObject::Connection m_focusConnection;
   TcxkqvRuntimeSize m_runtimeSizing = TcxkqvRuntimeSize::rsNone;
   bool m_drawHooked = false;
   bool m_mouseHooked = false;
