@@ -1,10 +1,10 @@
-// A table view over the data-set model over an FbDataSet of a query of 8 columns in primary-key
-// order, on an embedded database made once in a temporary folder (rows inserted on the server by
+// The grid frame of the program's lists (TqlxBrowserCxGridFrame: its grid view over the data-set
+// model, one column per field) over an FbDataSet of a query of 8 columns in primary-key order, on an embedded database made once in a temporary folder (rows inserted on the server by
 // one EXECUTE BLOCK). Figures:
 //   - time from opening the data set to the first painted screen (QWidget::grab renders it), and
 //     the process's peak and resident memory then, at 100,000 and at 1,000,000 rows: each in a
 //     fresh process (this program started again), so the figures hold nothing of the other size;
-//   - time to Last (every row fetched into the data set, the view following to the last row)
+//   - time to Last (every row fetched into the data set, the grid following to the last row)
 //     next to a plain C-API fetch of the same rows that decodes every column, in the same run,
 //     median of three rounds with alternating order.
 // Goals printed beside them: first screen within 100 ms, memory after the first screen the same
@@ -14,6 +14,7 @@
 #include "base/db/FbDataSet.h"
 #include "base/db/FbTransaction.h"
 #include "controls/grid/DataSetModel.h"
+#include "controls/grid/ql7_BrowserCxGridFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,24 +85,21 @@ struct Grid {
   FbConnection db;
   FbTransaction tr{&db};
   FbDataSet ds;
-  controls::TDataSetModel model;
-  QTableView view;
+  controls::TqlxBrowserCxGridFrame frame;
 
   Grid(const QString& path, const QString& table) {
     db.Attach(Params(path));
     ds.SetConnection(&db);
     ds.SetTransaction(&tr);
     ds.SelectSQL = QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(QLatin1String(Columns), table);
-    view.resize(1200, 800);
+    frame.resize(1200, 800);
   }
-  // Opens the data set under the view and paints the first screen.
+  // Opens the data set under the frame (its columns built from the fields) and paints the first screen.
   void OpenAndPaint() {
     ds.Open();
-    model.SetDataSet(&ds);
-    view.setModel(&model);
-    new controls::TDataSetCurrentLink(&view);
-    view.show();
-    view.grab();
+    frame.SetqlxDataSource(&ds);
+    frame.show();
+    frame.grab();
   }
 };
 
@@ -113,6 +111,10 @@ void WarmUp() {
   v.resize(1200, 800);
   v.show();
   v.grab();
+  controls::TqlxBrowserCxGridFrame empty;
+  empty.resize(1200, 800);
+  empty.show();
+  empty.grab();
 }
 
 int ScreenMode(const QString& path, const QString& table) {
@@ -133,9 +135,9 @@ double LayerLast(const QString& path, const QString& table, int& rows) {
   t.start();
   g.OpenAndPaint();
   g.ds.Last();
-  g.view.grab();
+  g.frame.grab();
   const double s = t.nsecsElapsed() / 1e9;
-  rows = g.model.rowCount();
+  rows = g.frame.gv->DataModel()->rowCount();
   return s;
 }
 

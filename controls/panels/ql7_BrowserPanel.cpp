@@ -85,6 +85,8 @@ private:
 };
 
 TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : QFrame(aOwner) {
+  // The settings row for the panels' grid layout, also when no other panel kind was built before.
+  RegisterBrowserPanelKinds();
   setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
