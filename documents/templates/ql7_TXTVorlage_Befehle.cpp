@@ -513,6 +513,12 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
     }
   }
   // --- loops
+  // A header or footer block prints from a list of lines, not through the reader: a loop or list
+  // header inside it would record or jump to reading positions of the body, so they do nothing there.
+  if (m_blockDruck && (B("BEGIN") || A("END") || B("DETAIL") || A("ENDDETAIL") || B("REPLICATE") ||
+                       A("ENDREPLICATE") || A("LISTENKOPF") || A("ENDLISTENKOPF") || A("DETAILKOPF") ||
+                       A("ENDDETAILKOPF")))
+    return {};
   if (B("BEGIN")) {
     if (skip)
       return {};

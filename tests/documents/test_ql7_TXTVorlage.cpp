@@ -150,6 +150,22 @@ TEST_F(Vorlagen, PageBreakInsideAHeaderBlockIsIgnored) {
   EXPECT_EQ(seiten[1].first(), "Kopf");
 }
 
+// Loops inside a header block do nothing: the block prints from a list of lines, and a jump to a
+// recorded position would land in the body (found by the fuzz target as a loop without end).
+TEST_F(Vorlagen, LoopsInsideAHeaderBlockDoNothing) {
+  host.Lesen("[POS]\nBEZ=a\nBEZ=b\n");
+  host.Anschliessen(engine);
+  QByteArray text = ".KOPF=10\r\n.POSXY=20,12\r\nKopf\\par\r\n.REPLICATE=20\r\n.BEGIN=pos\r\n.ENDKOPF\r\n";
+  for (int i = 0; i < 60; ++i)
+    text += "Zeile\\par\r\n";
+  text += ".END\r\n.ENDREPLICATE\r\nEnde\\par\r\n";
+  const auto seiten = Zeilen(text);
+  ASSERT_EQ(seiten.size(), 2u);
+  EXPECT_EQ(seiten[0].first(), "Kopf");
+  EXPECT_EQ(seiten[1].first(), "Kopf");
+  EXPECT_EQ(seiten[1].last(), "Ende");
+}
+
 TEST_F(Vorlagen, VariablesLoneAmpersandAndUnansweredNames) {
   host.variablen["FIRMA"] = "Müller & Söhne";
   host.Anschliessen(engine);
