@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+# A fixed seed (QUENDREL_FUZZ_SEED) makes a run repeat the same inputs, as the CI wants; unset, each run
+# explores anew.
+seed_option=()
+[ -n "${QUENDREL_FUZZ_SEED:-}" ] && seed_option=(-seed="$QUENDREL_FUZZ_SEED")
 build=${QUENDREL_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${QUENDREL_FUZZ_JOBS:-$(nproc)}
 
@@ -25,7 +29,7 @@ status=0
 run() {
   local corpus="$build/corpus/$2"
   mkdir -p "$corpus"
-  "$build/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz/$1" "${seed_option[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=8192 -dict="$3" -artifact_prefix="$4" -print_final_stats=1 \
     "$corpus" "fuzz/corpus/$2" || status=$?
 }
