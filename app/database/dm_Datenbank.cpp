@@ -144,6 +144,12 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
                       QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
     m_db.ConfigFile().ConfigFile = conf;
     m_db.ConfigFile().Options = cfoUseUser | cfoUsePassword;
+    // Without a database name the engine would try to create a database named "".
+    m_db.ConfigFile().LoadFromFile();
+    if (m_db.ConfigFile().DBName.trimmed().isEmpty())
+      throw Exception(QStringLiteral("In der Datei \r") + conf +
+                      QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
+                                     "deshalb nicht möglich."));
 
     if (mitUpdate) {
       bool reorg = false;

@@ -141,6 +141,24 @@ TEST(Programmstart, MissingConfigFileIsNamedAndTheStartFails) {
   EXPECT_FALSE(QFile::exists(s.datenbank));
 }
 
+// A config file that names no database is reported with its name; nothing is created.
+TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
+  for (const QByteArray inhalt : {QByteArray("USER_NAME=SYSDBA\r\n"), QByteArray("DATABASE=  \r\nUSER_NAME=SYSDBA\r\n")}) {
+    StartOrdner s;
+    QFile f(s.conf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    f.close();
+    EXPECT_EQ(1, s.Start({}));
+    ASSERT_EQ(1u, s.ui.boxes.size()) << inhalt.constData();
+    EXPECT_EQ(QStringLiteral("In der Datei \r") + s.conf +
+                  QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
+                                 "deshalb nicht möglich."),
+              s.ui.boxes[0].text);
+    EXPECT_FALSE(QFile::exists(s.datenbank));
+  }
+}
+
 TEST(Programmstart, AbsoluteConfigFileIsUsedAsGiven) {
   StartOrdner s;
   QTemporaryDir anderswo;
