@@ -189,7 +189,8 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
   } catch (const EProgrammEnde&) {
     throw;
   } catch (const std::exception& e) {
-    InfoMeldung(ExceptionText(e));
+    const QString gesperrt = DatenbankInAnderemProgrammText(e, m_db.ConfigFile().DBName);
+    InfoMeldung(gesperrt.isEmpty() ? ExceptionText(e) : gesperrt);
     return false;
   }
 }

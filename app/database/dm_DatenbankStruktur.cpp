@@ -12,6 +12,18 @@ using namespace quendrel::base;
 const QString StrukturFehlerText =
     QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird beendet.\r");
 
+QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank) {
+  const auto* fb = dynamic_cast<const EFbError*>(&e);
+  if (!fb)
+    return QString();
+  for (ISC_STATUS code : fb->gdscodes())
+    if (code == fbcode::AlreadyOpened)
+      return QStringLiteral("Die Datenbank\r") + aDatenbank +
+             QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\r"
+                            "Mehrere Arbeitsplätze können eine Datenbank nur über den Firebird-Server gemeinsam nutzen.");
+  return QString();
+}
+
 TDatenbankStruktur::TDatenbankStruktur(std::function<void()> aKorrekturVorUpdate)
     : m_con(std::make_unique<TkqvIBCConnection>()), m_trans(std::make_unique<FbTransaction>(m_con.get())),
       m_korrekturVorUpdate(std::move(aKorrekturVorUpdate)) {
@@ -56,7 +68,11 @@ TibDBOpenResult TDatenbankStruktur::OpenDatenbank(const QString& aIBConfFile, bo
   } catch (const EProgrammEnde&) {
     throw;
   } catch (const std::exception& e) {
-    FehlerMeldungClipboard(StrukturFehlerText + ExceptionText(e));
+    const QString gesperrt = DatenbankInAnderemProgrammText(e, m_con->Database);
+    if (!gesperrt.isEmpty())
+      FehlerMeldung(gesperrt);
+    else
+      FehlerMeldungClipboard(StrukturFehlerText + ExceptionText(e));
     Abort();
   }
 }

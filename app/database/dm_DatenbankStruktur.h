@@ -24,6 +24,10 @@ void DatenbankStrukturDefinieren(base::TKqvIBDef& Def);
 // The first lines of the error box shown when the engine fails; the reason follows.
 extern const QString StrukturFehlerText;
 
+// The German message for a database file that the embedded engine of another program holds open
+// (Firebird's own text is an English lock error); empty for any other failure.
+QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank);
+
 class TDatenbankStruktur {
 public:
   // aKorrekturVorUpdate runs before the engine alters an existing database (may be empty).

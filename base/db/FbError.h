@@ -57,6 +57,7 @@ constexpr ISC_STATUS LoginRefused = 335544472;     // isc_login
 constexpr ISC_STATUS ServerNotFound = 335544721;   // isc_network_error
 constexpr ISC_STATUS BadOds = 335544379;           // isc_wrong_ods
 constexpr ISC_STATUS UniqueViolation = 335544665;  // isc_unique_key_violation
+constexpr ISC_STATUS AlreadyOpened = 335545107;    // isc_already_opened (embedded engine of another process)
 } // namespace fbcode
 
 } // namespace quendrel::base

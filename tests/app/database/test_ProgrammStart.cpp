@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,30 @@ TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
               s.ui.boxes[0].text);
     EXPECT_FALSE(QFile::exists(s.datenbank));
   }
+}
+
+// A database that the embedded engine of another program holds open (here isql-fb) is reported in
+// German with its name, instead of Firebird's English lock error; the start ends with exit code 1.
+TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
+  StartOrdner s;
+  ASSERT_EQ(0, s.Start());
+  QProcess anderes;
+  anderes.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), s.datenbank});
+  if (!anderes.waitForStarted(5000))
+    GTEST_SKIP() << "isql-fb is not installed";
+  // isql-fb attaches at once and then waits for input on its open standard input.
+  anderes.write("select 1 from rdb$database;\n");
+  ASSERT_TRUE(anderes.waitForReadyRead(10000));
+  EXPECT_EQ(1, s.Start());
+  ASSERT_FALSE(s.ui.boxes.empty());
+  EXPECT_EQ(QStringLiteral("Die Datenbank\r") + s.datenbank +
+                QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\rMehrere Arbeitsplätze können eine "
+                               "Datenbank nur über den Firebird-Server gemeinsam nutzen."),
+            s.ui.boxes.front().text);
+  anderes.closeWriteChannel();
+  anderes.waitForFinished(10000);
+  // The other program kept its connection; once it has ended, the start works again.
+  EXPECT_EQ(0, s.Start());
 }
 
 TEST(Programmstart, AbsoluteConfigFileIsUsedAsGiven) {
