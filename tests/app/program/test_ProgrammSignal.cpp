@@ -86,6 +86,10 @@ struct ProgrammOrdner {
     env.insert(U("HOME"), dir.path());
     env.insert(U("XDG_CONFIG_HOME"), dir.filePath(U("config")));
     env.insert(U("XDG_DATA_HOME"), dir.filePath(U("data")));
+    // The exit-time leak check of a sanitizer build can crash on the embedded engine's threads, as
+    // in the database tests' own processes; the program's exit code is what is checked here.
+    const QString asan = env.value(U("ASAN_OPTIONS"));
+    env.insert(U("ASAN_OPTIONS"), asan.isEmpty() ? U("detect_leaks=0") : asan + U(":detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(U(QUENDREL_PROGRAM), {U("Datenbank=") + conf});
