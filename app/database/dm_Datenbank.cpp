@@ -157,8 +157,8 @@ bool TDatenbank::Verbunden(bool mitUpdate) {
         reorg = reorg || p.startsWith(QLatin1String("/REORG"), Qt::CaseInsensitive);
       if (reorg) {
         // Without its bookkeeping table the engine applies the whole structure again. A missing
-        // database file is left to the structure check, which creates it.
-        m_db.ConfigFile().LoadFromFile();
+        // database file is left to the structure check, which creates it. The config file was read
+        // above.
         const QString datenbank = m_db.ConfigFile().DBName;
         if (!m_db.ConfigFile().DBServer().isEmpty() || QFileInfo::exists(datenbank)) {
           m_db.Open(true);

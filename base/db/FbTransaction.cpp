@@ -120,13 +120,6 @@ void FbTransaction::ExecuteImmediate(const QString& sql) {
   FbCheck(st);
 }
 
-namespace {
-
-void executeInTransaction(FbTransaction& tr, const QByteArray& sql) {
-  tr.ExecuteImmediate(QString::fromLatin1(sql));
-}
-
-} // namespace
 
 FbTransactionScope::FbTransactionScope(FbTransaction& tr) : m_tr(tr) {
   if (!m_tr.InTransaction()) {
@@ -134,8 +127,8 @@ FbTransactionScope::FbTransactionScope(FbTransaction& tr) : m_tr(tr) {
     m_owns = true;
     return;
   }
-  m_savepoint = "QSP_" + QByteArray::number(++m_tr.m_savepoints);
-  executeInTransaction(m_tr, "SAVEPOINT " + m_savepoint);
+  m_savepoint = QStringLiteral("QSP_%1").arg(++m_tr.m_savepoints);
+  m_tr.ExecuteImmediate(QStringLiteral("SAVEPOINT ") + m_savepoint);
 }
 
 FbTransactionScope::~FbTransactionScope() {
@@ -146,8 +139,8 @@ FbTransactionScope::~FbTransactionScope() {
       m_tr.Rollback();
     } else {
       m_tr.m_failed = true;
-      executeInTransaction(m_tr, "ROLLBACK TO SAVEPOINT " + m_savepoint);
-      executeInTransaction(m_tr, "RELEASE SAVEPOINT " + m_savepoint);
+      m_tr.ExecuteImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+      m_tr.ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     }
   } catch (...) {
     // Unwinding already; the failed transaction is rolled back by its outer scope or owner.
@@ -176,7 +169,7 @@ void FbTransactionScope::Leave() {
     return;
   m_done = true;
   if (!m_owns && m_tr.InTransaction())
-    executeInTransaction(m_tr, "RELEASE SAVEPOINT " + m_savepoint);
+    m_tr.ExecuteImmediate(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
 }
 
 FbReadScope::FbReadScope(FbTransaction& tr) : m_tr(tr) {

@@ -10,8 +10,8 @@
 
 #include "base/db/FbError.h"
 
-#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 namespace quendrel::base {
 
@@ -105,7 +105,7 @@ public:
 
 private:
   FbTransaction& m_tr;
-  QByteArray m_savepoint;
+  QString m_savepoint;
   bool m_owns = false;
   bool m_done = false;
 };
