@@ -229,6 +229,11 @@ QByteArray TField::AsBytes() const {
 QString TField::DisplayText() const {
   if (OnGetText)
     return OnGetText(*this);
+  const QString& format = m_dataType == ftDateTime ? m_dataSet->DateTimeDisplayFormat
+                          : m_dataType == ftTime   ? m_dataSet->TimeDisplayFormat
+                                                   : QString();
+  if (!format.isEmpty() && !IsNull())
+    return FormatDateTime(format, AsDateTime());
   return AsString();
 }
 

@@ -190,6 +190,11 @@ public:
   void EnableControls();
   bool ControlsDisabled() const { return m_disableCount > 0; }
 
+  // Display formats (FormatDateTime) of date-time and time fields that have no OnGetText; empty:
+  // the default conversion of AsString.
+  QString DateTimeDisplayFormat;
+  QString TimeDisplayFormat;
+
   // Re-sorts the rows by one field, fetching every remaining row first; empty name: insertion
   // order. A posted row takes its place in that order (after rows with an equal value).
   void SortBy(const QString& fieldName, bool caseInsensitive, bool descending);

@@ -162,6 +162,17 @@ void FbDataSet::runModify(const QString& sql, const Row& row, const Row* oldRow,
   }
 }
 
+void FbDataSet::BeforePostHook(Row& row) {
+  if (!EmptyStrToNull)
+    return;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const TField* f = Fields(i);
+    QVariant& v = row[size_t(i)];
+    if ((f->IsStringType() || f->DataType() == ftMemo) && v.isValid() && v.toString().isEmpty())
+      v = QVariant();
+  }
+}
+
 void FbDataSet::DoPost(Row& row, bool inserting) {
   const QString& sql = inserting ? InsertSQL : UpdateSQL;
   if (sql.trimmed().isEmpty())

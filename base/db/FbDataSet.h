@@ -33,6 +33,8 @@ public:
   FbTransaction* Transaction() const { return m_transaction; }
 
   QString SelectSQL, InsertSQL, UpdateSQL, DeleteSQL, RefreshSQL;
+  // Post stores an empty text (string or memo field) as NULL.
+  bool EmptyStrToNull = false;
 
   // Parameters of SelectSQL, set before Open (name -> value; a null QVariant is NULL).
   void SetParam(const QString& name, const QVariant& value);
@@ -50,6 +52,7 @@ protected:
   bool DoCanFetch() const override;
   void DoFetch(std::vector<Row>& rows, int maxRows) override;
   bool DoRefresh(std::vector<Row>& rows, int minRows) override;
+  void BeforePostHook(Row& row) override;
   void DoPost(Row& row, bool inserting) override;
   void DoDelete(const Row& row) override;
 

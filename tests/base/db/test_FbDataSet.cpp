@@ -44,6 +44,36 @@ TEST_F(FbDataSetTest, PostRefreshesAndDeleteRemovesTheRow) {
   EXPECT_EQ(db.Value("SELECT LIST(ID) FROM R"), "2");
 }
 
+TEST_F(FbDataSetTest, EmptyTextsArePostedAsNullOnlyWhenAsked) {
+  ds.UpdateSQL = "UPDATE R SET NAME=:NAME WHERE ID=:OLD_ID";
+  append(1, "");
+  ds.EmptyStrToNull = true;
+  append(2, "");
+  ds.Edit();
+  ds.FieldByName("NAME")->SetAsString("");
+  ds.Post();
+  db.transaction().Commit();
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM R WHERE NAME IS NULL"), "1");
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM R WHERE NAME = ''"), "1");
+}
+
+TEST(FbDataSetDisplayFormat, DateTimeAndTimeFieldsUseTheDataSetsFormats) {
+  TempDatabase db;
+  db.Exec("CREATE TABLE Z (AM TIMESTAMP, UM TIME, AN DATE)");
+  db.Exec("INSERT INTO Z VALUES ('2021-06-15 09:05:30', '17:45:10', '2021-06-15')");
+  FbDataSet ds;
+  ds.SetConnection(&db.connection());
+  ds.SetTransaction(&db.transaction());
+  ds.SelectSQL = "SELECT AM, UM, AN FROM Z";
+  ds.DateTimeDisplayFormat = "dd.mm.yyyy hh:nn";
+  ds.TimeDisplayFormat = "hh:nn";
+  ds.Open();
+  EXPECT_EQ(ds.FieldByName("AM")->DisplayText(), "15.06.2021 09:05");
+  EXPECT_EQ(ds.FieldByName("UM")->DisplayText(), "17:45");
+  EXPECT_EQ(ds.FieldByName("AN")->DisplayText(), "15.06.2021");
+  EXPECT_EQ(ds.FieldByName("AM")->AsString(), "15.06.2021 09:05:30");
+}
+
 TEST_F(FbDataSetTest, EveryListenerHearsScrollsAndHeldBackChangesComeOnce) {
   append(1, "a");
   append(2, "b");

@@ -1,0 +1,58 @@
+#pragma once
+
+// Data-aware editing: a binding ties an editor widget to a field of a data set, by field name, so
+// it survives the data set's reopening. It shows the current row's value whenever the row, the
+// state or the data change (an inactive data set or a missing field shows empty and disables the
+// control), and writes what the user changes into the field, putting the data set into edit state
+// first. Programmatic display never writes back.
+
+#include "base/db/DataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace quendrel::controls {
+
+class TDBFeldBindung : public QObject {
+  Q_OBJECT
+public:
+  // The binding is a child of `control`, so it dies with it.
+  TDBFeldBindung(QObject* control, base::TDataSet* dataSet, QString fieldName);
+
+  base::TDataSet* DataSet() const { return m_dataSet; }
+  const QString& FieldName() const { return m_fieldName; }
+  // The bound field of the open data set; nullptr while closed or when the field is missing.
+  base::TField* Field() const;
+  // Shows the current value again.
+  void Anzeigen();
+
+protected:
+  // Puts `field`'s value into the control (nullptr: empty and disabled).
+  virtual void Zeigen(const base::TField* field) = 0;
+  // Called from the control's change signal: edit state, then `schreiben` on the field.
+  void Uebernehmen(const std::function<void(base::TField&)>& schreiben);
+
+private:
+  QPointer<base::TDataSet> m_dataSet;
+  QString m_fieldName;
+  bool m_zeigt = false;
+};
+
+// Text of the field (AsString); a string field's size limits the length.
+TDBFeldBindung* DBBindLineEdit(QLineEdit* edit, base::TDataSet* dataSet, const QString& fieldName);
+// Memo text, line breaks kept.
+TDBFeldBindung* DBBindPlainTextEdit(QPlainTextEdit* edit, base::TDataSet* dataSet, const QString& fieldName);
+// Ticked exactly when the field's value equals `wertAn`; ticking writes `wertAn`, unticking `wertAus`.
+TDBFeldBindung* DBBindCheckBox(QCheckBox* box, base::TDataSet* dataSet, const QString& fieldName,
+                               const QVariant& wertAn = 1, const QVariant& wertAus = 0);
+// The button whose id equals the field's integer value is checked (none for NULL or another
+// value); choosing a button writes its id.
+TDBFeldBindung* DBBindRadioGroup(QButtonGroup* group, base::TDataSet* dataSet, const QString& fieldName);
+
+} // namespace quendrel::controls
