@@ -21,6 +21,8 @@ Td_FormFIB::Td_FormFIB(QWidget* parent) : controls::Td_FormF2(parent) {
   dt->setObjectName(QStringLiteral("dt"));
   dt->SetConnection(db);
   dt->SetTransaction(Tr);
+  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
+  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
   qu = new base::FbQuery(db, Tr);
 
   connect(Tr, &base::FbTransaction::ended, this, [this](base::TransactionEnd how) { trAfterEnd(how); });

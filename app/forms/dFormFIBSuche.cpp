@@ -24,6 +24,8 @@ Td_FormFIBSuche::Td_FormFIBSuche(QWidget* parent) : controls::Td_FormF2(parent) 
   dt->setObjectName(QStringLiteral("dt"));
   dt->SetConnection(db);
   dt->SetTransaction(Tr);
+  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
+  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
   qu = new base::FbQuery(db, Tr);
 
   bp = new controls::TqlxBrowserCxPanel(pa_Client);

@@ -144,6 +144,14 @@ public:
   // Chooses the first key without firing the box's change event (a filler's final step); boxes
   // without a current key ignore it.
   virtual void FirstKeyOhneOnChange() {}
+  // The chosen key; boxes without a current key give the empty text.
+  virtual QString AktuellerKey() const { return {}; }
+  // Chooses a listed key without firing the change event; false, changing nothing, for a key that
+  // is not listed or a box without a current key.
+  virtual bool KeyOhneOnChange(const QString& key) {
+    Q_UNUSED(key);
+    return false;
+  }
 };
 int DataSetToKeyComboBox(TDataSet* ds, IKeyComboBox* box, const QString& keyField, const QString& textField,
                          bool leeren);

@@ -36,6 +36,14 @@ public:
   int KeyCount() const override { return Count(); }
   void SetHint(const QString& text) override { setToolTip(text); }
   void FirstKeyOhneOnChange() override { TqlxKeyListe::FirstKeyOhneOnChange(); }
+  QString AktuellerKey() const override { return Key(); }
+  // SetKey never fires the change event.
+  bool KeyOhneOnChange(const QString& key) override {
+    if (!KeyExists(key))
+      return false;
+    SetKey(key);
+    return true;
+  }
 
   // Puts the shown entries and row back in step with the key list (after code that changed the
   // combo box directly).

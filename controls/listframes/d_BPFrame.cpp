@@ -35,6 +35,7 @@ TdBPFrame::TdBPFrame(QWidget* owner, base::FbConnection* connection) : TkqvFrame
   Tr = new base::FbTransaction(connection, this);
   dt = new base::FbDataSet(this);
   dt->setObjectName(QStringLiteral("dt"));
+  dt->SetConnection(connection);
   dt->SetTransaction(Tr);
   qu = new base::FbQuery(connection, Tr);
 
@@ -74,6 +75,7 @@ TdBPFrame* TdBPFrame::qlxCreate(QWidget* owner, base::FbConnection* connection) 
 
 void TdBPFrame::SetConnection(base::FbConnection* connection) {
   Tr->SetConnection(connection);
+  dt->SetConnection(connection);
   qu->SetConnection(connection);
 }
 

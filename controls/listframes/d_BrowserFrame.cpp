@@ -61,6 +61,7 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
   Tr = new base::FbTransaction(connection, this);
   dt = new base::FbDataSet(this);
   dt->setObjectName(QStringLiteral("dt"));
+  dt->SetConnection(connection);
   dt->SetTransaction(Tr);
   qu = new base::FbQuery(connection, Tr);
   tacho = new TqlxTacho(this);
@@ -159,6 +160,7 @@ TdBrowserFrame::~TdBrowserFrame() {
 
 void TdBrowserFrame::SetConnection(base::FbConnection* connection) {
   Tr->SetConnection(connection);
+  dt->SetConnection(connection);
   qu->SetConnection(connection);
 }
 

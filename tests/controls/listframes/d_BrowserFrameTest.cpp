@@ -5,6 +5,8 @@
 
 #include "base/core/Exceptions.h"
 #include "base/db/FbDataSet.h"
+#include "controls/listframes/d_BPFrame.h"
+#include "tests/support/db/TempDatabase.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,6 +77,26 @@ protected:
 // Each fetch takes the given milliseconds on the frame's clock.
 std::function<void()> Dauert(ListFrame& frame, qint64 ms) {
   return [&frame, ms] { frame.jetzt += ms; };
+}
+
+// The connection given at construction or later reaches the data set too, so a list opens
+// without the screen wiring it again.
+TEST(TdBrowserFrame, TheConnectionReachesTheDataSetOfBothListFrames) {
+  test::TempDatabase db;
+  db.Exec("CREATE TABLE K (NAME VARCHAR(10))");
+  db.Exec("INSERT INTO K VALUES ('eins')");
+  TdBrowserFrame browser(nullptr, &db.connection());
+  TdBPFrame bp(nullptr);
+  bp.SetConnection(&db.connection());
+  for (base::FbDataSet* dt : {browser.dt, bp.dt}) {
+    dt->SelectSQL = QStringLiteral("SELECT NAME FROM K");
+    dt->Open();
+    EXPECT_EQ(dt->FieldByName(QStringLiteral("NAME"))->AsString(), "eins");
+    dt->Close();
+  }
+  for (base::FbTransaction* tr : {browser.Tr, bp.Tr})
+    if (tr->Active())
+      tr->Rollback();
 }
 
 TEST(TdBrowserFrame, AFetchOverOneSecondPutsEveryLaterOneIntoTheWaitWindowWithThatDuration) {
