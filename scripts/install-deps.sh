@@ -15,7 +15,7 @@ packages=(
   # tests: GoogleTest, PDF checks, fonts, locales, fuzzing
   libgtest-dev libgmock-dev poppler-utils fonts-liberation2 fonts-dejavu-core locales clang libclang-rt-14-dev
   # desktop integration
-  xdg-utils
+  xdg-utils desktop-file-utils
 )
 
 missing=()

@@ -3,11 +3,39 @@
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/main/am_Main.h"
 #include "controls/services/QuendrelApplication.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
 
 namespace quendrel::app {
 
-int Programmstart(const QString& aProgrammDatei) {
+int HauptfensterAusfuehren() {
+  const QList<controls::TKqvForm*> vorher = controls::TKqvForm::OpenForms();
+  int exitCode = 0;
+  {
+    auto main = std::make_unique<Tam_Main>();
+    main->show();
+    exitCode = QApplication::exec();
+    if (main->isVisible())
+      main->close();
+  }
+  // Dialogs created on first use live on after the main window; they go before the modules
+  // whose connection they use.
+  QList<QPointer<controls::TKqvForm>> offen;
+  for (controls::TKqvForm* form : controls::TKqvForm::OpenForms())
+    if (!vorher.contains(form))
+      offen << form;
+  for (const QPointer<controls::TKqvForm>& form : offen)
+    if (form && !form->parent())
+      delete form.data();
+  return exitCode;
+}
+
+int Programmstart(const QString& aProgrammDatei, const TNachDemStart& aNachDemStart) {
   int exitCode = 0;
   try {
     // The connection module first, so it is freed last; its structure check shows the
@@ -18,8 +46,10 @@ int Programmstart(const QString& aProgrammDatei) {
         }));
     if (!aProgrammDatei.isEmpty())
       d.SetProgrammDatei(aProgrammDatei);
-    // The main window follows the connected start; without one the start ends here.
-    exitCode = d.Verbunden(true) ? 0 : 1;
+    if (!d.Verbunden(true))
+      exitCode = 1;
+    else if (aNachDemStart)
+      exitCode = aNachDemStart();
   } catch (const EProgrammEnde& e) {
     exitCode = e.ExitCode;
   } catch (...) {

@@ -36,7 +36,7 @@ int childStart(int argc, char** argv, const QString& programm) {
     base::SetStartParameters({});
     base::InitSystemdatum();
     base::InitSys();
-    exitCode = app::Programmstart(programm);
+    exitCode = app::Programmstart(programm, [] { return 0; }); // the start road only
   }
   base::FbShutdown();
   return exitCode;

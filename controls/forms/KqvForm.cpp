@@ -60,6 +60,11 @@ void SetMainForm(QWidget* form) {
 
 const QEvent::Type TKqvForm::AfterCreateEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+namespace {
+// Posted on the first show: first activation for a window that was not activated meanwhile.
+const QEvent::Type FirstActivateEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+} // namespace
+
 TKqvForm::TKqvForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   Registry().append(this);
   installEventFilter(this);
@@ -131,6 +136,10 @@ bool TKqvForm::event(QEvent* event) {
       OnAfterCreate(this);
     return true;
   }
+  if (event->type() == FirstActivateEvent) {
+    FirstActivate();
+    return true;
+  }
   switch (event->type()) {
   case QEvent::Show:
     // Enter on a focused button is handled by the Enter logic; Qt's autoDefault would otherwise
@@ -141,16 +150,14 @@ bool TKqvForm::event(QEvent* event) {
       m_firstShowDone = true;
       if (MainFormSize)
         MaxWindow();
+      QCoreApplication::postEvent(this, new QEvent(FirstActivateEvent));
     }
     break;
   case QEvent::WindowActivate: {
+    if (!FirstActivate())
+      return true;
     QPointer<TKqvForm> guard(this);
-    if (!m_firstActivateDone) {
-      m_firstActivateDone = true;
-      if (OnFirstActivate)
-        OnFirstActivate(this);
-    }
-    if (guard && OnActivate)
+    if (OnActivate)
       OnActivate(this);
     if (!guard)
       return true;
@@ -160,6 +167,16 @@ bool TKqvForm::event(QEvent* event) {
     break;
   }
   return QDialog::event(event);
+}
+
+bool TKqvForm::FirstActivate() {
+  if (m_firstActivateDone)
+    return true;
+  m_firstActivateDone = true;
+  QPointer<TKqvForm> guard(this);
+  if (OnFirstActivate)
+    OnFirstActivate(this);
+  return !guard.isNull();
 }
 
 bool TKqvForm::eventFilter(QObject* watched, QEvent* event) {

@@ -44,7 +44,10 @@ public:
   bool MainFormSize = false; // take the main window's bounds when first shown
 
   TNotifyEvent OnAfterCreate;   // once, after construction and all then pending events
-  TNotifyEvent OnFirstActivate; // before the first OnActivate
+  // Before the first OnActivate; at the latest once the first show's pending events have run, as
+  // a window that is never activated (no window manager, focus-stealing prevention) must still
+  // do its first-activation work.
+  TNotifyEvent OnFirstActivate;
   TNotifyEvent OnActivate;      // every activation
   TTestReturnEvent OnTestReturn;
 
@@ -84,6 +87,8 @@ protected:
 private:
   static void AdoptByApplication(TKqvForm* form);
   bool HandleEnter(QKeyEvent* key);
+  // Fires OnFirstActivate once; false when the form was freed by the handler.
+  bool FirstActivate();
 
   bool m_firstActivateDone = false;
   bool m_firstShowDone = false;

@@ -52,7 +52,7 @@ struct StartOrdner {
   int Start(const QStringList& argumente = {}) {
     base::SetStartParameters(argumente);
     ui.boxes.clear();
-    return Programmstart(programm);
+    return Programmstart(programm, [] { return 0; }); // the start road only, without the main window
   }
 
   // Runs statements on the database, then frees the connection module again.
@@ -144,7 +144,7 @@ TEST(Programmstart, MissingConfigFileIsNamedAndTheStartFails) {
 
 // A config file that names no database is reported with its name; nothing is created.
 TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
-  for (const QByteArray inhalt : {QByteArray("USER_NAME=SYSDBA\r\n"), QByteArray("DATABASE=  \r\nUSER_NAME=SYSDBA\r\n")}) {
+  for (const QByteArray& inhalt : {QByteArray("USER_NAME=SYSDBA\r\n"), QByteArray("DATABASE=  \r\nUSER_NAME=SYSDBA\r\n")}) {
     StartOrdner s;
     QFile f(s.conf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

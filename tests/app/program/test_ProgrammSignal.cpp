@@ -3,6 +3,9 @@
 // the Firebird client caught the signal for itself, shut its engine down and the program waited
 // on in its box.
 //
+// On a fresh database the program opens its main window and waits there; SIGTERM closes the window
+// through its closing path (its settings are saved) and the program ends with exit code 0.
+//
 // The box: a database last used by a newer build (PROJEKTBUILD " 1039 ") makes the start show an
 // information box before the structure check, with the main connection attached; once the box is
 // answered the start ends with exit code 1. The signal answers the box as OK would, so the
@@ -15,7 +18,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -106,6 +108,36 @@ struct ProgrammOrdner {
   }
 };
 
+// Waits until the program waits for the user: the database file is open and the process has used
+// no CPU for a second. False when it ended or never came to rest within two minutes.
+bool WartetAufBenutzer(QProcess& programm, const QString& datenbank) {
+  const qint64 pid = programm.processId();
+  QDeadlineTimer deadline(120000);
+  int ruhig = 0;
+  long long zuletzt = -2;
+  while (ruhig < 10 && !deadline.hasExpired() && programm.state() == QProcess::Running) {
+    QThread::msleep(100);
+    char state = '?';
+    const long long ticks = cpuTicks(pid, state);
+    ruhig = (ticks == zuletzt && state == 'S' && holdsOpen(pid, datenbank)) ? ruhig + 1 : 0;
+    zuletzt = ticks;
+  }
+  return ruhig == 10 && programm.state() == QProcess::Running;
+}
+
+// Sends `signal` and waits up to five seconds for the end; the program's output goes to `ausgabe`.
+bool BeendenMit(QProcess& programm, int signal, QByteArray& ausgabe) {
+  if (::kill(pid_t(programm.processId()), signal) != 0)
+    return false;
+  const bool beendet = programm.waitForFinished(5000);
+  if (!beendet) {
+    programm.kill();
+    programm.waitForFinished();
+  }
+  ausgabe = programm.readAll();
+  return beendet;
+}
+
 struct SignalFall {
   const char* name;
   int signal;
@@ -123,12 +155,15 @@ TEST_P(ProgrammSignal, EndsThroughTheClosingPathAndLeavesTheDatabaseClean) {
   ProgrammOrdner o;
   ASSERT_TRUE(o.dir.isValid());
 
-  // The first start creates the database and ends by itself.
+  // The first start creates the database and waits in its main window.
   {
     QProcess erster;
     o.Start(erster);
-    ASSERT_TRUE(erster.waitForFinished(120000)) << erster.readAll().constData();
-    ASSERT_EQ(0, erster.exitCode()) << erster.readAll().constData();
+    ASSERT_TRUE(erster.waitForStarted());
+    ASSERT_TRUE(WartetAufBenutzer(erster, o.datenbank)) << erster.readAll().constData();
+    QByteArray ausgabe;
+    ASSERT_TRUE(BeendenMit(erster, SIGTERM, ausgabe)) << ausgabe.constData();
+    ASSERT_EQ(0, erster.exitCode()) << ausgabe.constData();
   }
   o.MitDatenbank([](base::FbConnection& db) {
     base::FbTransaction tr(&db);
@@ -143,33 +178,12 @@ TEST_P(ProgrammSignal, EndsThroughTheClosingPathAndLeavesTheDatabaseClean) {
   QProcess programm;
   o.Start(programm);
   ASSERT_TRUE(programm.waitForStarted());
-  const qint64 pid = programm.processId();
+  ASSERT_TRUE(WartetAufBenutzer(programm, o.datenbank)) << "the program never came to wait in its box\n"
+                                                        << programm.readAll().constData();
 
-  // Waiting in the box: the database file is open and the process has used no CPU for a second.
-  QDeadlineTimer deadline(120000);
-  int ruhig = 0;
-  long long zuletzt = -2;
-  while (ruhig < 10 && !deadline.hasExpired() && programm.state() == QProcess::Running) {
-    QThread::msleep(100);
-    char state = '?';
-    const long long ticks = cpuTicks(pid, state);
-    ruhig = (ticks == zuletzt && state == 'S' && holdsOpen(pid, o.datenbank)) ? ruhig + 1 : 0;
-    zuletzt = ticks;
-  }
-  ASSERT_EQ(QProcess::Running, programm.state()) << programm.readAll().constData();
-  ASSERT_EQ(10, ruhig) << "the program never came to wait in its box";
-
-  QElapsedTimer bisEnde;
-  bisEnde.start();
-  ASSERT_EQ(0, ::kill(pid_t(pid), GetParam().signal));
-  const bool beendet = programm.waitForFinished(5000);
-  const qint64 dauer = bisEnde.elapsed();
-  if (!beendet) {
-    programm.kill();
-    programm.waitForFinished();
-  }
-  const QByteArray ausgabe = programm.readAll();
-  ASSERT_TRUE(beendet) << "still running " << dauer << " ms after the signal\n" << ausgabe.constData();
+  QByteArray ausgabe;
+  ASSERT_TRUE(BeendenMit(programm, GetParam().signal, ausgabe)) << "still running after the signal\n"
+                                                                << ausgabe.constData();
   EXPECT_EQ(QProcess::NormalExit, programm.exitStatus()) << ausgabe.constData();
   EXPECT_EQ(1, programm.exitCode()) << ausgabe.constData();
 
@@ -179,6 +193,36 @@ TEST_P(ProgrammSignal, EndsThroughTheClosingPathAndLeavesTheDatabaseClean) {
     build = test::QueryValue(db, U("SELECT WERT FROM RE_PAR WHERE NAME = 'PROJEKTBUILD'"));
   });
   EXPECT_EQ(U(" 1039 "), build);
+}
+
+TEST(Programm, OpensItsMainWindowAndEndsWithZeroWhenTerminated) {
+  ProgrammOrdner o;
+  ASSERT_TRUE(o.dir.isValid());
+  QProcess programm;
+  o.Start(programm);
+  ASSERT_TRUE(programm.waitForStarted());
+  ASSERT_TRUE(WartetAufBenutzer(programm, o.datenbank)) << programm.readAll().constData();
+  // Before it closes, the window has saved nothing.
+  const QString ini = o.dir.filePath(U("data/Norvane/quendrel.ini"));
+  EXPECT_FALSE(QFile::exists(ini));
+
+  QByteArray ausgabe;
+  ASSERT_TRUE(BeendenMit(programm, SIGTERM, ausgabe)) << ausgabe.constData();
+  EXPECT_EQ(QProcess::NormalExit, programm.exitStatus()) << ausgabe.constData();
+  EXPECT_EQ(0, programm.exitCode()) << ausgabe.constData();
+
+  // The closing path saved the window's settings in its section.
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ini.toStdString();
+  const QString inhalt = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(inhalt.contains(U("[Tam_Main]"))) << inhalt.toStdString();
+  EXPECT_TRUE(inhalt.contains(U("qlxFontSize=8"))) << inhalt.toStdString();
+  // The start completed: the operator and the own address exist.
+  QString eigene;
+  o.MitDatenbank([&](base::FbConnection& db) {
+    eigene = test::QueryValue(db, U("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ART = 0"));
+  });
+  EXPECT_EQ(U("1"), eigene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signale, ProgrammSignal,

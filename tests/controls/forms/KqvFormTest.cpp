@@ -147,6 +147,35 @@ TEST(KqvForm, FirstActivateOnceBeforeTheFirstActivate) {
   EXPECT_EQ(log, (QStringList{"first", "activate", "activate"}));
 }
 
+// A window that no one activates (no window manager, focus-stealing prevention) still does its
+// first-activation work once shown, and only once when it is activated later.
+TEST(KqvForm, FirstActivateAlsoForAWindowThatIsNeverActivated) {
+  // Swallows the activation, as a desktop that never activates the window would.
+  struct KeineAktivierung : QObject {
+    bool sperren = true;
+    bool eventFilter(QObject*, QEvent* e) override { return sperren && e->type() == QEvent::WindowActivate; }
+  } filter;
+  int first = 0, activate = 0;
+  TKqvForm form;
+  form.installEventFilter(&filter);
+  form.OnFirstActivate = [&](QObject*) { ++first; };
+  form.OnActivate = [&](QObject*) { ++activate; };
+  form.show();
+  ProcessPendingEvents();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(activate, 0);
+
+  filter.sperren = false;
+  TKqvForm other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(activate, 1);
+}
+
 TEST(KqvForm, MaxWindowFollowsTheMainWindowByDesktopWidth) {
   QWidget main;
   main.setGeometry(30, 40, 700, 500);

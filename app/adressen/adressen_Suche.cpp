@@ -1,0 +1,60 @@
+#include "app/adressen/adressen_Suche.h"
+
+#include "controls/panels/ql7_BrowserCxPanel.h"
+
+#include "base/db/FbDataSet.h"
+#include "base/db/FbTransaction.h"
+#include "base/sys/ql7_sys.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace quendrel::app {
+
+namespace {
+QPointer<Tam_Adressen_Suche> g_suche;
+}
+
+Tam_Adressen_Suche::Tam_Adressen_Suche(QWidget* parent) : Td_FormFIBSuche(parent) {
+  setObjectName(QStringLiteral("am_Adressen_Suche"));
+  resize(560, 420);
+}
+
+Tam_Adressen_Suche::~Tam_Adressen_Suche() = default;
+
+int Tam_Adressen_Suche::Suche(const QString& aContaining, int aAdrArt) {
+  // The search text and the kind are bound, never part of the statement's text.
+  dt->Close();
+  dt->SelectSQL = QStringLiteral(
+      "SELECT  A.ID,A.ADRNR,A.KURZ,A.ORT,A.STR,A.TEL FROM RE_ADRESSEN A "
+      " WHERE (A.ADRNR CONTAINING :S OR A.KURZ CONTAINING :S OR A.ORT CONTAINING :S"
+      " OR A.STR CONTAINING :S OR A.TEL CONTAINING :S) AND A.ART=:ART"
+      " ORDER BY A.ADRNR,A.KURZ");
+  dt->ClearParams();
+  dt->SetParam(QStringLiteral("S"), aContaining);
+  dt->SetParam(QStringLiteral("ART"), aAdrArt);
+  if (!Tr->InTransaction())
+    Tr->Start();
+  auto ende = qScopeGuard([this] {
+    dt->Close();
+    if (Tr->InTransaction())
+      Tr->Rollback();
+  });
+  {
+    base::SQLAnfrageEin();
+    auto aus = qScopeGuard([] { base::SanduhrAus(); });
+    dt->Open();
+  }
+  bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);
+  if (ShowModal() != QDialog::Accepted || !dt->Active() || dt->IsEmpty())
+    return 0;
+  return dt->FieldByName(QStringLiteral("ID"))->AsInteger();
+}
+
+Tam_Adressen_Suche& am_Adressen_Suche() {
+  if (!g_suche)
+    g_suche = controls::TKqvForm::AutoCreate<Tam_Adressen_Suche>();
+  return *g_suche;
+}
+
+} // namespace quendrel::app

@@ -1,0 +1,36 @@
+#include "app/adressen/lieferanten.h"
+
+#include "base/sys/ql7_sys.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quendrel::app {
+
+Tam_Lieferanten::Tam_Lieferanten(QWidget* owner) : Tam_Adressen(owner) {
+  setObjectName(QStringLiteral("am_Lieferanten"));
+  pa_Datanorm = new QWidget(pc_Seite1);
+  pa_Datanorm->setObjectName(QStringLiteral("pa_Datanorm"));
+  bb_Datanorm = new QPushButton(QStringLiteral("Datanorm"), pa_Datanorm);
+  bb_Datanorm->setObjectName(QStringLiteral("bb_Datanorm"));
+  auto* l = new QHBoxLayout(pa_Datanorm);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(bb_Datanorm);
+  l->addStretch(1);
+  static_cast<QVBoxLayout*>(pc_Seite1->layout())->insertWidget(1, pa_Datanorm);
+  // The Datanorm import comes later.
+  connect(bb_Datanorm, &QPushButton::clicked, this, [] { base::FunktionNichtUnterstuetzt(); });
+}
+
+Tam_Lieferanten::~Tam_Lieferanten() = default;
+
+QString Tam_Lieferanten::qlxGetCaption() { return QStringLiteral("Lieferanten"); }
+
+void Tam_Lieferanten::parBeforeLaden() {
+  FAdressArt = 2;
+  pc->setTabText(pc->indexOf(pc_Seite1), QStringLiteral("Lieferant"));
+}
+
+} // namespace quendrel::app

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots under a virtual X server (Xvfb): the main window with its start
+# page and the address dialog of the own address, on a fresh embedded database whose own address
+# is filled with a sample firm. Writes docs/images/hauptfenster.png and docs/images/adresse.png.
+# Usage: scripts/screenshots.sh [program]   (default: builds it as scripts/run.sh does)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+need=()
+for p in xvfb xdotool x11-apps imagemagick; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+program=${1:-}
+if [ -z "$program" ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_SANITIZE=OFF -DQUENDREL_BUILD_TESTS=OFF
+  cmake --build build -j "$(nproc)" --target quendrel
+  program=$root/build/app/quendrel
+fi
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "${quendrel:-}" ] && kill "$quendrel" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME=$work/home LANG=de_DE.UTF-8
+export ASAN_OPTIONS=detect_leaks=0
+mkdir -p "$HOME"
+for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+printf 'SERVER=\r\nDATABASE=%s\r\nUSER_NAME=SYSDBA\r\n' "$work/quendrel.fdb" > "$work/quendrel.IBConf"
+
+# The first start creates the database; SIGTERM closes the window through its closing path.
+start() {
+  "$program" "Datenbank=$work/quendrel.IBConf" >"$work/ausgabe.txt" 2>&1 &
+  quendrel=$!
+  wid=$(xdotool search --sync --onlyvisible --name '\[Anfang\]' | head -1)
+  sleep 2
+}
+stop() {
+  kill -TERM "$quendrel"
+  wait "$quendrel" || true
+  quendrel=""
+}
+start
+stop
+isql-fb -user SYSDBA -q "$work/quendrel.fdb" <<'SQL'
+UPDATE RE_ADRESSEN SET ADRNR='F-0001', KURZ='Malerbetrieb Sommer', AN1='Malerbetrieb Sommer GmbH',
+  AN2='Inh. Jana Sommer', STR='Lindenweg 12', PLZ='04109', ORT='Leipzig', TEL='0341 555 0120',
+  EMAIL='info@maler-sommer.example', FF_01='Malerbetrieb Sommer GmbH', FF_02='Lindenweg 12',
+  FF_03='04109 Leipzig', FF_04='231/456/78901', IBAN='DE89370400440532013000', BIC='COBADEFFXXX',
+  BANK='Commerzbank' WHERE ART=0;
+COMMIT;
+SQL
+
+start
+mkdir -p docs/images
+xwd -id "$wid" -silent | convert xwd:- docs/images/hauptfenster.png
+# "Eigene Adresse" on the start page's right panel.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" $((WIDTH - 58)) 37 click 1
+dialog=$(xdotool search --sync --onlyvisible --name 'Adresse bearbeiten' | head -1)
+sleep 2
+xwd -id "$dialog" -silent | convert xwd:- docs/images/adresse.png
+xdotool key --window "$dialog" Escape
+sleep 1
+stop
+echo "docs/images/hauptfenster.png, docs/images/adresse.png written"

@@ -1,0 +1,229 @@
+// The customer and supplier lists: their kind, statement, columns and count footer, the search
+// text, the details memo, and the actions.
+
+#include "app/adressen/adressen_Eingabe.h"
+#include "app/adressen/kunden.h"
+#include "app/adressen/lieferanten.h"
+
+#include "controls/grid/cxGridView.h"
+#include "controls/memo/ql7_Memo.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+#include "tests/app/adressen/AdressenTest.h"
+
+#include "base/db/FbDataSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using namespace quendrel;
+using namespace quendrel::app;
+
+namespace {
+
+const QString cNichtUnterstuetzt =
+    QStringLiteral("Die ausgewählte Funktion\rwird in dieser Programmversion nicht unterstützt.");
+
+class AdressenListe : public test::AdressenTest {
+protected:
+  AdressenListe() {
+    Adresse(1, 3, QStringLiteral("K-0002"), QStringLiteral("Weinberg"), QStringLiteral("Bergen"));
+    Adresse(2, 3, QStringLiteral("K-0001"), QStringLiteral("Ahrens"), QStringLiteral("Kiel"), QString(),
+            QStringLiteral("0431 1"), QStringLiteral("kennt Bergleute"));
+    Adresse(3, 3, QStringLiteral("K-0003"), QStringLiteral("Claas"), QStringLiteral("Bergheim"));
+    Adresse(4, 2, QStringLiteral("L-0001"), QStringLiteral("Bergbau AG"));
+    Adresse(5, 0, QStringLiteral("E-1"), QStringLiteral("Wir"));
+    Adresse(6, 3, QStringLiteral("K-\"7'"), QStringLiteral("Quote"));
+  }
+  ~AdressenListe() override {
+    // The one edit dialog lives on the connection of this test's database.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<Tam_AdressenEingabe*>(w))
+        delete w;
+  }
+
+  template <class T>
+  std::unique_ptr<T> Liste() {
+    auto f = std::make_unique<T>();
+    f->resize(900, 500);
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    [&] { QTRY_VERIFY(f->dt->Active()); }();
+    return f;
+  }
+  static QList<int> Ids(controls::TdBrowserFrame& f) {
+    QList<int> ids;
+    const int feld = f.dt->FieldByName(QStringLiteral("ID"))->Index();
+    for (int i = 0; i < f.dt->RecordCount(); ++i)
+      ids << f.dt->ValueAt(i, feld).toInt();
+    return ids;
+  }
+  static int AktuelleId(controls::TdBrowserFrame& f) {
+    return f.dt->FieldByName(QStringLiteral("ID"))->AsInteger();
+  }
+};
+
+TEST_F(AdressenListe, EachListShowsItsKindByNumberWithThreeColumnsAndACount) {
+  auto kunden = Liste<Tam_Kunden>();
+  auto lieferanten = Liste<Tam_Lieferanten>();
+  struct Fall {
+    Tam_Adressen* f;
+    QString caption;
+    QStringList seiten;
+    QList<int> ids;
+  };
+  const Fall faelle[] = {
+      {kunden.get(), QStringLiteral("Kunden"), {QStringLiteral("Kunde"), QStringLiteral("Rechnungen")}, {6, 2, 1, 3}},
+      {lieferanten.get(), QStringLiteral("Lieferanten"), {QStringLiteral("Lieferant")}, {4}},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.caption.toStdString());
+    EXPECT_EQ(c.caption, c.f->qlxGetCaption());
+    QStringList seiten;
+    for (int i = 0; i < c.f->pc->count(); ++i)
+      seiten << c.f->pc->tabText(i);
+    EXPECT_EQ(c.seiten, seiten);
+    EXPECT_EQ(c.ids, Ids(*c.f));
+    controls::TcxGridDBTableView* gv = c.f->bp->GridView();
+    QStringList sichtbar;
+    for (int i = 0; i < gv->ColumnCount(); ++i)
+      if (gv->Columns(i)->Visible())
+        sichtbar << gv->Columns(i)->FieldName();
+    EXPECT_EQ((QStringList{QStringLiteral("ADRNR"), QStringLiteral("KURZ"), QStringLiteral("TEL")}), sichtbar);
+    ASSERT_EQ(1, gv->FooterSummaryCount());
+    EXPECT_EQ(double(c.ids.size()), gv->SummaryValue(gv->FooterSummary(0)));
+  }
+  // A refresh keeps one count footer.
+  kunden->BrowserRefresh();
+  EXPECT_EQ(1, kunden->bp->GridView()->FooterSummaryCount());
+}
+
+TEST_F(AdressenListe, TheSearchTextLooksInNumberShortNameAndRemarkAndKeepsQuotes) {
+  auto kunden = Liste<Tam_Kunden>();
+  struct Fall {
+    QString text;
+    QList<int> ids;
+  };
+  const Fall faelle[] = {
+      {QStringLiteral("berg"), {2, 1}},          // remark and short name; the towns do not count
+      {QStringLiteral("k-000"), {2, 1, 3}},      // number
+      {QStringLiteral("\"7'"), {6}},             // quotes are text
+      {QStringLiteral("bau"), {}},               // the supplier stays out
+      {QString(), {6, 2, 1, 3}},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.text.toStdString());
+    kunden->SetSuchstring(c.text);
+    QTRY_COMPARE(c.ids, Ids(*kunden));
+  }
+}
+
+TEST_F(AdressenListe, TheDetailsShowTheCurrentCustomer) {
+  db.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET AN1='Weinberg & Sohn', AN2='z. Hd. Frau Weinberg', STR='Am Hang 4', "
+                         "PLZ='24103', TEL='0431 77', HANDY='0170 1', FAX='0431 78', EMAIL='info@weinberg.de', "
+                         "DATANORMVORSILBE='WB', DATANORMLIEFERANT='Weinberg Großhandel' WHERE ID=1"));
+  db.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, ART, RECHNR, ADR_ID, KURZ, DATUM, MWST) VALUES "
+                         "(1, 2, 'R-1', 1, 'Beleg', '10.03.2018', 0.19)"));
+  auto kunden = Liste<Tam_Kunden>();
+  kunden->dt->Locate(QStringLiteral("ID"), {1});
+  QTRY_VERIFY(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0002")));
+  const QStringList erwartet = {
+      QStringLiteral("Nummer:              K-0002"),
+      QStringLiteral("Kurz:                Weinberg"),
+      QString(62, QLatin1Char('-')),
+      QStringLiteral("Anschrift:           Weinberg & Sohn"),
+      QStringLiteral("                     z. Hd. Frau Weinberg"),
+      QStringLiteral(""),
+      QStringLiteral("                     Am Hang 4"),
+      QStringLiteral("               24103 Bergen"),
+      QString(62, QLatin1Char('-')),
+      QStringLiteral("Telefon:             0431 77"),
+      QStringLiteral("Handy:               0170 1"),
+      QStringLiteral("Fax:                 0431 78"),
+      QStringLiteral("E-Mail:              info@weinberg.de"),
+      QString(62, QLatin1Char('-')),
+      QStringLiteral("Kunde seit: 10.03.2018 (3 Jahre)"),
+      QString(62, QLatin1Char('-')),
+      QStringLiteral("Artikelvorsilbe: WB"),
+      QStringLiteral("Datanormfirma: Weinberg Großhandel"),
+  };
+  QStringList zeilen;
+  for (const QString& z : kunden->me_Adresse->Lines())
+    zeilen << QString(z).remove(QRegularExpression(QStringLiteral(" +$")));
+  EXPECT_EQ(erwartet, zeilen);
+
+  // Without documents and prefix those lines are left out.
+  kunden->dt->Locate(QStringLiteral("ID"), {3});
+  QTRY_VERIFY(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0003")));
+  EXPECT_EQ(14, kunden->me_Adresse->Lines().size());
+}
+
+TEST_F(AdressenListe, NeuOpensTheDialogForTheListsKindAndShowsTheNewRow) {
+  auto lieferanten = Liste<Tam_Lieferanten>();
+  Tam_AdressenEingabe& d = am_AdressenEingabe();
+  int art = -1;
+  test::ImDialog(d, [&] {
+    art = d.dt->FieldByName(QStringLiteral("ART"))->AsInteger();
+    test::Tippe(d.ed_ADRNR, QStringLiteral("L-0000"));
+    test::Tippe(d.ed_KURZ, QStringLiteral("Neuer Lieferant"));
+    test::Tippe(d.ed_DATANORMVORSILBE, QStringLiteral("NL"));
+    QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+  });
+  lieferanten->ax_Neu->trigger();
+  EXPECT_EQ(2, art);
+  ASSERT_EQ(2, Ids(*lieferanten).size());
+  EXPECT_EQ(QStringLiteral("L-0000"), lieferanten->dt->FieldByName(QStringLiteral("ADRNR"))->AsString());
+  EXPECT_EQ(0, Ids(*lieferanten).indexOf(AktuelleId(*lieferanten)));
+  EXPECT_TRUE(lieferanten->bp->isAncestorOf(lieferanten->focusWidget())); // the grid has the frame's focus
+
+  // A copy is located as well.
+  test::ImDialog(d, [&] {
+    test::Leeren(d.ed_ADRNR);
+    test::Tippe(d.ed_ADRNR, QStringLiteral("L-0009"));
+    test::Tippe(d.ed_KURZ, QStringLiteral(" 2"));
+    QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+  });
+  lieferanten->ax_Kopie->trigger();
+  EXPECT_EQ(QStringLiteral("L-0009|Neuer Lieferant 2"),
+            lieferanten->dt->FieldByName(QStringLiteral("ADRNR"))->AsString() + QLatin1Char('|') +
+                lieferanten->dt->FieldByName(QStringLiteral("KURZ"))->AsString());
+}
+
+TEST_F(AdressenListe, BearbeitenReloadsTheChangedRowInPlace) {
+  auto kunden = Liste<Tam_Kunden>();
+  kunden->dt->Locate(QStringLiteral("ID"), {3});
+  Tam_AdressenEingabe& d = am_AdressenEingabe();
+  test::ImDialog(d, [&] {
+    test::Tippe(d.ed_TEL, QStringLiteral("040 5"));
+    QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+  });
+  kunden->ax_Bearbeiten->trigger();
+  EXPECT_EQ(3, AktuelleId(*kunden));
+  EXPECT_EQ(QStringLiteral("040 5"), kunden->dt->FieldByName(QStringLiteral("TEL"))->AsString());
+}
+
+TEST_F(AdressenListe, DeletingPrintingAndDatanormAreNotOfferedYet) {
+  auto lieferanten = Liste<Tam_Lieferanten>();
+  EXPECT_EQ(QStringLiteral("Druck Anschrift auf Brother QL-570"), lieferanten->ax_DruckAnschrift->toolTip());
+  EXPECT_EQ(QStringLiteral("Datanorm"), lieferanten->bb_Datanorm->text());
+  const std::function<void()> aktionen[] = {
+      [&] { lieferanten->ax_Loeschen->trigger(); },
+      [&] { lieferanten->ax_DruckAnschrift->trigger(); },
+      [&] { QTest::mouseClick(lieferanten->bb_Datanorm, Qt::LeftButton); },
+  };
+  for (const auto& aktion : aktionen) {
+    ui.boxes.clear();
+    aktion();
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(cNichtUnterstuetzt, ui.boxes[0].text);
+  }
+  EXPECT_EQ(6, Anzahl());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The article list on the main window: at most 100 articles by number, the filter boxes, the
+// delete guard for articles in use and the delete after Yes, and the details beside the list.
+
+#include "app/artikel/artikel.h"
+
+#include "base/db/FbDataSet.h"
+#include "base/db/FbTransaction.h"
+#include "controls/keycombo/ql7_KeyComboBox.h"
+#include "controls/memo/ql7_Memo.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+#include "tests/app/artikel/ArtikelTest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace quendrel;
+using namespace quendrel::app;
+using quendrel::test::ArtikelZeile;
+
+namespace {
+
+class ArtikelListe : public test::ArtikelTest {
+protected:
+  // Shows the frame (its after-create loads the list) with every filter box unticked.
+  void Aufbauen() {
+    for (QCheckBox* box : {f->cb_Preise, f->cb_Kurztext, f->cb_Langtext, f->cb_Aktiv})
+      box->setChecked(false);
+    f->show();
+    QTRY_VERIFY(f->dt->Active());
+  }
+
+  // The ARTNR of every listed row, in order.
+  QStringList Nummern() {
+    QStringList out;
+    f->dt->FetchAll();
+    for (int i = 0; i < f->dt->RecordCount(); ++i)
+      out << f->dt->TextAt(i, f->dt->FieldByName(QStringLiteral("ARTNR"))->Index());
+    return out;
+  }
+  void Gehe(int id) { ASSERT_TRUE(f->dt->Locate(QStringLiteral("ID"), {id})); }
+
+  std::unique_ptr<Tam_Artikel> f = std::make_unique<Tam_Artikel>();
+};
+
+TEST_F(ArtikelListe, ShowsAtMostAHundredByNumber) {
+  for (int i = 104; i >= 0; --i)
+    Artikel({1 + i, QStringLiteral("N-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Teil %1").arg(i)});
+  Aufbauen();
+  const QStringList n = Nummern();
+  ASSERT_EQ(100, n.size());
+  EXPECT_EQ(QStringLiteral("N-000"), n.first());
+  EXPECT_EQ(QStringLiteral("N-099"), n.last());
+  EXPECT_EQ(QStringLiteral("Artikel"), f->qlxGetCaption());
+  EXPECT_EQ(QStringLiteral("Artikel"), f->pc->tabText(0));
+}
+
+TEST_F(ArtikelListe, EachFilterBoxAndThePrefixReloadTheList) {
+  Artikel({1, QStringLiteral("AB-1"), QStringLiteral("Schraube"), QStringLiteral("1.00")});
+  Artikel({2, QStringLiteral("AB-2"), QStringLiteral("Mutter"), QStringLiteral("0"), QStringLiteral("1")});
+  Artikel({3, QStringLiteral("CD-3"), QStringLiteral("Scheibe"), QStringLiteral("NULL"), QStringLiteral("0"),
+           QStringLiteral("NULL"), QStringLiteral("'passt zur Mutter'")});
+  db.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES (50, 'L-1', 'Lieferant', 2, 'AB')"));
+  Aufbauen();
+  ASSERT_EQ((QStringList{QStringLiteral("AB-1"), QStringLiteral("AB-2"), QStringLiteral("CD-3")}), Nummern());
+
+  struct Case {
+    const char* name;
+    std::function<void()> schritt;
+    QStringList nummern;
+  };
+  const Case cases[] = {
+      {"prices", [&] { QTest::mouseClick(f->cb_Preise, Qt::LeftButton); }, {QStringLiteral("AB-1")}},
+      {"prices off, active", [&] {
+         QTest::mouseClick(f->cb_Preise, Qt::LeftButton);
+         QTest::mouseClick(f->cb_Aktiv, Qt::LeftButton);
+       },
+       {QStringLiteral("AB-1"), QStringLiteral("CD-3")}},
+      {"active off, prefix AB", [&] {
+         QTest::mouseClick(f->cb_Aktiv, Qt::LeftButton);
+         f->cb_Vorsilbe->setFocus();
+         QTest::keyClick(f->cb_Vorsilbe, Qt::Key_Down);
+       },
+       {QStringLiteral("AB-1"), QStringLiteral("AB-2")}},
+      {"all suppliers, search 'Mutter' in the number only", [&] {
+         QTest::keyClick(f->cb_Vorsilbe, Qt::Key_Up);
+         f->SetSuchstring(QStringLiteral("Mutter"));
+         f->BrowserRefresh();
+       },
+       {}},
+      {"and in the short text", [&] { QTest::mouseClick(f->cb_Kurztext, Qt::LeftButton); }, {QStringLiteral("AB-2")}},
+      {"and in the long text", [&] { QTest::mouseClick(f->cb_Langtext, Qt::LeftButton); },
+       {QStringLiteral("AB-2"), QStringLiteral("CD-3")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.schritt();
+    EXPECT_EQ(c.nummern, Nummern());
+  }
+}
+
+TEST_F(ArtikelListe, AnArticleInUseIsNotDeletedAndTheMessageNamesItsUses) {
+  Artikel({1, QStringLiteral("4711"), QStringLiteral("Schraube")});
+  db.Beleg(10, QStringLiteral("R-2021-0001"));
+  for (int pos = 1; pos <= 2; ++pos)
+    db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, EVP, ANZAHL, NETTO) "
+                           "VALUES (%1, 10, 1, %1, 1, 1, 1, 1)")
+                .arg(pos));
+  Aufbauen();
+  Gehe(1);
+  f->ax_Loeschen->trigger();
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
+  EXPECT_EQ(QStringLiteral("Der Artikel\r4711\rSchraube\rwird bereits 2 mal in Rechnungen/Angeboten benutzt.\r"
+                           "Deshalb darf der Artikel nicht gelöscht werden."),
+            ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("1"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=1")));
+}
+
+TEST_F(ArtikelListe, AnUnusedArticleIsDeletedAfterYesOnly) {
+  Artikel({1, QStringLiteral("4711"), QStringLiteral("Schraube")});
+  Artikel({2, QStringLiteral("4712"), QStringLiteral("Mutter")});
+  Aufbauen();
+  Gehe(2);
+  ui.boxAnswers.push_back(base::MsgResult::No);
+  f->ax_Loeschen->trigger();
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Question, ui.boxes[0].kind);
+  EXPECT_EQ(base::MsgButtons::YesNo, ui.boxes[0].buttons);
+  EXPECT_EQ(base::MsgResult::No, ui.boxes[0].defaultButton);
+  EXPECT_EQ(QStringLiteral("Wollen Sie den Artikel\r4712\rMutter\rwirklich löschen?"), ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("2"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
+
+  Gehe(2);
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  f->ax_Loeschen->trigger();
+  EXPECT_EQ(2u, ui.boxes.size());
+  EXPECT_EQ(QString(), Wert(QStringLiteral("SELECT ARTNR FROM RE_ARTIKEL WHERE ID=2")));
+  EXPECT_EQ(QStringList{QStringLiteral("4711")}, Nummern()); // reloaded
+}
+
+TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongText) {
+  db.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP, EINHEIT, STATUS, KENNUNG, DNWGR, DNRAB, DNPREIS, TEXT) "
+                         "VALUES (1, '4711', 'Schraube', 12.5, 'Stück', 0, 1, NULL, 0, NULL, "
+                         "'Edelstahl' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'verzinkt')"));
+  db.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP, EINHEIT, STATUS, KENNUNG, DNWGR, DNRAB, DNPREIS) "
+                         "VALUES (2, '4712', 'Altware', 0, 'm', 1, 1, 'W12', 15.5, 20)"));
+  Aufbauen();
+  struct Case {
+    int id;
+    QStringList zeilen; // blanks of the columns folded to one
+  };
+  // The list opens on 4711; each case moves to another row.
+  const QString strich(62, QLatin1Char('-'));
+  const Case cases[] = {
+      {2,
+       {QStringLiteral("Nummer: 4712"), QStringLiteral("Preis: € / m"), strich, QStringLiteral("Datanorm-Warengruppe W12"),
+        QStringLiteral("Datanorm-Rabatt 15,5%"), QStringLiteral("Datanorm-Preis 20"), strich,
+        QStringLiteral("inaktiv"), strich}},
+      {1,
+       {QStringLiteral("Nummer: 4711"), QStringLiteral("Preis: 12,50 € / Stück"), strich, QStringLiteral("Edelstahl"),
+        QStringLiteral("verzinkt")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    f->me_Artikel->Clear();
+    Gehe(c.id);
+    QTRY_VERIFY(!f->me_Artikel->Lines().isEmpty()); // after the pause of the skip timer
+    QStringList zeilen;
+    for (const QString& z : f->me_Artikel->Lines())
+      zeilen << z.simplified();
+    EXPECT_EQ(c.zeilen, zeilen);
+  }
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The article search dialog: typing a number finds the exact active article directly even when
+// a longer number sorts before it, a fragment of a number opens the dialog, inactive articles are
+// never found by number but listed (in the "Info" style) by the search, the first-100 switch,
+// and loading one article by ID.
+
+#include "app/artikel/artikel_Suche.h"
+
+#include "app/database/ModulRegister.h"
+#include "base/db/FbDataSet.h"
+#include "controls/forms/ql7_Parameter.h"
+#include "base/db/FbTransaction.h"
+#include "controls/grid/cxGridView.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+#include "tests/app/artikel/ArtikelTest.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quendrel;
+using namespace quendrel::app;
+using quendrel::test::ArtikelZeile;
+
+namespace {
+
+class ArtikelSuche : public test::ArtikelTest {
+protected:
+  ArtikelSuche() {
+    Artikel({1, QStringLiteral("14711"), QStringLiteral("Schraube lang")});
+    Artikel({2, QStringLiteral("4711"), QStringLiteral("Schraube"), QStringLiteral("12.50"), QStringLiteral("NULL"),
+             QStringLiteral("'Stück'"), QStringLiteral("'Zeile'")});
+    Artikel({3, QStringLiteral("9999"), QStringLiteral("Altware"), QStringLiteral("NULL"), QStringLiteral("1")});
+    Artikel({4, QStringLiteral("ab-7"), QStringLiteral("Dübel")});
+    QCoreApplication::processEvents(); // the after-create step loads the kept settings
+    s.cb_Erste100->setChecked(true);
+  }
+
+  // The ARTNR of every listed row, in order.
+  QStringList Liste() {
+    QStringList out;
+    s.dt->FetchAll();
+    for (int i = 0; i < s.dt->RecordCount(); ++i)
+      out << s.dt->TextAt(i, s.dt->FieldByName(QStringLiteral("ARTNR"))->Index());
+    return out;
+  }
+
+  Tam_ArtikelSuche& s = am_ArtikelSuche();
+};
+
+TEST_F(ArtikelSuche, AnExactActiveNumberIsFoundWithoutTheDialog) {
+  struct Case {
+    QString getippt;
+    int id;
+  };
+  // 14711 stands before 4711 in the list by number.
+  const Case cases[] = {{QStringLiteral("4711"), 2}, {QStringLiteral(" 4711 "), 2}, {QStringLiteral("AB-7"), 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.getippt.toStdString());
+    WennSichtbar(&s, [this] { QTest::mouseClick(s.bb_Cancel, Qt::LeftButton); });
+    EXPECT_EQ(c.id, s.SucheARTNR(c.getippt));
+    EXPECT_FALSE(gesehen);
+    EXPECT_EQ(c.getippt.trimmed().toUpper(), s.GefundenArtNr().toUpper());
+    EXPECT_FALSE(s.Tr->InTransaction());
+  }
+}
+
+TEST_F(ArtikelSuche, PartOfANumberOpensTheDialogWithTheActiveMatches) {
+  QStringList liste;
+  WennSichtbar(&s, [&] {
+    liste = Liste();
+    // A click on the second row, then F2.
+    controls::TcxGridDBTableView* gv = s.bp->GridView();
+    const int spalte = gv->GetColumnByFieldName(QStringLiteral("KURZ"))->Index();
+    QTest::mouseClick(gv->viewport(), Qt::LeftButton, {}, gv->visualRect(gv->model()->index(1, spalte)).center());
+    QTest::keyClick(gv, Qt::Key_F2);
+  });
+  EXPECT_EQ(2, s.SucheARTNR(QStringLiteral("471")));
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ((QStringList{QStringLiteral("14711"), QStringLiteral("4711")}), liste);
+  EXPECT_EQ(QStringLiteral("4711"), s.GefundenArtNr());
+  EXPECT_EQ(QStringLiteral("Schraube"), s.GefundenKurz());
+  EXPECT_EQ(QStringLiteral("Stück"), s.GefundenEinheit());
+  EXPECT_EQ(base::Currency::FromCents(1250), s.GefundenEKP());
+  EXPECT_FALSE(s.Tr->InTransaction());
+}
+
+TEST_F(ArtikelSuche, AnInactiveArticleIsNeverFoundByNumberButListedAsInfoBySearch) {
+  QStringList liste;
+  WennSichtbar(&s, [&] {
+    liste = Liste();
+    QTest::mouseClick(s.bb_Cancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(0, s.SucheARTNR(QStringLiteral("9999")));
+  EXPECT_TRUE(gesehen);
+  EXPECT_TRUE(liste.isEmpty()) << liste.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(QString(), s.GefundenArtNr());
+
+  std::vector<controls::TcxStyle*> stile;
+  WennSichtbar(&s, [&] {
+    liste = Liste();
+    controls::TcxGridDBTableView* gv = s.bp->GridView();
+    for (int row = 0; row < s.dt->RecordCount(); ++row)
+      stile.push_back(gv->ContentStyle(row, gv->GetColumnByFieldName(QStringLiteral("KURZ"))));
+    EXPECT_FALSE(gv->GetColumnByFieldName(QStringLiteral("ID"))->Visible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  });
+  // Only the inactive 9999 holds "99".
+  EXPECT_EQ(3, s.Suche(QStringLiteral("99")));
+  EXPECT_EQ(QStringList{QStringLiteral("9999")}, liste);
+  EXPECT_EQ(std::vector<controls::TcxStyle*>{s.bp->GetcxStyle_Info()}, stile);
+
+  WennSichtbar(&s, [&] {
+    controls::TcxGridDBTableView* gv = s.bp->GridView();
+    stile.clear();
+    liste = Liste();
+    for (int row = 0; row < s.dt->RecordCount(); ++row)
+      stile.push_back(gv->ContentStyle(row, gv->GetColumnByFieldName(QStringLiteral("ARTNR"))));
+    QTest::mouseClick(s.bb_Cancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(0, s.Suche(QStringLiteral("")));
+  EXPECT_EQ((QStringList{QStringLiteral("14711"), QStringLiteral("4711"), QStringLiteral("9999"), QStringLiteral("ab-7")}),
+            liste);
+  controls::TcxStyle* normal = s.bp->GetcxStyle_Normal();
+  EXPECT_EQ((std::vector<controls::TcxStyle*>{normal, normal, s.bp->GetcxStyle_Info(), normal}), stile);
+}
+
+TEST_F(ArtikelSuche, UntickingTheFirstHundredListsEveryMatchFromTheNextSearchOnAndIsKept) {
+  for (int i = 0; i < 105; ++i)
+    Artikel({100 + i, QStringLiteral("M-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Massen %1").arg(i)});
+  int zeilen = -1;
+  WennSichtbar(&s, [&] {
+    zeilen = int(Liste().size());
+    // On the box's mark: the middle of the stretched box lies outside its label.
+    QTest::mouseClick(s.cb_Erste100, Qt::LeftButton, {}, QPoint(6, s.cb_Erste100->height() / 2));
+    QTest::mouseClick(s.bb_Cancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(0, s.Suche(QStringLiteral("Massen")));
+  EXPECT_EQ(100, zeilen);
+  EXPECT_FALSE(s.cb_Erste100->isChecked());
+
+  WennSichtbar(&s, [&] {
+    zeilen = int(Liste().size());
+    QTest::mouseClick(s.bb_Cancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(0, s.Suche(QStringLiteral("Massen")));
+  EXPECT_EQ(105, zeilen);
+
+  // A new dialog takes the unticked box from the settings.
+  ModulFreigeben<Tam_ArtikelSuche>();
+  Tam_ArtikelSuche& neu = am_ArtikelSuche();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(neu.cb_Erste100->isChecked());
+  neu.cb_Erste100->setChecked(true);
+  neu.PAR->Speichern();
+}
+
+TEST_F(ArtikelSuche, Suche_IDLoadsExactlyThatArticle) {
+  WennSichtbar(&s, [] { ADD_FAILURE() << "Suche_ID shows no dialog"; });
+  EXPECT_TRUE(s.Suche_ID(2));
+  EXPECT_EQ(QStringLiteral("4711"), s.GefundenArtNr());
+  EXPECT_EQ(QStringLiteral("Zeile"), s.GefundenText());
+  EXPECT_EQ(base::Currency::FromCents(1250), s.GefundenEKP());
+  EXPECT_TRUE(s.Suche_ID(3)); // inactive ones too
+  for (int id : {0, 99}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(s.Suche_ID(id));
+    EXPECT_EQ(QString(), s.GefundenArtNr());
+  }
+  EXPECT_FALSE(gesehen);
+  EXPECT_FALSE(s.Tr->InTransaction());
+}
+
+} // namespace
