@@ -439,10 +439,7 @@ bool Tam_AdressenEingabe::Pruefen() {
 
 void Tam_AdressenEingabe::done(int result) {
   if (result != QDialog::Accepted) {
-    if (dt->Active())
-      dt->Cancel();
-    if (Tr->InTransaction())
-      Tr->Rollback();
+    Verwerfen();
     Td_FormFIB::done(result);
     return;
   }

@@ -284,10 +284,7 @@ bool Tam_ArtikelEingabe::SpeichernErlaubt() {
 
 void Tam_ArtikelEingabe::done(int result) {
   if (result != QDialog::Accepted) {
-    if (dt->IsEditing())
-      dt->Cancel();
-    if (Tr->InTransaction())
-      Tr->Rollback();
+    Verwerfen();
     Td_FormFIB::done(result);
     return;
   }

@@ -38,6 +38,13 @@ void Td_FormFIB::trAfterEnd(base::TransactionEnd how) {
     base::qlxPostToMainForm(base::WM_QLX_DATENGEAENDERT);
 }
 
+void Td_FormFIB::Verwerfen() {
+  if (dt->IsEditing())
+    dt->Cancel();
+  if (Tr->InTransaction())
+    Tr->Rollback();
+}
+
 bool Td_FormFIB::isFeldLeer(const base::TField* aField, const QString& aCaption, QWidget* aControl) {
   if (!aField->AsString().isEmpty())
     return false;

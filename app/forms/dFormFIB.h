@@ -35,6 +35,8 @@ public:
   bool isFeldLeer(const base::TField* aField, const QString& aCaption, QWidget* aControl);
 
 protected:
+  // "Abbruch": drops the edit of dt and rolls Tr back, so nothing of the dialog is stored.
+  void Verwerfen();
   // Called whenever Tr ends; posts the data-changed message after a commit.
   virtual void trAfterEnd(base::TransactionEnd how);
 };

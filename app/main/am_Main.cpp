@@ -147,10 +147,10 @@ void Tam_Main::KqvFormCreate() {
 
 void Tam_Main::KqvFormFirstActivate() {
   if (!Datenbank().Verbunden(true)) {
-    // The loop ends once it runs; the hidden window is freed without its closing path, as no
-    // connection stands behind it.
+    // The loop ends with code 1 once it runs; the hidden window is freed without its closing
+    // path, as no connection stands behind it.
     hide();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     return;
   }
   RechteUndSichtbarkeit();

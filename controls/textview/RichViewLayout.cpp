@@ -42,7 +42,7 @@ QStringList TRichViewLayout::Umbrechen(const TRichViewMetrics& metrics, const Tq
   QStringList zeilen;
   while (!rest.isEmpty()) {
     QString stueck = rest;
-    // A piece of one character stays even when it is wider than the column: the wrap must end.
+    // A run of one character stays even when it is wider than the column: the wrap must end.
     while (stueck.size() > 1 && metrics.TextWidth(font, stueck) > breite) {
       int schnitt = -1;
       for (qsizetype i = stueck.size() - 2; i >= 0; --i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The layout of the text-view frame, kept apart from the widget so it runs headless: every call
-// lays its piece out at once into positioned drawing items (table mm) and jump regions (table mo).
+// lays its part out at once into positioned drawing items (table mm) and jump regions (table mo).
 // All positions and sizes are pixels of the paint box; the current row starts at fPosY.
 //
 // Columns are two ";"-ended lists: widths ("120;300;180;") and alignments ("L;L;L;"). Column n
@@ -73,10 +73,10 @@ public:
   virtual ~TRichViewLayout() = default;
   void SetMetrics(const TRichViewMetrics* metrics) { m_metrics = metrics; }
 
-  // Wraps `text` into `breite` pixels as AddText does: "|" becomes a blank; a piece wider than
+  // Wraps `text` into `breite` pixels as AddText does: "|" becomes a blank; a word wider than
   // the width is cut back to just after its last blank, ",", "-", "." or ";" that is not its
   // final character, or else loses its final character, but keeps at least one character, so a
-  // width below one character still ends (one character per line). Blank pieces are dropped;
+  // width below one character still ends (one character per line). Blank words are dropped;
   // lines after the first lose their leading and trailing blanks.
   static QStringList Umbrechen(const TRichViewMetrics& metrics, const TqlxRichViewFont& font, const QString& text,
                                int breite);

@@ -18,19 +18,19 @@ namespace {
 
 QColor FromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
-QPen MakePen(const PenSpec& spec, double dotsPerMM) {
-  if (spec.style == PenStyle::Clear)
+QPen MakePen(const PenSpec& s, double dotsPerMM) {
+  if (s.style == PenStyle::Clear)
     return QPen(Qt::NoPen);
   double width = 0.0;  // cosmetic: the thinnest line of the device
-  if (spec.width > 0) {
-    switch (spec.unit) {
-    case PenUnit::Points: width = spec.width * 25.4 / 72.0 * dotsPerMM; break;
-    case PenUnit::Millimetres: width = spec.width * dotsPerMM; break;
-    case PenUnit::Pixels: width = spec.width * 25.4 / 96.0 * dotsPerMM; break;
+  if (s.width > 0) {
+    switch (s.unit) {
+    case PenUnit::Points: width = s.width * 25.4 / 72.0 * dotsPerMM; break;
+    case PenUnit::Millimetres: width = s.width * dotsPerMM; break;
+    case PenUnit::Pixels: width = s.width * 25.4 / 96.0 * dotsPerMM; break;
     }
   }
-  QPen pen(FromBgr(spec.color), width);
-  switch (spec.style) {
+  QPen pen(FromBgr(s.color), width);
+  switch (s.style) {
   case PenStyle::Dash: pen.setStyle(Qt::DashLine); break;
   case PenStyle::Dot: pen.setStyle(Qt::DotLine); break;
   case PenStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
@@ -41,9 +41,9 @@ QPen MakePen(const PenSpec& spec, double dotsPerMM) {
   return pen;
 }
 
-QBrush MakeBrush(const BrushSpec& spec) {
-  const QColor color = FromBgr(spec.color);
-  switch (spec.style) {
+QBrush MakeBrush(const BrushSpec& s) {
+  const QColor color = FromBgr(s.color);
+  switch (s.style) {
   case BrushStyle::Solid: return QBrush(color, Qt::SolidPattern);
   case BrushStyle::Clear: return QBrush(Qt::NoBrush);
   case BrushStyle::Cross: return QBrush(color, Qt::CrossPattern);
@@ -71,7 +71,7 @@ public:
   void paint(const Page& page);
 
 private:
-  const QFont& font(const FontSpec& spec);
+  const QFont& font(const FontSpec& s);
   const QImage& image(const QByteArray& bytes);
 
   QPainter& m_painter;
@@ -79,13 +79,13 @@ private:
   QHash<QByteArray, QImage> m_images;
 };
 
-const QFont& PagePainter::font(const FontSpec& spec) {
-  const QString key = spec.family + QChar(u'|') + QString::number(spec.sizePt, 'g', 10) + QChar(u'|') +
-                      QChar(u'0' + (spec.bold ? 1 : 0) + (spec.italic ? 2 : 0) + (spec.underline ? 4 : 0) +
-                            (spec.strikeOut ? 8 : 0));
+const QFont& PagePainter::font(const FontSpec& s) {
+  const QString key = s.family + QChar(u'|') + QString::number(s.sizePt, 'g', 10) + QChar(u'|') +
+                      QChar(u'0' + (s.bold ? 1 : 0) + (s.italic ? 2 : 0) + (s.underline ? 4 : 0) +
+                            (s.strikeOut ? 8 : 0));
   auto it = m_fonts.find(key);
   if (it == m_fonts.end())
-    it = m_fonts.insert(key, MakeQFont(spec));
+    it = m_fonts.insert(key, MakeQFont(s));
   return *it;
 }
 

@@ -60,13 +60,13 @@ QString DrawnText(const FontSpec& font, const QString& text) {
   return out;
 }
 
-QFont MakeQFont(const FontSpec& spec) {
-  QFont font(isSymbolFont(spec.family) ? QStringLiteral("DejaVu Sans") : spec.family);
-  font.setPointSizeF(spec.sizePt > 0 ? spec.sizePt : 1.0);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+QFont MakeQFont(const FontSpec& s) {
+  QFont font(isSymbolFont(s.family) ? QStringLiteral("DejaVu Sans") : s.family);
+  font.setPointSizeF(s.sizePt > 0 ? s.sizePt : 1.0);
+  font.setBold(s.bold);
+  font.setItalic(s.italic);
+  font.setUnderline(s.underline);
+  font.setStrikeOut(s.strikeOut);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
   return font;

@@ -308,12 +308,13 @@ TEST_F(AdressenEingabe, EmptyBankDataAreAcceptedAndASaveStampsTheRow) {
   const int id = d.Neu(3);
   ASSERT_NE(0, id);
   EXPECT_TRUE(ui.boxes.empty());
-  // Empty texts are stored as NULL; the time stamp is the program date with the time of day.
-  EXPECT_EQ(QStringLiteral("0|0|0|0|1|7|2021-06-15|1"),
+  // Empty texts are stored as NULL; the time stamp is the program date with the time of day; the
+  // customer group stays NULL (0 would break its foreign key).
+  EXPECT_EQ(QStringLiteral("0|0|0|0|1|7|2021-06-15|1|0"),
             db.Value(QStringLiteral("SELECT IIF(IBAN IS NULL,0,1)||'|'||IIF(BIC IS NULL,0,1)||'|'||"
                                     "IIF(ORT IS NULL,0,1)||'|'||IIF(DATANORMVERZEICHNIS IS NULL,0,1)||'|'||"
-                                    "ISUNTERNEHMER||'|'||ERFASSTVON||'|'||CAST(ERFASSTAM AS DATE)||'|'||(ART-2) "
-                                    "FROM RE_ADRESSEN WHERE ID=%1")
+                                    "ISUNTERNEHMER||'|'||ERFASSTVON||'|'||CAST(ERFASSTAM AS DATE)||'|'||(ART-2)||'|'||"
+                                    "IIF(KGRUPPE IS NULL,0,1) FROM RE_ADRESSEN WHERE ID=%1")
                          .arg(id)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/core/WindowMessages.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingMainForm.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QApplication>
@@ -22,20 +23,6 @@
 
 namespace quendrel::test {
 
-// Stands for the main window: records the messages posted to it.
-class ArtikelHauptfenster : public QObject {
-public:
-  std::vector<int> messages;
-
-protected:
-  bool event(QEvent* e) override {
-    if (e->type() == base::TqlxUserMessage::EventType) {
-      messages.push_back(static_cast<base::TqlxUserMessage*>(e)->Msg);
-      return true;
-    }
-    return QObject::event(e);
-  }
-};
 
 // One article row for Artikel(); the defaults make an active material article without price.
 struct ArtikelZeile {
@@ -111,7 +98,7 @@ protected:
 
   AppTestDatenbank db;
   RecordingUi ui;
-  ArtikelHauptfenster main;
+  RecordingMainForm main;
   bool gesehen = false;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/settings/dm_Par.h"
 #include "base/core/WindowMessages.h"
 #include "tests/app/database/AppDatenbank.h"
+#include "tests/support/RecordingMainForm.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QCoreApplication>
@@ -138,25 +139,9 @@ TEST(TDatenbankFolders, PdfFoldersFollowTheYearOfTheProgramDate) {
 
 // ---- Notices to the main window
 
-// Stands for the main window: the data module posts without knowing any window.
-class Hauptfenster : public QObject {
-public:
-  std::vector<std::tuple<int, quintptr, qintptr>> messages;
-
-protected:
-  bool event(QEvent* e) override {
-    if (e->type() == quendrel::base::TqlxUserMessage::EventType) {
-      auto* m = static_cast<quendrel::base::TqlxUserMessage*>(e);
-      messages.emplace_back(m->Msg, m->WParam, m->LParam);
-      return true;
-    }
-    return QObject::event(e);
-  }
-};
-
 TEST(TDatenbankNotices, PostedToTheMainWindowAfterTheCurrentEvent) {
   using quendrel::base::WM_USER;
-  Hauptfenster main;
+  quendrel::test::RecordingMainForm main;
   quendrel::base::SetMainFormTarget(&main);
   Datenbank().DatenSicherungGewuenscht(7);
   Datenbank().PostMessageMainformRefresh();
@@ -165,13 +150,13 @@ TEST(TDatenbankNotices, PostedToTheMainWindowAfterTheCurrentEvent) {
   QCoreApplication::sendPostedEvents();
   const std::vector<std::tuple<int, quintptr, qintptr>> expected = {
       {WM_USER + 5, 7, 0}, {WM_USER + 6, 0, 0}, {WM_USER + 4, 3, 42}};
-  EXPECT_EQ(expected, main.messages);
+  EXPECT_EQ(expected, main.posted);
   quendrel::base::SetMainFormTarget(nullptr);
   ResetDatenbank();
 }
 
 TEST(TDatenbankNotices, NothingWithoutAMainWindow) {
-  Hauptfenster other;
+  quendrel::test::RecordingMainForm other;
   quendrel::base::SetMainFormTarget(nullptr);
   Datenbank().DatenSicherungGewuenscht(7);
   Datenbank().qlxJump(cJumpRechnung, 1);

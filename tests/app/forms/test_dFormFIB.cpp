@@ -12,6 +12,7 @@
 #include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingMainForm.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QAction>
@@ -31,20 +32,6 @@ using namespace quendrel::app;
 
 namespace {
 
-// Stands for the main window: records the messages posted to it.
-class Hauptfenster : public QObject {
-public:
-  std::vector<int> messages;
-
-protected:
-  bool event(QEvent* e) override {
-    if (e->type() == base::TqlxUserMessage::EventType) {
-      messages.push_back(static_cast<base::TqlxUserMessage*>(e)->Msg);
-      return true;
-    }
-    return QObject::event(e);
-  }
-};
 
 // The test database with a small table, a registered main window and recorded boxes.
 class FormFIB : public ::testing::Test {
@@ -66,7 +53,7 @@ protected:
 
   test::AppTestDatenbank db;
   test::RecordingUi ui;
-  Hauptfenster main;
+  test::RecordingMainForm main;
 };
 
 const std::vector<int> cEinmalGeaendert = {base::WM_USER + 5};

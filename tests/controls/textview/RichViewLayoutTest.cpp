@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"continuationTrimmedFirstKept", " aa   bb", 50, {" aa  ", "bb"}},
         WrapCase{"barBecomesBlank", "a|b", 100, {"a b"}},
         WrapCase{"onlyBarsAndBlanksGiveNothing", "| | |", 100, {}},
-        WrapCase{"blankPieceDropped", "ab      cd", 20, {"ab", "cd"}},
+        WrapCase{"blankWordDropped", "ab      cd", 20, {"ab", "cd"}},
         // A column narrower than one character still ends, one character a line.
         WrapCase{"widthZeroOneCharacterALine", "abc", 0, {"a", "b", "c"}},
         WrapCase{"negativeWidth", "a b", -40, {"a", "b"}}),
