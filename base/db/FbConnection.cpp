@@ -82,6 +82,11 @@ FbDpb makeDpb(const FbConnectParams& p) {
   if (!p.role.isEmpty())
     dpb.addString(isc_dpb_sql_role_name, p.role.toUtf8());
   dpb.addInt(isc_dpb_sql_dialect, 3);
+  // A file without a server is opened by the embedded engine only. Otherwise a file the engine
+  // cannot open (not yet created, or busy) goes on to a Firebird server running on this machine,
+  // whose refused login returns only after its delay for failed logins.
+  if (isLocalPath(p.database))
+    dpb.addString(isc_dpb_config, QByteArrayLiteral("Providers=Engine12"));
   // Names and passwords in the DPB are UTF-8.
   dpb.addString(isc_dpb_utf8_filename, QByteArray());
   return dpb;

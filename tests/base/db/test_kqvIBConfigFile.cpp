@@ -267,7 +267,7 @@ TEST(ServerMode, ConnectsThroughConfigFileAndRefusesAWrongPassword) {
   const QString path = s.dir + "/quendrel_test_" + QString::number(QCoreApplication::applicationPid()) + ".fdb";
   {
     FbConnection c;
-    FbConnectParams p{s.server + "/" + s.port + ":" + path, s.user, s.password};
+    FbConnectParams p{s.server + "/" + s.port + ":" + path, s.user, s.password, QStringLiteral("UTF8"), QString()};
     c.CreateDatabase(p, 8192);
     c.ExecuteImmediate("CREATE TABLE T (S VARCHAR(10))");
     c.ExecuteImmediate("INSERT INTO T VALUES ('hallo')");
