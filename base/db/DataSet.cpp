@@ -615,6 +615,7 @@ void TDataSet::Insert() {
   if (IsEditing())
     Post();
   m_buffer.assign(m_fields.size(), QVariant());
+  NewRowHook(m_buffer);
   m_insertAt = m_current < 0 ? 0 : m_current;
   m_modified = false;
   setState(TDataSetState::dsInsert);
@@ -627,6 +628,7 @@ void TDataSet::Append() {
     Post();
   FetchAll();
   m_buffer.assign(m_fields.size(), QVariant());
+  NewRowHook(m_buffer);
   m_insertAt = int(m_rows.size());
   m_modified = false;
   setState(TDataSetState::dsInsert);

@@ -244,6 +244,8 @@ protected:
   virtual void DoDelete(const Row& row) { Q_UNUSED(row); }
   // Called before DoPost; the memory table turns empty texts into NULL here.
   virtual void BeforePostHook(Row& row) { Q_UNUSED(row); }
+  // Called when Insert or Append has made the empty buffer of a new row.
+  virtual void NewRowHook(Row& row) { Q_UNUSED(row); }
 
   const Row* currentRow() const;
   // The stored row being edited (its values as read); nullptr outside edit state.

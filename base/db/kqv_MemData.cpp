@@ -28,4 +28,10 @@ void TkqvMemTable::BeforePostHook(Row& row) {
   }
 }
 
+void TkqvMemTable::NewRowHook(Row& row) {
+  for (int i = 0; i < FieldCount(); ++i)
+    if (Fields(i)->DataType() == ftAutoInc)
+      row[size_t(i)] = ++m_letzteRecId;
+}
+
 } // namespace quendrel::base

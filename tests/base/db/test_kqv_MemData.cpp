@@ -36,6 +36,34 @@ TEST_F(MemTableTest, EmptyTextIsPostedAsNullAndZeroStays) {
   EXPECT_EQ(mt.FieldByName("MENGE")->AsInteger(), 0);
 }
 
+// The record number names a row for the table's life: given at insert, kept through sorting,
+// editing and deleting others, never given twice, not even after emptying.
+TEST(MemTableRecId, EveryNewRowGetsTheNextNumberAndKeepsIt) {
+  TkqvMemTable mt;
+  mt.AddField("RecId", ftAutoInc);
+  mt.AddField("NAME", ftString, 10);
+  mt.Open();
+  for (const char* name : {"c", "a", "b"}) {
+    mt.Append();
+    EXPECT_FALSE(mt.FieldByName("RecId")->IsNull()); // known before the post
+    mt.FieldByName("NAME")->SetAsString(name);
+    mt.Post();
+  }
+  mt.OrderBy("NAME", false, false);
+  QStringList folge;
+  for (mt.First(); !mt.Eof(); mt.Next())
+    folge << mt.FieldByName("NAME")->AsString() + mt.FieldByName("RecId")->AsString();
+  EXPECT_EQ(folge, (QStringList{"a2", "b3", "c1"}));
+  mt.First();
+  mt.Delete();
+  mt.Insert();
+  EXPECT_EQ(mt.FieldByName("RecId")->AsInteger(), 4);
+  mt.Cancel();
+  mt.EmptyTable();
+  mt.Append();
+  EXPECT_EQ(mt.FieldByName("RecId")->AsInteger(), 5);
+}
+
 TEST_F(MemTableTest, EmptyTable) {
   mt.EmptyTable();
   EXPECT_FALSE(mt.Active());
