@@ -45,10 +45,6 @@ QByteArray toAnsi(const QString& text) {
   return out;
 }
 
-bool isDateType(base::TFieldType t) {
-  return t == base::ftDate || t == base::ftDateTime || t == base::ftTime;
-}
-
 } // namespace
 
 TqlxBrowserCxGridFrame::TqlxBrowserCxGridFrame(QWidget* parent) : TkqvFrame(parent) {
