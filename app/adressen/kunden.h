@@ -1,10 +1,13 @@
 #pragma once
 
-// The customer list (ART 3) with the page "Rechnungen".
+// The customer list (ART 3) with the page "Rechnungen", which lists the current customer's
+// invoices.
 
 #include "app/adressen/adressen.h"
 
 namespace quendrel::app {
+
+class Tam_KundeRechFrame;
 
 class Tam_Kunden : public Tam_Adressen {
   Q_OBJECT
@@ -15,8 +18,12 @@ public:
   QString qlxGetCaption() override;
 
   QWidget* pc_Rech; // "Rechnungen"
+  // Made on "Rechnungen" once the list is built; nullptr before.
+  Tam_KundeRechFrame* frRechnungen = nullptr;
 
 protected:
+  void kqvFrameAfterCreate() override;
+  void DetailAnzeigen() override;
   void parBeforeLaden() override;
 };
 

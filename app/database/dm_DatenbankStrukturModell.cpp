@@ -43,6 +43,7 @@ struct ForeignKeyRow {
 struct IndexRow {
   const char* item;
   const char* fields;
+  bool descending = false;
 };
 
 constexpr auto NoAction = TibForeignKeyAction::ibfkaNo_Action;
@@ -73,8 +74,11 @@ TTableItem* AddTable(TKqvIBDef& Def, const char* name, const char* description, 
     key->On_Update = row.onUpdate;
     key->On_Delete = row.onDelete;
   }
-  for (const IndexRow& row : indexes)
-    table->Indexes().Add(text(row.item))->FieldNames = text(row.fields);
+  for (const IndexRow& row : indexes) {
+    TIndexItem* index = table->Indexes().Add(text(row.item));
+    index->FieldNames = text(row.fields);
+    index->Descending = row.descending;
+  }
   return table;
 }
 
@@ -352,7 +356,10 @@ void DatenbankStrukturDefinieren(TKqvIBDef& Def) {
                {"SKONTO1PROZENT", "RE_FAKTOR", false, "", N, "Skonto in Prozent"},
                {"SKONTO1TAGE", "RE_INT", false, "", N, "Tage ab Rechnungsdatum"},
            },
-           {{"ADR_ID", "ADR_ID"}, {"KURZ", "KURZ"}, {"DATUM", "DATUM"}, {"RECHNR", "RECHNR"}},
+           // DATUMDESC serves the lists' "newest first": with FIRST 100 the server walks it and
+           // stops after 100 rows instead of sorting every document.
+           {{"ADR_ID", "ADR_ID"}, {"KURZ", "KURZ"}, {"DATUM", "DATUM"}, {"RECHNR", "RECHNR"},
+            {"DATUMDESC", "DATUM;RECHNR", true}},
            {{"ADRESSE", "ADR_ID", "RE_ADRESSEN", NoAction, NoAction},
             {"ERFASSTVON", "ERFASSTVON", "RE_ADRESSEN", NoAction, NoAction}});
 

@@ -8,10 +8,12 @@
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/main/am_Anfang.h"
-#include "app/main/am_BelegePlatzhalter.h"
 #include "app/printing/dm_DruckV.h"
+#include "app/rechnungsliste/angebote.h"
+#include "app/rechnungsliste/rechnungen.h"
 #include "app/rights/dm_Recht.h"
 #include "app/settings/dm_Par.h"
+#include "base/core/Exceptions.h"
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
@@ -141,8 +143,8 @@ void Tam_Main::KqvFormCreate() {
   controls::SetTag(ax_Artikel, AddFrame<Tam_Artikel>());
   controls::SetTag(ax_Kunden, AddFrame<Tam_Kunden>());
   controls::SetTag(ax_Lieferanten, AddFrame<Tam_Lieferanten>());
-  controls::SetTag(ax_Angebote, AddFrame<Tam_AngebotePlatzhalter>());
-  controls::SetTag(ax_Rechnungen, AddFrame<Tam_RechnungenPlatzhalter>());
+  controls::SetTag(ax_Angebote, AddFrame<Tam_Angebote>());
+  controls::SetTag(ax_Rechnungen, AddFrame<Tam_Rechnungen>());
 }
 
 void Tam_Main::KqvFormFirstActivate() {
@@ -188,9 +190,11 @@ bool Tam_Main::event(QEvent* event) {
 void Tam_Main::qlxJump(quint8 aZiel, int aID) {
   controls::TdMainFrame::qlxJump(aZiel, aID);
   if (aZiel == cJumpRechnung) {
-    // The invoice list is still a stand-in: showing it is all there is to do.
     ShowFrame(controls::Tag(ax_Rechnungen));
-    Q_UNUSED(aID);
+    auto* liste = qobject_cast<Tam_Rechnungen*>(GetAktuellesFrame());
+    if (!liste)
+      throw base::Exception(QStringLiteral("Das angezeigte Fenster ist nicht die Rechnungsliste."));
+    liste->GoToRechnung(aID);
   }
 }
 

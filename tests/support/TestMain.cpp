@@ -1,5 +1,8 @@
 // Test entry point: an application object exists for every test (Qt Gui, or Qt Widgets when
 // built with QUENDREL_TEST_WIDGETS), running on the offscreen platform unless told otherwise.
+// Each test process keeps its settings and data files in a folder of its own (XDG_CONFIG_HOME and
+// XDG_DATA_HOME), removed at its end, so no test reads what another test or an earlier run saved,
+// and the user's own settings stay untouched. Child processes inherit the folder.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +14,20 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include <QTemporaryDir>
+
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir eigeneDateien;
+  if (!std::getenv("QUENDREL_TEST_ORDNER") && eigeneDateien.isValid()) {
+    const QByteArray ordner = eigeneDateien.path().toLocal8Bit();
+    setenv("QUENDREL_TEST_ORDNER", ordner.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (ordner + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (ordner + "/data").constData(), 1);
+  }
   TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

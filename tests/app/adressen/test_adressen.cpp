@@ -4,6 +4,7 @@
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/adressen/kunden.h"
 #include "app/adressen/lieferanten.h"
+#include "app/rechnungsteile/kunde_RechFrame.h"
 
 #include "controls/grid/cxGridView.h"
 #include "controls/memo/ql7_Memo.h"
@@ -206,6 +207,35 @@ TEST_F(AdressenListe, BearbeitenReloadsTheChangedRowInPlace) {
   kunden->ax_Bearbeiten->trigger();
   EXPECT_EQ(3, AktuelleId(*kunden));
   EXPECT_EQ(QStringLiteral("040 5"), kunden->dt->FieldByName(QStringLiteral("TEL"))->AsString());
+}
+
+TEST_F(AdressenListe, TheInvoicesPageFollowsTheCurrentCustomer) {
+  // The program date is in 2021: the page's year period shows that year's invoices.
+  db.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, ART, RECHNR, ADR_ID, KURZ, DATUM, MWST) VALUES "
+                         "(1, 2, 'R-1', 1, 'Beleg', '10.03.2021', 0.19)"));
+  db.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, ART, RECHNR, ADR_ID, KURZ, DATUM, MWST) VALUES "
+                         "(2, 2, 'R-2', 3, 'Beleg', '11.03.2021', 0.19)"));
+  auto kunden = Liste<Tam_Kunden>();
+  Tam_KundeRechFrame* fr = kunden->frRechnungen;
+  ASSERT_NE(nullptr, fr);
+  EXPECT_EQ(kunden->pc_Rech, fr->parentWidget());
+  EXPECT_EQ(QStringLiteral("Rechnungen"), kunden->pc->tabText(kunden->pc->indexOf(kunden->pc_Rech)));
+  const auto rechnungen = [fr] {
+    QStringList nummern;
+    for (int i = 0; fr->dt->Active() && i < fr->dt->RecordCount(); ++i)
+      nummern << fr->dt->ValueAt(i, fr->dt->FieldByName(QStringLiteral("RECHNR"))->Index()).toString();
+    return nummern;
+  };
+  const struct {
+    int kunde;
+    QStringList nummern;
+  } faelle[] = {{3, {QStringLiteral("R-2")}}, {1, {QStringLiteral("R-1")}}, {2, {}}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.kunde);
+    kunden->dt->Locate(QStringLiteral("ID"), {f.kunde});
+    QTRY_COMPARE(fr->Kunden_ID(), f.kunde);
+    EXPECT_EQ(f.nummern, rechnungen());
+  }
 }
 
 TEST_F(AdressenListe, DeletingPrintingAndDatanormAreNotOfferedYet) {

@@ -8,11 +8,12 @@
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/main/am_Anfang.h"
-#include "app/main/am_BelegePlatzhalter.h"
+#include "app/rechnungsliste/rechnungen.h"
 #include "app/rights/dm_Recht.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/core/WindowMessages.h"
+#include "base/db/FbDataSet.h"
 #include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
@@ -138,7 +139,7 @@ protected:
 };
 
 const char* const cAnfang = "quendrel::app::Tam_AnfangFrame";
-const char* const cRechnungen = "quendrel::app::Tam_RechnungenPlatzhalter";
+const char* const cRechnungen = "quendrel::app::Tam_Rechnungen";
 
 QStringList Texte(const QList<QAction*>& actions) {
   QStringList texte;
@@ -188,7 +189,7 @@ TEST_F(Hauptfenster, TheMenuListsTheScreensThenTheOptions) {
     const char* frame;
     const char* caption;
   };
-  for (const Fall& f : {Fall{w->ax_Angebote, "quendrel::app::Tam_AngebotePlatzhalter", "Angebote"},
+  for (const Fall& f : {Fall{w->ax_Angebote, "quendrel::app::Tam_Angebote", "Angebote"},
                         Fall{w->ax_Rechnungen, cRechnungen, "Rechnungen"},
                         Fall{w->ax_Kunden, "quendrel::app::Tam_Kunden", nullptr},
                         Fall{w->ax_Lieferanten, "quendrel::app::Tam_Lieferanten", nullptr},
@@ -440,11 +441,18 @@ TEST_F(Hauptfenster, DatenbankInspektorShowsTheStartPage) {
   EXPECT_STREQ(cAnfang, AktuellesFrame());
 }
 
-TEST_F(Hauptfenster, AJumpToAnInvoiceShowsTheInvoiceList) {
+TEST_F(Hauptfenster, AJumpToAnInvoiceShowsTheInvoiceListWithThatInvoice) {
+  db.Beleg(7, QStringLiteral("R-2021-0007"));
+  db.Beleg(8, QStringLiteral("R-2021-0008"));
   Starten();
   Datenbank().qlxJump(cJumpRechnung, 7);
   QCoreApplication::sendPostedEvents();
-  EXPECT_STREQ(cRechnungen, AktuellesFrame());
+  ASSERT_STREQ(cRechnungen, AktuellesFrame());
+  auto* liste = qobject_cast<Tam_Rechnungen*>(w->GetAktuellesFrame());
+  EXPECT_EQ(7, liste->qlxJumpID());
+  liste->dt->FetchAll();
+  ASSERT_EQ(1, liste->dt->RecordCount());
+  EXPECT_EQ(7, liste->AktuelleID());
   // The other kinds do nothing.
   Klick(w->ax_Kunden);
   Datenbank().qlxJump(cJumpArtikel, 7);

@@ -327,7 +327,7 @@ TEST(FieldList, CopiesTheNonNullFieldsOfOneRowIntoANewRow) {
   mt.AddField("LEER", ftString, 10);
   mt.Open();
   mt.Append();
-  mt.FieldByName("ID")->SetAsInteger(7);
+  mt.FieldByName("ID")->SetAsInteger(7);  // the table's own number would be 1
   mt.FieldByName("NAME")->SetAsString(QStringLiteral("Müller"));
   mt.FieldByName("BETRAG")->SetAsCurrency(Currency::FromRaw(12345));
   mt.FieldByName("DATUM")->SetAsDateTime(EncodeDate(2021, 3, 5));
@@ -351,7 +351,7 @@ TEST(FieldList, CopiesTheNonNullFieldsOfOneRowIntoANewRow) {
   mt.Append();
   ASSERT_TRUE(StringListToDataSet(&mt, &list));
   EXPECT_TRUE(list.empty());
-  EXPECT_TRUE(mt.FieldByName("ID")->IsNull());
+  EXPECT_EQ(mt.FieldByName("ID")->AsInteger(), 2); // the new row's own number, not the copied 7
   EXPECT_TRUE(mt.FieldByName("GUID")->IsNull());
   EXPECT_TRUE(mt.FieldByName("LEER")->IsNull());
   EXPECT_EQ(mt.FieldByName("NAME")->AsString(), QStringLiteral("Müller"));

@@ -1,0 +1,129 @@
+#pragma once
+
+// The offer and invoice edit dialog: one head row of RE_RECHNUNG (kind ART 1 offer, 2 invoice)
+// and its positions of RE_REX, kept in a memory table while the dialog is open and written back
+// when the user saves. "Speichern" checks, in this order: a customer, the number trimmed and not
+// used by another head (case ignored), a number unless empty numbers are allowed, a project
+// text; the first failure says so and keeps the dialog open. The save itself (TBeleg, headless)
+// runs in a savepoint under the lock of all saves and is committed here; a database error keeps
+// the dialog open with everything as before the attempt. "Abbruch" rolls everything back.
+
+#include "app/forms/dFormFIB.h"
+
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace quendrel::base {
+class TkqvMemTable;
+}
+
+namespace quendrel::controls {
+class TkqvcxDBDateEdit;
+class TqlxBrowserCxPanel;
+class TqlxDBKeyComboBox;
+} // namespace quendrel::controls
+
+namespace quendrel::app {
+
+class TBeleg;
+class Tam_TextbausteinLeistungszeitraum;
+
+class Tam_RechnungenEingabe : public Td_FormFIB {
+  Q_OBJECT
+public:
+  explicit Tam_RechnungenEingabe(QWidget* parent = nullptr);
+  ~Tam_RechnungenEingabe() override;
+
+  // A new head of kind aArt; its ID after "Speichern", else 0.
+  int Neu(int aArt);
+  // False for 0 or a missing head; otherwise true exactly when saved.
+  bool Bearbeiten(int aID);
+  // A copy of aID as a new head of kind aNeueArt (1 -> 2: offer to invoice); the new ID after
+  // "Speichern", 0 after "Abbruch" or for a missing source.
+  int Kopie(int aID, int aNeueArt);
+  // ADR_ID of the current head, 0 when no head is open.
+  int GetKunde();
+
+  // The kind of the open head (1 offer, 2 invoice) and the base of its captions.
+  int RArt() const { return fRArt; }
+  const QString& Caption() const { return fCaption; }
+
+  base::TkqvMemTable* mrex;
+  TBeleg* beleg;
+
+  QCheckBox* cb_Druckvorschau;
+  QTabWidget* pc;
+  QWidget* ts_Kopf;
+  QWidget* ts_Positionen;
+  QWidget* ts_Fuss;
+  QGroupBox* gb_Kunde;
+  controls::TqlxDBKeyComboBox* cb_Kunde;
+  QPushButton* bt_NeuerKunde;
+  QPushButton* bt_KundeBearbeiten;
+  QPushButton* bt_KundeSuchen;
+  QGroupBox* gb_RechNr;
+  QLineEdit* ed_RECHNR;
+  QPushButton* bt_NeueRechnungsnummer;
+  QGroupBox* gb_Projekt;
+  QLineEdit* ed_Kurz;
+  QLineEdit* ed_Bez;
+  QGroupBox* gb_Datum;
+  controls::TkqvcxDBDateEdit* ed_Datum;
+  QGroupBox* gb_Leistungszeitraum;
+  controls::TkqvcxDBDateEdit* ed_LzrVon;
+  controls::TkqvcxDBDateEdit* ed_LzrBis;
+  QGroupBox* gb_Kopftext;
+  QPlainTextEdit* me_Kopftext;
+  QWidget* pa_Leistungszeitraum;
+  Tam_TextbausteinLeistungszeitraum* frLeistungszeitraumKopf;
+  controls::TqlxBrowserCxPanel* bpx;
+  QGroupBox* gb_Mwst;
+  QLineEdit* ed_Mwst;
+  QGroupBox* gb_Skonto;
+  QLineEdit* ed_SkontoProzent;
+  QLineEdit* ed_SkontoTage;
+  QGroupBox* gb_Fusstext;
+  QPlainTextEdit* me_Fusstext;
+
+  // "Neue Rechnungsnummer": a number only when the field is empty after trimming.
+  void NeueRechnungsnummer();
+  void NeuerKunde();
+  void KundeBearbeiten();
+  void KundeSuchen();
+  void bpxNewClick();
+  void bpxEditClick();
+  void bpxDeleteClick();
+
+  // Whether the dialog may close with OK: the checks above, then the save and the commit.
+  void done(int result) override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void ArtSetzen(int aArt);
+  // Starts the transaction and opens the head aID (none for 0); false when it is missing.
+  bool Oeffnen(int aID);
+  void AnzeigeAktualisieren();
+  void KundeSetzen(int aID);
+  // Shows the dialog; the saved head's ID, or 0 when cancelled. Ends the transaction.
+  int Ausfuehren(int aSeite);
+  bool SpeichernErlaubt();
+  void DoppeltMeldung(const QString& aNummer);
+
+  int fRArt = 0;
+  QString fCaption;
+  int m_gespeichertID = 0;
+};
+
+// The dialog, created on first use.
+Tam_RechnungenEingabe& am_RechnungenEingabe();
+
+} // namespace quendrel::app

@@ -1,0 +1,197 @@
+// The offer and invoice edit dialog driven through its widgets (offscreen, QTest keys and clicks)
+// on the embedded test database: the save checks in their order, the trimmed number, documents
+// without numbers, offer to invoice, "Abbruch" after changed positions and a failed save repeated.
+
+#include "tests/app/rechnungen/RechnungenTest.h"
+
+#include "app/positionen/rex_Eingabe.h"
+#include "app/rechnungen/rechnungen_Eingabe.h"
+#include "app/settings/ParNamen.h"
+#include "app/settings/dm_Par.h"
+#include "base/db/kqv_MemData.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace quendrel;
+
+namespace quendrel::test {
+namespace {
+
+class RechnungenEingabeTest : public RechnungenTest {
+protected:
+  app::Tam_RechnungenEingabe& d = app::am_RechnungenEingabe();
+
+  void Kunde() { d.dt->FieldByName(QStringLiteral("ADR_ID"))->SetAsInteger(cKunde); }
+  void Speichern() { QTest::mouseClick(d.bb_OK, Qt::LeftButton); }
+  void Abbrechen() { QTest::mouseClick(d.bb_Cancel, Qt::LeftButton); }
+};
+
+struct PruefFall {
+  const char* name;
+  int art;
+  bool kunde;
+  const char* nummer; // typed into the number edit
+  const char* kurz;   // typed into the project edit
+  const char* meldung;
+};
+
+class SpeichernPruefungen : public RechnungenEingabeTest, public ::testing::WithParamInterface<PruefFall> {};
+
+TEST_P(SpeichernPruefungen, ErsterFehlschlagMeldetSichUndHaeltDenDialogOffen) {
+  const PruefFall& f = GetParam();
+  Kopf(10, 2, QStringLiteral("R-1"));
+  WennSichtbar(&d, [&] {
+    if (f.kunde)
+      Kunde();
+    KeysTippen(d.ed_RECHNR, QString::fromUtf8(f.nummer));
+    KeysTippen(d.ed_Kurz, QString::fromUtf8(f.kurz));
+    Speichern();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.lastText(), QString::fromUtf8(f.meldung));
+    d.reject();
+  });
+  EXPECT_EQ(d.Neu(f.art), 0);
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reihenfolge, SpeichernPruefungen,
+    ::testing::Values(
+        PruefFall{"KundeVorAllem", 2, false, "r-1", "", "Das Feld Kunde muss ausgefüllt werden."},
+        PruefFall{"DoppeltVorLeeremProjekt", 2, true, "r-1", "",
+                  "Es existiert bereits eine Rechnungsnummer\rmit der Bezeichnung r-1"},
+        PruefFall{"DoppeltNachDemTrimmen", 1, true, "  R-1 ", "P",
+                  "Es existiert bereits eine Rechnungsnummer\rmit der Bezeichnung R-1"},
+        PruefFall{"NummerVorProjekt", 2, true, "", "", "Das Feld Rechnungsnummer muss ausgefüllt werden."},
+        PruefFall{"NurBlanksIstKeineNummer", 2, true, "   ", "P", "Das Feld Rechnungsnummer muss ausgefüllt werden."},
+        PruefFall{"AngebotsnummerFehlt", 1, true, "", "P", "Das Feld Angebotsnummer muss ausgefüllt werden."},
+        PruefFall{"ProjektFehlt", 2, true, "R-2", "", "Das Feld Projekt muss ausgefüllt werden."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RechnungenEingabeTest, NeueRechnungWirdGetrimmtGespeichertUndMeldetSich) {
+  int neu = 0;
+  WennSichtbar(&d, [&] {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Rechnung anlegen ..."));
+    EXPECT_EQ(d.gb_RechNr->title(), QStringLiteral("Rechnungsnummer"));
+    Kunde();
+    KeysTippen(d.ed_RECHNR, QStringLiteral("  R-5  "));
+    KeysTippen(d.ed_Kurz, QStringLiteral("Dach"));
+    Speichern();
+  });
+  neu = d.Neu(2);
+  EXPECT_TRUE(gesehen);
+  EXPECT_NE(neu, 0);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  EXPECT_EQ(Wert(QStringLiteral("SELECT '[' || RECHNR || ']' || ART || KURZ FROM RE_RECHNUNG WHERE ID = %1").arg(neu)),
+            QStringLiteral("[R-5]2Dach"));
+  EXPECT_EQ(Empfangen(), std::vector<int>({base::WM_QLX_DATENGEAENDERT}));
+}
+
+TEST_F(RechnungenEingabeTest, OhneNummerErlaubtSpeichernZweiBelegeOhneNummer) {
+  app::dmPar().setString(app::cParLeereARNummernErlaubt, QStringLiteral("J"));
+  app::dmFast().qlxRefresh();
+  for (int i = 0; i < 2; ++i) {
+    WennSichtbar(&d, [&] {
+      Kunde();
+      KeysTippen(d.ed_Kurz, QStringLiteral("Ohne"));
+      Speichern();
+    });
+    EXPECT_NE(d.Neu(2), 0) << ui.lastText().toStdString();
+  }
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG WHERE RECHNR IS NULL")), QStringLiteral("2"));
+}
+
+TEST_F(RechnungenEingabeTest, AngebotWirdZurRechnungUndBleibtStehen) {
+  Kopf(10, 1, QStringLiteral("A-1"));
+  Pos(11, 10, 1, 1);
+  QString nummer;
+  WennSichtbar(&d, [&] {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Angebot in Rechnung wandeln ..."));
+    EXPECT_EQ(d.gb_RechNr->title(), QStringLiteral("Rechnungsnummer"));
+    EXPECT_EQ(d.bt_NeueRechnungsnummer->text(), QStringLiteral("Neue Rechnungsnummer"));
+    EXPECT_EQ(d.ed_RECHNR->text(), QString());
+    QTest::mouseClick(d.bt_NeueRechnungsnummer, Qt::LeftButton);
+    nummer = d.ed_RECHNR->text();
+    EXPECT_TRUE(nummer.startsWith(QStringLiteral("R-"))) << nummer.toStdString();
+    Speichern();
+  });
+  const int neu = d.Kopie(10, 2);
+  ASSERT_NE(neu, 0) << ui.lastText().toStdString();
+  EXPECT_EQ(Wert(QStringLiteral("SELECT ART || '|' || RECHNR FROM RE_RECHNUNG WHERE ID = %1").arg(neu)),
+            QStringLiteral("2|") + nummer);
+  EXPECT_EQ(Wert(QStringLiteral("SELECT ART || '|' || RECHNR FROM RE_RECHNUNG WHERE ID = 10")), QStringLiteral("1|A-1"));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_REX WHERE RECH_ID = %1").arg(neu)), QStringLiteral("1"));
+  EXPECT_EQ(Positionen(10), QStringLiteral("11:1.1:10.00;"));
+}
+
+TEST_F(RechnungenEingabeTest, KopieDesselbenArtsHeisstKopieren) {
+  Kopf(10, 2, QStringLiteral("R-1"));
+  WennSichtbar(&d, [&] {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Rechnung kopieren ..."));
+    Abbrechen();
+  });
+  EXPECT_EQ(d.Kopie(10, 2), 0);
+  EXPECT_EQ(d.Kopie(999, 2), 0);
+  EXPECT_FALSE(d.Bearbeiten(999));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("1"));
+}
+
+TEST_F(RechnungenEingabeTest, AbbruchNachHinzufuegenUndLoeschenLaesstRexUnveraendert) {
+  Kopf(10, 2, QStringLiteral("R-1"));
+  Pos(11, 10, 1, 1);
+  Pos(12, 10, 1, 2);
+  Pos(13, 10, 1, 3);
+  const QString vorher = Positionen(10);
+  WennSichtbar(&d, [&] {
+    EXPECT_EQ(d.pc->currentIndex(), 1) << "a document with positions opens on them";
+    ASSERT_TRUE(d.mrex->Locate(QStringLiteral("ID"), {12}));
+    ui.boxAnswers.push_back(base::MsgResult::Yes);
+    QTest::mouseClick(d.bpx->ButtonDel(), Qt::LeftButton);
+    EXPECT_EQ(d.mrex->RecordCount(), 2);
+    EXPECT_EQ(d.dt->FieldByName(QStringLiteral("NETTO"))->AsCurrency(), base::Currency::FromCents(2000));
+    d.mrex->Append();
+    d.mrex->FieldByName(QStringLiteral("ARTIKEL_ID"))->SetAsInteger(cArtikel);
+    d.mrex->FieldByName(QStringLiteral("ID"))->SetAsInteger(0);
+    d.mrex->FieldByName(QStringLiteral("NETTO"))->SetAsCurrency(base::Currency::FromCents(700));
+    d.mrex->Post();
+    Abbrechen();
+  });
+  EXPECT_FALSE(d.Bearbeiten(10));
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(Positionen(10), vorher);
+  EXPECT_EQ(Wert(QStringLiteral("SELECT NETTO FROM RE_RECHNUNG WHERE ID = 10")), QString());
+  EXPECT_TRUE(Empfangen().empty());
+}
+
+TEST_F(RechnungenEingabeTest, DatenbankfehlerHaeltDenDialogOffenUndDerZweiteVersuchSpeichertEinmal) {
+  db.Exec(QStringLiteral("CREATE EXCEPTION TEST_REX_FEHLER 'Position abgelehnt'"));
+  db.Exec(QStringLiteral("CREATE TRIGGER TEST_REX_BI FOR RE_REX BEFORE INSERT AS BEGIN "
+                         "IF (EXISTS(SELECT 1 FROM RE_PAR WHERE NAME = 'TEST_FEHLER')) THEN "
+                         "EXCEPTION TEST_REX_FEHLER; END"));
+  Kopf(10, 2, QStringLiteral("R-1"));
+  Pos(11, 10, 1, 1);
+  db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME) VALUES (900, 'TEST_FEHLER')"));
+  WennSichtbar(&d, [&] {
+    KeysTippen(d.ed_RECHNR, QStringLiteral("R-2"));
+    Speichern(); // the positions are inserted as new rows: refused by the trigger
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Position abgelehnt"))) << ui.lastText().toStdString();
+    db.Exec(QStringLiteral("DELETE FROM RE_PAR WHERE NAME = 'TEST_FEHLER'"));
+    Speichern();
+  });
+  const int neu = d.Kopie(10, 2);
+  ASSERT_NE(neu, 0) << ui.lastText().toStdString();
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("2"));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_REX WHERE RECH_ID = %1").arg(neu)), QStringLiteral("1"));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT RECHNR FROM RE_RECHNUNG WHERE ID = %1").arg(neu)), QStringLiteral("R-2"));
+}
+
+} // namespace
+} // namespace quendrel::test
