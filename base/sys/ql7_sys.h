@@ -133,7 +133,8 @@ QString GetEigeneDateienUnterverzeichnis(const QString& unterverzeichnis);
 // The first of @qlx0000, @qlx0001, ... for which verzeichnis/<name><ext> does not exist (a dot
 // is put in front of ext when missing); the name without folder and extension.
 QString GetTempDateiname(const QString& verzeichnis, const QString& ext);
-// GetTempVerzeichnis + GetTempDateiname of it + ext (given with its dot); nothing is created.
+// GetTempVerzeichnis + GetTempDateiname of it + ext (given with its dot), created empty so that
+// no other process of the user takes the same name.
 QString GetTempDatei(const QString& ext);
 // `name` when verzeichnis/<name><ext> does not exist, else name + "_0001", "_0002", ... for the
 // first free one; the name part only.

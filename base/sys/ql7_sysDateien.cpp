@@ -167,7 +167,15 @@ QString GetTempDateiname(const QString& verzeichnis, const QString& ext) {
 
 QString GetTempDatei(const QString& ext) {
   const QString dir = GetTempVerzeichnis();
-  return dir + GetTempDateiname(dir, ext) + ext;
+  // The name is claimed by creating the file, so two programs of one user (two windows printing
+  // at once) never get the same file; a name taken in between is passed over.
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    const QString datei = dir + GetTempDateiname(dir, ext) + dotted(ext);
+    QFile f(datei);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+      return datei;
+  }
+  throw Exception(QStringLiteral("Im Verzeichnis %1 ist kein freier temporärer Dateiname mehr.").arg(dir));
 }
 
 QString EindeutigerDateiname(const QString& verzeichnis, const QString& name, const QString& ext) {

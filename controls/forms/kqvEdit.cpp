@@ -120,8 +120,10 @@ bool TkqvEdit::KeyAccepted(QChar key) const {
 
 void TkqvEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
-  // Keys without a character (arrows, Home, Delete) are the edit's own.
-  if (!typed.isEmpty()) {
+  // Keys without a character (arrows, Home, Delete) and key combinations with Ctrl or Alt
+  // (select all, copy, paste, undo) are the edit's own; pasted text is checked when it leaves.
+  const bool kombination = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (!typed.isEmpty() && !kombination) {
     for (QChar c : typed) {
       if (!KeyAccepted(c)) {
         base::Ui().Beep();

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -65,8 +66,45 @@ QToolButton* MakePanelButton(QWidget* parent, const QString& caption, const QStr
   return button;
 }
 
+namespace {
+
+// While the focus is inside a panel, the panel's own shortcuts come before those of its window:
+// in a dialog that saves on F2, F2 in the grid edits the row. Qt would otherwise find both and
+// trigger neither. An entry that is hidden or disabled leaves the key to the window.
+class PanelTastenVorrang : public QObject {
+public:
+  explicit PanelTastenVorrang(QWidget* panel) : QObject(panel), m_panel(panel) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != m_panel || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+      return false;
+    const QKeySequence taste(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (QAction* entry : m_panel->actions()) {
+      if (entry->shortcutContext() != Qt::WidgetWithChildrenShortcut || entry->shortcut() != taste ||
+          !entry->isEnabled() || !entry->isVisible())
+        continue;
+      if (event->type() == QEvent::ShortcutOverride)
+        event->accept(); // the key comes as a key press, to be handled below
+      else
+        entry->trigger();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QWidget* m_panel;
+};
+
+} // namespace
+
 QAction* AddPanelEntry(QWidget* panel, QMenu* popup, const QString& caption, const QString& shortCut,
                        std::function<void(QObject*)> onClick) {
+  if (!panel->property("PanelTastenVorrang").toBool()) {
+    panel->setProperty("PanelTastenVorrang", true);
+    panel->installEventFilter(new PanelTastenVorrang(panel));
+  }
   QAction* entry = popup->addAction(caption);
   entry->setShortcut(TextToShortCut(shortCut));
   entry->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -168,7 +168,13 @@ void Td_DruckText::RPBeforePrint() {
   SelectPrinter(DruckerName);
   TempDatei = base::GetTempDatei(QStringLiteral(".qlxReport"));
   RP.setOutputFile(TempDatei);
-  VorRPDruck(RP);
+  try {
+    VorRPDruck(RP);
+  } catch (...) {
+    // The stream file is claimed when its name is drawn; no job, no file.
+    QFile::remove(TempDatei);
+    throw;
+  }
 }
 
 void Td_DruckText::RPAfterPrint() {

@@ -1,8 +1,9 @@
 // Test entry point: an application object exists for every test (Qt Gui, or Qt Widgets when
 // built with QUENDREL_TEST_WIDGETS), running on the offscreen platform unless told otherwise.
-// Each test process keeps its settings and data files in a folder of its own (XDG_CONFIG_HOME and
-// XDG_DATA_HOME), removed at its end, so no test reads what another test or an earlier run saved,
-// and the user's own settings stay untouched. Child processes inherit the folder.
+// Each test process keeps its settings, data and temporary files in a folder of its own
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR), removed at its end, so no test reads what another
+// test or an earlier run saved, and the user's own settings stay untouched. Child processes
+// inherit the folder.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
     setenv("QUENDREL_TEST_ORDNER", ordner.constData(), 1);
     setenv("XDG_CONFIG_HOME", (ordner + "/config").constData(), 1);
     setenv("XDG_DATA_HOME", (ordner + "/data").constData(), 1);
+    // Temporary files too: names the program picks as "the first free one" are then never
+    // taken by a test running at the same time.
+    QDir().mkpath(QString::fromLocal8Bit(ordner + "/tmp"));
+    setenv("TMPDIR", (ordner + "/tmp").constData(), 1);
   }
   TestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

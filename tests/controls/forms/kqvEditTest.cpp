@@ -68,6 +68,20 @@ TEST(kqvEdit, RefusedKeyBeepsAndLeavesTheTextWhileBackspaceWorks) {
   EXPECT_EQ(ui.beeps, 2);
 }
 
+// Key combinations are the edit's own also in a number edit: Ctrl+A selects everything, so the
+// next digit replaces the text.
+TEST(kqvEdit, CtrlASelectsAllInANumberEdit) {
+  test::RecordingUi ui;
+  TkqvEdit ed;
+  ed.SetDataType(T::kqvdtInteger);
+  ed.setText(QStringLiteral("12"));
+  ed.setFocus();
+  QTest::keyClick(&ed, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&ed, QStringLiteral("8"));
+  EXPECT_EQ(ed.text(), QStringLiteral("8"));
+  EXPECT_EQ(ui.beeps, 0);
+}
+
 TEST(kqvEdit, ConversionsOfWrittenValues) {
   struct Case {
     const char* name;

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QDialog>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -197,6 +200,36 @@ TEST_F(CxPanelTest, EditOnAnEmptyListFiresNewByButtonAndKey) {
   QTest::keyClick(panel.GridView(), Qt::Key_Delete);
   QTest::mouseClick(panel.ButtonDel(), Qt::LeftButton);
   EXPECT_EQ(log, QStringList({"new", "new"}));
+}
+
+// In a dialog that saves on F2, F2 in the grid edits the row while the panel offers editing, and
+// saves the dialog when it does not; the two shortcuts never cancel each other out.
+TEST(CxPanelInDialog, F2InTheGridEditsTheRowAndElseReachesTheDialog) {
+  for (const bool mitBearbeiten : {true, false}) {
+    SCOPED_TRACE(mitBearbeiten);
+    test::TempDatabase db;
+    FbDataSet ds;
+    PrepareTableP(db, ds, 2);
+    QDialog dialog;
+    int gespeichert = 0;
+    auto* speichern = new QAction(&dialog);
+    speichern->setShortcut(QKeySequence(Qt::Key_F2));
+    dialog.addAction(speichern);
+    QObject::connect(speichern, &QAction::triggered, [&] { ++gespeichert; });
+    auto* panel = new TqlxBrowserCxPanel(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(panel);
+    panel->SetDataSource(&ds);
+    ds.Open();
+    int bearbeitet = 0;
+    if (mitBearbeiten)
+      panel->SetOnEditClick([&](QObject*) { ++bearbeitet; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    panel->GridView()->setFocus();
+    QTest::keyClick(panel->GridView(), Qt::Key_F2);
+    EXPECT_EQ(bearbeitet, mitBearbeiten ? 1 : 0);
+    EXPECT_EQ(gespeichert, mitBearbeiten ? 0 : 1);
+  }
 }
 
 TEST_F(CxPanelTest, ShortcutsAndButtonsFireTheirHandlersWithTheirSender) {
