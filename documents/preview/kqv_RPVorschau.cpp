@@ -168,6 +168,7 @@ void TVorschauDlg::Execute() {
   dlg.setZoom(m_zoomFactor == -1 ? 100 : m_zoomFactor);
   dlg.ZoomInc = m_zoomInc;
   dlg.setWindowTitle(Caption);
+  dlg.JobTitel = JobTitel;
   dlg.SeitenFrage = SeitenFrage;
 
   if (OnBeforePrint)
@@ -185,7 +186,7 @@ void TVorschauDlg::ExecuteDruck() {
   if (OnBeforePrint)
     OnBeforePrint(this);
   const PageStream stream = PageStream::load(FileName);
-  const QString titel = base::MakeDateiname(Caption);
+  const QString titel = JobTitel.isEmpty() ? base::MakeDateiname(Caption) : JobTitel;
   if (DruckAusgeben(stream, 1, stream.pageCount(), titel)) {
     if (OnAfterPrintJob)
       OnAfterPrintJob(this);
@@ -427,7 +428,7 @@ void TDruckVorschauDlg::Drucken() {
   if (SeitenFrage && !SeitenBereichFragen(von, bis))
     return;
   // The print job carries the window's caption, so the printer queue tells the documents apart.
-  const QString titel = base::MakeDateiname(windowTitle());
+  const QString titel = JobTitel.isEmpty() ? base::MakeDateiname(windowTitle()) : JobTitel;
   const int kopien = UpDown1->value();
   for (int i = 0; i < kopien; ++i) {
     if (!DruckAusgeben(m_stream, von, bis, titel)) {

@@ -74,6 +74,8 @@ public:
   bool SeitenFrage = true;                      // ask a page range before printing from the preview
   QString Caption = QStringLiteral("Vorschau"); // caption of the preview window
   QString FileName = QStringLiteral("DRUCK.TMP");
+  // The print job's title; empty: the caption made file-name safe.
+  QString JobTitel;
   TStreamMode StreamMode = TStreamMode::smMemory;
   int Copies = 1;                               // initial number of copies in the preview
 
@@ -113,6 +115,7 @@ public:
   bool Gedruckt = false;
   bool AutoZoom = false;
   bool SeitenFrage = true;
+  QString JobTitel; // the print job's title; empty: the caption made file-name safe
   int ZoomInc = 10;
   TVorschauDlgSaveEvent OnInitSaveDlg;
   TVorschauDlgEMailEvent OnInitEMail;

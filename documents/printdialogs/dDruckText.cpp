@@ -182,6 +182,7 @@ void Td_DruckText::RPAfterPrint() {
   Finally loeschen{[this] { QFile::remove(TempDatei); }};
   NachRPDruck(RP);
   VorschauDlg->FileName = TempDatei;
+  VorschauDlg->JobTitel = RP.title();
   const QScreen* screen = QGuiApplication::primaryScreen();
   VorschauDlg->setZoomFactor(RPZoomFaktor(RP, screen ? screen->geometry().height() : 0));
   switch (Modus) {

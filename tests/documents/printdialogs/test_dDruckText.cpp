@@ -323,6 +323,14 @@ TEST_F(DruckTextTest, JobTitleIsTheCaptionMadeFileNameSafe) {
   for (const Job& job : dlg.jobs)
     EXPECT_EQ(job.title, "Anschrift_drucken");
   EXPECT_EQ(dlg.JobTitel(), "Anschrift_drucken");
+
+  // The printer gets that title too, not the preview component's own caption.
+  DruckRecorder recorder;
+  dlg.setWindowTitle(QStringLiteral("Anschrift: drucken"));
+  dlg.ed_KopieAnz->setValue(1);
+  dlg.ax_Druck->trigger();
+  ASSERT_EQ(recorder.drucke.size(), 1u);
+  EXPECT_EQ(recorder.drucke[0].title, "Anschrift_drucken");
 }
 
 // Mode PDF converts each job's page stream into the PDF file.
