@@ -5,6 +5,7 @@
 #include "app/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/kqvEdit.h"
+#include "controls/forms/ql7_Groupbox.h"
 #include "controls/services/ql7_sysForms.h"
 
 #include "base/core/FormatSettings.h"
@@ -26,6 +27,8 @@
 #include <exception>
 
 namespace quendrel::app {
+
+using controls::Gruppe;
 
 using base::TField;
 
@@ -72,14 +75,6 @@ protected:
 private:
   controls::TkqvEdit* m_edit;
 };
-
-QGroupBox* Gruppe(QWidget* parent, const QString& name, const QString& caption, QWidget* inhalt) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(name);
-  auto* layout = new QVBoxLayout(box);
-  layout->addWidget(inhalt);
-  return box;
-}
 
 QRadioButton* Knopf(QButtonGroup* group, const QString& name, const QString& caption, int id) {
   auto* b = new QRadioButton(caption);

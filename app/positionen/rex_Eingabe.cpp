@@ -7,6 +7,7 @@
 #include "app/settings/dm_Par.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/kqvEdit.h"
+#include "controls/forms/ql7_Groupbox.h"
 #include "controls/grid/dcxStyle.h"
 #include "controls/services/ql7_sysForms.h"
 
@@ -34,6 +35,8 @@
 
 namespace quendrel::app {
 
+using controls::Gruppe;
+
 using base::Currency;
 using base::TDataSet;
 using base::TField;
@@ -41,14 +44,6 @@ using controls::TkqvEdit;
 using controls::TkqvEditDataTye;
 
 namespace {
-
-QGroupBox* Gruppe(QWidget* parent, const QString& name, const QString& caption, QWidget* inhalt) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(name);
-  auto* layout = new QVBoxLayout(box);
-  layout->addWidget(inhalt);
-  return box;
-}
 
 TkqvEdit* PreisEdit(const QString& name, TkqvEditDataTye typ) {
   auto* e = new TkqvEdit;

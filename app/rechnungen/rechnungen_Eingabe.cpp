@@ -13,6 +13,7 @@
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
+#include "controls/forms/ql7_Groupbox.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/keycombo/ql7_DBKeyComboBox.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
@@ -39,17 +40,14 @@
 
 namespace quendrel::app {
 
+using controls::Gruppe;
+
 using base::TField;
 
 namespace {
 
 enum { cSeiteKopf = 0, cSeitePositionen = 1, cSeiteFuss = 2 };
 
-QGroupBox* Gruppe(QWidget* parent, const QString& name, const QString& caption) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(name);
-  return box;
-}
 
 template <class T>
 T* Benannt(T* w, const QString& name) {

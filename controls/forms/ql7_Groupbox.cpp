@@ -1,9 +1,19 @@
 #include "controls/forms/ql7_Groupbox.h"
 
+#include <QVBoxLayout>
+
 #include <QCheckBox>
 #include <QEvent>
 
 namespace quendrel::controls {
+
+QGroupBox* Gruppe(QWidget* parent, const QString& name, const QString& caption, QWidget* inhalt) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(name);
+  if (inhalt)
+    (new QVBoxLayout(box))->addWidget(inhalt);
+  return box;
+}
 
 namespace {
 

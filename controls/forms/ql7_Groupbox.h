@@ -1,6 +1,7 @@
 #pragma once
 
-// A group box whose caption is a check box that enables or disables everything inside.
+// A group box whose caption is a check box that enables or disables everything inside, and the
+// plain captioned group box the dialogs build their forms from.
 
 #include "controls/forms/KqvForm.h"
 
@@ -9,6 +10,9 @@
 class QCheckBox;
 
 namespace quendrel::controls {
+
+// A group box named `name` with `caption` holding `inhalt` (when given) in a vertical layout.
+QGroupBox* Gruppe(QWidget* parent, const QString& name, const QString& caption, QWidget* inhalt = nullptr);
 
 class Tqlx_Groupbox : public QGroupBox {
   Q_OBJECT
