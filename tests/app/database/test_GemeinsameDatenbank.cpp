@@ -101,14 +101,7 @@ TEST(GemeinsameDatenbank, ZweiArbeitsplaetzeSehenEinanderAdressen) {
   ASSERT_TRUE(dir.isValid());
   const QString datenbank =
       s.dir + QStringLiteral("/quendrel_gemeinsam_%1.fdb").arg(QCoreApplication::applicationPid());
-  const QString conf = dir.filePath(QStringLiteral("quendrel.IBConf"));
-  {
-    QFile f(conf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("SERVER=" + s.server + "\r\nDATABASE=" + datenbank + "\r\nUSER_NAME=" + s.user + "\r\nPASSWORD=" +
-             s.password + "\r\n")
-                .toUtf8());
-  }
+  const QString conf = test::WriteServerConfigFile(s, dir.path(), datenbank);
 
   const auto starten = [&](QProcess& p, const char* rolle) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -69,6 +69,17 @@ ServerTestSettings ServerSettings() {
   return s;
 }
 
+QString WriteServerConfigFile(const ServerTestSettings& s, const QString& folder, const QString& database) {
+  const QString conf = folder + QStringLiteral("/quendrel.IBConf");
+  QFile f(conf);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("config file cannot be written");
+  f.write(("SERVER=" + s.server + "\r\nDATABASE=" + database + "\r\nUSER_NAME=" + s.user + "\r\nPASSWORD=" +
+           s.password + "\r\n")
+              .toUtf8());
+  return conf;
+}
+
 } // namespace quendrel::test
 
 // The Firebird client keeps its character-set converters (iconv) for the life of the process.

@@ -54,5 +54,8 @@ struct ServerTestSettings {
   bool available() const { return !server.isEmpty(); }
 };
 ServerTestSettings ServerSettings();
+// Writes `folder`/quendrel.IBConf naming `database` (a path as the server sees it) on the test
+// server with its user and password, as a workstation's config file does; returns its path.
+QString WriteServerConfigFile(const ServerTestSettings& s, const QString& folder, const QString& database);
 
 } // namespace quendrel::test
