@@ -61,7 +61,7 @@ int naechsterZaehler(FbQuery& qu, const QString& tabelle, const QString& spalte,
   FbReadScope lesen(transaktion(qu));
   QuExec(qu,
          QStringLiteral("SELECT MAX(X.") + SQLName(spalte) + QStringLiteral(") FROM ") + SQLName(tabelle) +
-             QStringLiteral(" X WHERE X.") + spalte + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\""),
+             QStringLiteral(" X WHERE X.") + SQLName(spalte) + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\""),
          {{"MUSTER", SQLLikeEscape(praefix) + QStringLiteral("____")}});
   const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();
   qu.Close();

@@ -10,20 +10,24 @@
 
 namespace quendrel::app {
 
+void FormDatenAnlegen(QObject* owner, base::FbTransaction*& tr, base::FbDataSet*& dt, base::FbQuery*& qu) {
+  base::FbConnection* db = &Datenbank().db();
+  tr = new base::FbTransaction(db, owner); // created inactive
+  tr->setObjectName(QStringLiteral("tr"));
+  dt = new base::FbDataSet(owner);
+  dt->setObjectName(QStringLiteral("dt"));
+  dt->SetConnection(db);
+  dt->SetTransaction(tr);
+  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
+  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
+  qu = new base::FbQuery(db, tr);
+}
+
 Td_FormFIB::Td_FormFIB(QWidget* parent) : controls::Td_FormF2(parent) {
   setObjectName(QStringLiteral("d_FormFIB"));
   setWindowTitle(QStringLiteral("d_FormFIB"));
 
-  base::FbConnection* db = &Datenbank().db();
-  Tr = new base::FbTransaction(db, this); // created inactive
-  Tr->setObjectName(QStringLiteral("tr"));
-  dt = new base::FbDataSet(this);
-  dt->setObjectName(QStringLiteral("dt"));
-  dt->SetConnection(db);
-  dt->SetTransaction(Tr);
-  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
-  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
-  qu = new base::FbQuery(db, Tr);
+  FormDatenAnlegen(this, Tr, dt, qu);
 
   connect(Tr, &base::FbTransaction::ended, this, [this](base::TransactionEnd how) { trAfterEnd(how); });
 }

@@ -18,6 +18,11 @@ class TField;
 
 namespace quendrel::app {
 
+// The transaction, data set and query a dialog over the main connection owns (the query is the
+// caller's to delete): the transaction inactive, the data set on it with the dialogs' date-time
+// display formats "dd.mm.yyyy HH:mm" and "HH:mm". Datenbank() must exist with its connection.
+void FormDatenAnlegen(QObject* owner, base::FbTransaction*& tr, base::FbDataSet*& dt, base::FbQuery*& qu);
+
 class Td_FormFIB : public controls::Td_FormF2 {
   Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "app/forms/dFormFIBSuche.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/forms/dFormFIB.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
@@ -17,16 +17,7 @@ Td_FormFIBSuche::Td_FormFIBSuche(QWidget* parent) : controls::Td_FormF2(parent) 
   setWindowTitle(QStringLiteral("d_FormFIBSuche"));
   ax_OK->setText(QStringLiteral("OK"));
 
-  base::FbConnection* db = &Datenbank().db();
-  Tr = new base::FbTransaction(db, this); // created inactive
-  Tr->setObjectName(QStringLiteral("tr"));
-  dt = new base::FbDataSet(this);
-  dt->setObjectName(QStringLiteral("dt"));
-  dt->SetConnection(db);
-  dt->SetTransaction(Tr);
-  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
-  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
-  qu = new base::FbQuery(db, Tr);
+  FormDatenAnlegen(this, Tr, dt, qu);
 
   bp = new controls::TqlxBrowserCxPanel(pa_Client);
   bp->setObjectName(QStringLiteral("bp"));

@@ -63,7 +63,6 @@ Tam_RechnungenEingabe::Tam_RechnungenEingabe(QWidget* parent) : Td_FormFIB(paren
   resize(860, 600);
 
   BelegKopfEinrichten(*dt);
-  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
   // A save waits for the lock of another workstation's save instead of failing at once.
   Tr->SetLockTimeout(10);
 
