@@ -23,14 +23,12 @@ using base::TDataSet;
 using base::TDataSetState;
 using namespace panel;
 
-TqlxBrowserCxPanel::TqlxBrowserCxPanel(QWidget* aOwner) : QFrame(aOwner) {
-  RegisterBrowserPanelKinds();
-  setFrameShape(QFrame::NoFrame);
+TqlxBrowserCxPanel::TqlxBrowserCxPanel(QWidget* aOwner) : TqlxBrowserPanelBase(aOwner) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  QHBoxLayout* topLayout = Common::BuildTop(*this, layout);
+  QHBoxLayout* topLayout = BuildTop(layout);
 
   FGF = new TqlxBrowserCxGridFrame(this);
   FGF->setObjectName(QStringLiteral("GF"));
@@ -48,63 +46,36 @@ TqlxBrowserCxPanel::TqlxBrowserCxPanel(QWidget* aOwner) : QFrame(aOwner) {
   };
   layout->addWidget(FGF, 1);
 
-  Common::BuildNavigator(*this, topLayout);
-  Common::BuildButtonBar(*this, layout);
-  Common::BuildPopup(*this);
+  BuildNavigator(topLayout);
+  BuildButtonBar(layout);
+  BuildPopup();
   FMenuXLS = AddPanelEntry(this, FPopup, QStringLiteral("Als XLS-Datei speichern (Angezeigte Daten)"), QString(),
                            [this](QObject* sender) { actionXLS(sender, UseXLSNativeFormat); });
   FMenuXLSNative = AddPanelEntry(this, FPopup, QStringLiteral("Als XLS-Datei speichern (Native Format)"), QString(),
                                  [this](QObject* sender) { actionXLS(sender, true); });
-  Common::AddAnzeigeEntry(*this);
+  AddAnzeigeEntry();
 
   SetPanelButtonVisible(false);
   applyModus();
 }
 
 TqlxBrowserCxPanel::~TqlxBrowserCxPanel() {
-  disconnect(FStateConnection);
+  DisconnectDataSource();
 }
-
-void TqlxBrowserCxPanel::contextMenuEvent(QContextMenuEvent* event) { Common::ContextMenu(*this, event); }
 
 // ---- mode, read-only, handlers
-
-void TqlxBrowserCxPanel::SetBrowserPanelModus(TqlxBrowserPanelModus value) {
-  FModus = value;
-  applyModus();
-}
 
 void TqlxBrowserCxPanel::applyModus() {
   TcxGridDBTableView* gv = FGF->gv;
   gv->setSelectionMode(IsMultiModus(FModus) ? QAbstractItemView::ExtendedSelection
                                              : QAbstractItemView::SingleSelection);
   cxGridSetViewOptions(gv, IsRowModus(FModus) ? true : FReadOnly);
-  Common::ShowByModus(*this);
+  ShowByModus();
 }
 
 void TqlxBrowserCxPanel::SetqlxReadOnly(bool value) {
-  Common::SetReadOnly(*this, value);
+  TqlxBrowserPanelBase::SetqlxReadOnly(value);
   FGF->SetColumnsReadOnly(IsRowModus(FModus) ? true : FReadOnly);
-}
-
-void TqlxBrowserCxPanel::SetOnNewClick(TNotifyEvent value) {
-  FNew.handler = std::move(value);
-  FNew.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserCxPanel::SetOnEditClick(TNotifyEvent value) {
-  FEdit.handler = std::move(value);
-  FEdit.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserCxPanel::SetOnDeleteClick(TNotifyEvent value) {
-  FDel.handler = std::move(value);
-  FDel.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserCxPanel::SetOnAnzeigeClick(TNotifyEvent value) {
-  FAnz.handler = std::move(value);
-  FAnz.SetVisible(bool(FAnz.handler));
 }
 
 void TqlxBrowserCxPanel::SetOnXLSClick(TNotifyEvent value) {
@@ -125,12 +96,9 @@ void TqlxBrowserCxPanel::SetOnDblClick(TNotifyEvent value) {
 
 // ---- captions, colours, bars
 
-QString TqlxBrowserCxPanel::Caption() const { return FLabelTop->text(); }
-void TqlxBrowserCxPanel::SetCaption(const QString& value) { FLabelTop->setText(value); }
-
 void TqlxBrowserCxPanel::SetColorGrid(TColor value) {
   FColorGrid = value;
-  Common::SetColorGrid(FGF->gv, value);
+  SetViewColor(FGF->gv, value);
 }
 
 namespace {
@@ -150,46 +118,22 @@ void TqlxBrowserCxPanel::SetColorReadOnly(TColor value) {
   FGF->gv->viewport()->update();
 }
 
-void TqlxBrowserCxPanel::SetFlat(bool value) { Common::SetFlat(*this, value); }
+// ---- focus
 
-bool TqlxBrowserCxPanel::PanelButtonVisible() const { return !FPanelButton->isHidden(); }
-void TqlxBrowserCxPanel::SetPanelButtonVisible(bool value) { Common::SetPanelButtonVisible(*this, value); }
-bool TqlxBrowserCxPanel::PanelTopVisible() const { return !FPanelTop->isHidden(); }
-void TqlxBrowserCxPanel::SetPanelTopVisible(bool value) { FPanelTop->setVisible(value); }
-
-// ---- popup, navigator, focus
-
-void TqlxBrowserCxPanel::PUClear() { Common::PUClear(*this); }
-
-QAction* TqlxBrowserCxPanel::AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick) {
-  return Common::AddMenuItem(*this, aCaption, aShortCut, std::move(aOnClick));
-}
-
-void TqlxBrowserCxPanel::AddMenuItem(QAction* aAction) { Common::AddMenuItem(*this, aAction); }
-void TqlxBrowserCxPanel::AddMenuStrich() { FPopup->addSeparator(); }
-void TqlxBrowserCxPanel::SetNavigator(bool mitEditButtons) { Common::SetNavigator(*this, mitEditButtons); }
-void TqlxBrowserCxPanel::qlxTransactionComplete() { Common::TransactionComplete(*this); }
 void TqlxBrowserCxPanel::SetFocus() { FGF->SetFocus(); }
 
 // ---- data source and columns
 
 void TqlxBrowserCxPanel::SetDataSource(TDataSet* value) {
-  // One connection at most, made with the panel as context: assigning the same data set again
-  // does not listen twice, and no state change reaches a destroyed panel or one that let the
-  // data set go. Other listeners of the data set have connections of their own.
-  disconnect(FStateConnection);
-  FDataSource = value;
+  ConnectDataSource(value, [this] { stateChanged(); });
   FGF->SetqlxDataSource(value);
   FNavigator->SetDataSource(value);
   // The frame builds the columns of an open data set at once; a closed one gets them when it opens.
   FRebuild = !value || !value->Active();
-  if (value)
-    FStateConnection = connect(value, &TDataSet::stateChanged, this, &TqlxBrowserCxPanel::stateChanged);
 }
 
 void TqlxBrowserCxPanel::stateChanged() {
   const TDataSetState state = FDataSource ? FDataSource->State() : TDataSetState::dsInactive;
-  Common::UpdateSaveCancel(*this);
   if (state == TDataSetState::dsInactive) {
     FRebuild = true;
   } else if (state == TDataSetState::dsBrowse && FRebuild) {

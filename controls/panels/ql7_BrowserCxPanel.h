@@ -48,84 +48,30 @@ using TqlxGetContentStyleEvent =
     std::function<void(QObject* sender, int aRecord, TcxGridDBColumn* aItem, TcxStyle*& aStyle)>;
 using TOnSuchStringChanged = std::function<void(const QString& aSuchstring)>;
 
-class TqlxBrowserCxPanel : public QFrame {
+class TqlxBrowserCxPanel : public TqlxBrowserPanelBase {
   Q_OBJECT
 public:
   explicit TqlxBrowserCxPanel(QWidget* aOwner = nullptr);
   ~TqlxBrowserCxPanel() override;
 
-  // Parts, owned by the panel.
-  QFrame* PanelTop() const { return FPanelTop; }
-  QLabel* LabelTop() const { return FLabelTop; }
-  TqlxNavigator* Navigator() const { return FNavigator; }
   TqlxBrowserCxGridFrame* GF() const { return FGF; }
   TcxGridDBTableView* GridView() const { return FGF->gv; }
   TcxGridDBTableView* GridDBTableView() const { return FGF->gv; }
-  QFrame* PanelButton() const { return FPanelButton; }
-  QToolButton* ButtonNew() const { return FNew.button; }
-  QToolButton* ButtonEdit() const { return FEdit.button; }
-  QToolButton* ButtonDel() const { return FDel.button; }
-  QToolButton* ButtonOK() const { return FButtonOK; }
-  QToolButton* ButtonCancel() const { return FButtonCancel; }
-  QMenu* Popup() const { return FPopup; }
-  // The built-in popup entries; null after PUClear.
-  QAction* MenuNew() const { return FNew.entry; }
-  QAction* MenuDel() const { return FDel.entry; }
-  QAction* MenuEdit() const { return FEdit.entry; }
   QAction* MenuXLS() const { return FMenuXLS; }
   QAction* MenuXLSNative() const { return FMenuXLSNative; }
-  QAction* MenuAnzeige() const { return FAnz.entry; }
-
-  TqlxBrowserPanelModus BrowserPanelModus() const { return FModus; }
-  void SetBrowserPanelModus(TqlxBrowserPanelModus value);
-
-  // Kept for form files; the panel does not use them.
-  Qt::Alignment ButtonAlignment = Qt::AlignLeft;
-  base::TColor ColorSelected = base::clWhite;
-  TqlxGetColorEvent OnGetColor;
-  TqlxGetColorDataColEvent OnGetColorDataCol;
-
-  QString Caption() const;
-  void SetCaption(const QString& value);
-  QString PanelTopCaption() const { return Caption(); }
-  void SetPanelTopCaption(const QString& value) { SetCaption(value); }
 
   // Background of the grid frame; colours of the frame's normal and read-only styles.
-  base::TColor ColorGrid() const { return FColorGrid; }
   void SetColorGrid(base::TColor value);
   base::TColor ColorNormal() const;
   void SetColorNormal(base::TColor value);
   base::TColor ColorReadOnly() const;
   void SetColorReadOnly(base::TColor value);
 
-  // The data set of the grid and the navigator (not owned; let go when destroyed).
-  base::TDataSet* DataSource() const { return FDataSource.data(); }
   void SetDataSource(base::TDataSet* value);
 
-  bool Flat() const { return FFlat; }
-  void SetFlat(bool value);
+  // Also makes the columns read-only outside the row modes.
+  void SetqlxReadOnly(bool value) override;
 
-  // Shows or hides the button bar; also gives the navigator its browse buttons (SetNavigator(false)).
-  bool PanelButtonVisible() const;
-  void SetPanelButtonVisible(bool value);
-  bool PanelTopVisible() const;
-  void SetPanelTopVisible(bool value);
-
-  bool qlxAutoRefresh = true;
-  // Whether the grid takes the focus back after Edit.
-  bool qlxOwnerVisible = true;
-  bool qlxReadOnly() const { return FReadOnly; }
-  void SetqlxReadOnly(bool value);
-
-  // Handlers whose assignment shows or hides their button and popup entry.
-  const TNotifyEvent& OnNewClick() const { return FNew.handler; }
-  void SetOnNewClick(TNotifyEvent value);
-  const TNotifyEvent& OnEditClick() const { return FEdit.handler; }
-  void SetOnEditClick(TNotifyEvent value);
-  const TNotifyEvent& OnDeleteClick() const { return FDel.handler; }
-  void SetOnDeleteClick(TNotifyEvent value);
-  const TNotifyEvent& OnAnzeigeClick() const { return FAnz.handler; }
-  void SetOnAnzeigeClick(TNotifyEvent value);
   // Replaces both spreadsheet exports; shows or hides the displayed-data entry.
   const TNotifyEvent& OnXLSClick() const { return FOnXLSClick; }
   void SetOnXLSClick(TNotifyEvent value);
@@ -135,38 +81,9 @@ public:
   const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
   void SetOnDblClick(TNotifyEvent value);
 
-  // Fired by Save and Cancel; the sender is the button.
-  TNotifyEvent OnOKClick;
-  TNotifyEvent OnCancelClick;
   // Fired with the panel as sender after the columns were rebuilt from the data set's fields.
   TNotifyEvent OnAfterCreateAllItems;
   TqlxGetContentStyleEvent OnGetContentStyle;
-
-  // Enabled and visible flags of the actions. Writing stores value-and-handler-assigned and gives
-  // it to the button and the popup entry ("Anzeige" has no button).
-  bool New_Enabled() const { return FNew.enabled; }
-  void SetNew_Enabled(bool value) { FNew.SetEnabledIfHandled(value); }
-  bool Edit_Enabled() const { return FEdit.enabled; }
-  void SetEdit_Enabled(bool value) { FEdit.SetEnabledIfHandled(value); }
-  bool Del_Enabled() const { return FDel.enabled; }
-  void SetDel_Enabled(bool value) { FDel.SetEnabledIfHandled(value); }
-  bool Anz_Enabled() const { return FAnz.enabled; }
-  void SetAnz_Enabled(bool value) { FAnz.SetEnabledIfHandled(value); }
-  bool New_Visible() const { return FNew.visible; }
-  void SetNew_Visible(bool value) { FNew.SetVisibleIfHandled(value); }
-  bool Edit_Visible() const { return FEdit.visible; }
-  void SetEdit_Visible(bool value) { FEdit.SetVisibleIfHandled(value); }
-  bool Del_Visible() const { return FDel.visible; }
-  void SetDel_Visible(bool value) { FDel.SetVisibleIfHandled(value); }
-  bool Anz_Visible() const { return FAnz.visible; }
-  void SetAnz_Visible(bool value) { FAnz.SetVisibleIfHandled(value); }
-  // Button captions; writing sets the popup entry's caption too.
-  QString New_Caption() const { return FNew.Caption(); }
-  void SetNew_Caption(const QString& value) { FNew.SetCaption(value); }
-  QString Edit_Caption() const { return FEdit.Caption(); }
-  void SetEdit_Caption(const QString& value) { FEdit.SetCaption(value); }
-  QString Del_Caption() const { return FDel.Caption(); }
-  void SetDel_Caption(const QString& value) { FDel.SetCaption(value); }
 
   // The name every spreadsheet export starts from (empty: the grid frame's proposal).
   QString DefaultXLSDateiname;
@@ -175,21 +92,8 @@ public:
   // when OnXLSClick took the export's place).
   bool ExportToExcelDefault();
 
-  // Removes every popup entry, the built-in ones included; later changes reach only the buttons.
-  void PUClear();
-  // Appends an entry with the caption, the shortcut read by TextToShortCut (empty: none) and the
-  // handler (sender: the entry); its shortcut acts while the focus is in the panel.
-  QAction* AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick);
-  // Appends an entry bound to the action (not owned).
-  void AddMenuItem(QAction* aAction);
-  void AddMenuStrich();
-  // With edit buttons the navigator shows first, prior, next, last, insert, delete, post, cancel
-  // and refresh; without, first, prior, next, last and refresh.
-  void SetNavigator(bool mitEditButtons);
-  // Disables Save and Cancel (they stay enabled after an edit in the transaction modes).
-  void qlxTransactionComplete();
   // Focuses the grid frame.
-  void SetFocus();
+  void SetFocus() override;
 
   TcxStyle* GetcxStyle_Normal() { return &FGF->cxStyle_Normal; }
   TcxStyle* GetcxStyle_Minus() { return &FGF->cxStyle_Minus; }
@@ -255,44 +159,24 @@ public:
   bool ExportToCSVSilent(const QString& dn) { return FGF->ExportToCSVSilent(dn); }
 
 protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  void applyModus() override;
+  // Refreshes a data set WITH master after an action (the plain-table panel: one without).
+  void autoRefresh() override;
 
 private:
-  using Common = TqlxBrowserPanelCommon<TqlxBrowserCxPanel>;
-  friend Common;
-  void applyModus();
   void stateChanged();
-  // Refreshes a data set WITH master after an action (the plain-table panel: one without).
-  void autoRefresh();
   bool exportXLS(bool native);
   // The spreadsheet exports: the owner's OnXLSClick in their place when assigned.
   void actionXLS(QObject* sender, bool native);
 
-  QFrame* FPanelTop;
-  QLabel* FLabelTop;
-  TqlxNavigator* FNavigator;
   TqlxBrowserCxGridFrame* FGF;
-  QFrame* FPanelButton;
-  QFrame* FPanelButtonRight;
-  QToolButton* FButtonOK;
-  QToolButton* FButtonCancel;
-  QMenu* FPopup;
   QPointer<QAction> FMenuXLS;
   QPointer<QAction> FMenuXLSNative;
-  TqlxPanelAction FNew, FEdit, FDel, FAnz;
 
-  TqlxBrowserPanelModus FModus = TqlxBrowserPanelModus::bp_RowSelect;
-  bool FReadOnly = false;
-  bool FFlat = false;
   bool FRebuild = false;
-  base::TColor FColorGrid = base::clWindow;
   TNotifyEvent FOnXLSClick, FOnRefreshClick, FOnDblClick;
 
-  QPointer<base::TDataSet> FDataSource;
-  QMetaObject::Connection FStateConnection;
   std::map<base::TColor, std::unique_ptr<TcxStyle>> FColumnStyles;
-
-  friend class TqlxBrowserCxPanelEx;
 };
 
 class TqlxBrowserCxPanelEx : public TqlxBrowserCxPanel {

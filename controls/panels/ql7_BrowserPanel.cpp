@@ -84,16 +84,13 @@ private:
   TqlxBrowserPanel* m_panel;
 };
 
-TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : QFrame(aOwner) {
-  // The settings row for the panels' grid layout, also when no other panel kind was built before.
-  RegisterBrowserPanelKinds();
-  setFrameShape(QFrame::NoFrame);
+TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : TqlxBrowserPanelBase(aOwner) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  QHBoxLayout* topLayout = Common::BuildTop(*this, layout);
-  Common::BuildNavigator(*this, topLayout);
+  QHBoxLayout* topLayout = BuildTop(layout);
+  BuildNavigator(topLayout);
   FNavigator->OnRefreshClick = [this](QObject* sender) {
     if (OnRefreshClick)
       OnRefreshClick(sender);
@@ -112,19 +109,17 @@ TqlxBrowserPanel::TqlxBrowserPanel(QWidget* aOwner) : QFrame(aOwner) {
   connect(FModel, &QAbstractItemModel::modelReset, this, &TqlxBrowserPanel::reapplyColumnSettings);
   layout->addWidget(FGrid, 1);
 
-  Common::BuildButtonBar(*this, layout);
-  Common::BuildPopup(*this);
-  Common::AddAnzeigeEntry(*this);
+  BuildButtonBar(layout);
+  BuildPopup();
+  AddAnzeigeEntry();
 
   SetPanelButtonVisible(false);
   applyModus();
 }
 
 TqlxBrowserPanel::~TqlxBrowserPanel() {
-  disconnect(FStateConnection);
+  DisconnectDataSource();
 }
-
-void TqlxBrowserPanel::contextMenuEvent(QContextMenuEvent* event) { Common::ContextMenu(*this, event); }
 
 bool TqlxBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FGrid && event->type() == QEvent::KeyPress) {
@@ -152,12 +147,7 @@ void TqlxBrowserPanel::gridEnter() {
   RunPanelHandler([ds] { ds->Post(); });
 }
 
-// ---- mode, read-only, handlers
-
-void TqlxBrowserPanel::SetBrowserPanelModus(TqlxBrowserPanelModus value) {
-  FModus = value;
-  applyModus();
-}
+// ---- mode, colours, focus
 
 void TqlxBrowserPanel::applyGridOptions() {
   FGrid->setSelectionMode(IsMultiModus(FModus) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
@@ -177,73 +167,22 @@ void TqlxBrowserPanel::applyGridOptions() {
 
 void TqlxBrowserPanel::applyModus() {
   applyGridOptions();
-  Common::ShowByModus(*this);
+  ShowByModus();
 }
-
-void TqlxBrowserPanel::SetqlxReadOnly(bool value) { Common::SetReadOnly(*this, value); }
-
-void TqlxBrowserPanel::SetOnNewClick(TNotifyEvent value) {
-  FNew.handler = std::move(value);
-  FNew.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserPanel::SetOnEditClick(TNotifyEvent value) {
-  FEdit.handler = std::move(value);
-  FEdit.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserPanel::SetOnDeleteClick(TNotifyEvent value) {
-  FDel.handler = std::move(value);
-  FDel.ShowForHandler(FReadOnly);
-}
-
-void TqlxBrowserPanel::SetOnAnzeigeClick(TNotifyEvent value) {
-  FAnz.handler = std::move(value);
-  FAnz.SetVisible(bool(FAnz.handler));
-}
-
-// ---- captions, colours, bars
-
-QString TqlxBrowserPanel::Caption() const { return FLabelTop->text(); }
-void TqlxBrowserPanel::SetCaption(const QString& value) { FLabelTop->setText(value); }
 
 void TqlxBrowserPanel::SetColorGrid(TColor value) {
   FColorGrid = value;
-  Common::SetColorGrid(FGrid, value);
+  SetViewColor(FGrid, value);
 }
 
-void TqlxBrowserPanel::SetFlat(bool value) { Common::SetFlat(*this, value); }
-
-bool TqlxBrowserPanel::PanelButtonVisible() const { return !FPanelButton->isHidden(); }
-void TqlxBrowserPanel::SetPanelButtonVisible(bool value) { Common::SetPanelButtonVisible(*this, value); }
-bool TqlxBrowserPanel::PanelTopVisible() const { return !FPanelTop->isHidden(); }
-void TqlxBrowserPanel::SetPanelTopVisible(bool value) { FPanelTop->setVisible(value); }
-
-// ---- popup, navigator, focus
-
-void TqlxBrowserPanel::PUClear() { Common::PUClear(*this); }
-
-QAction* TqlxBrowserPanel::AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick) {
-  return Common::AddMenuItem(*this, aCaption, aShortCut, std::move(aOnClick));
-}
-
-void TqlxBrowserPanel::AddMenuItem(QAction* aAction) { Common::AddMenuItem(*this, aAction); }
-void TqlxBrowserPanel::AddMenuStrich() { FPopup->addSeparator(); }
-void TqlxBrowserPanel::SetNavigator(bool mitEditButtons) { Common::SetNavigator(*this, mitEditButtons); }
-void TqlxBrowserPanel::qlxTransactionComplete() { Common::TransactionComplete(*this); }
 void TqlxBrowserPanel::SetFocus() { FGrid->setFocus(); }
 
 // ---- data source
 
 void TqlxBrowserPanel::SetDataSource(TDataSet* value) {
-  // One connection at most: assigning the same data set again does not listen twice, and the
-  // connection ends with the panel or the data set.
-  disconnect(FStateConnection);
-  FDataSource = value;
+  ConnectDataSource(value, {});
   FModel->SetDataSet(value);
   FNavigator->SetDataSource(value);
-  if (value)
-    FStateConnection = connect(value, &TDataSet::stateChanged, this, [this] { Common::UpdateSaveCancel(*this); });
 }
 
 // ---- actions

@@ -124,235 +124,277 @@ void RunPanelHandler(const std::function<void()>& handler) {
   }
 }
 
-// ---- what both panels do alike
+// ---- what both panels have alike
 
-template <class Panel>
-QHBoxLayout* TqlxBrowserPanelCommon<Panel>::BuildTop(Panel& p, QVBoxLayout* layout) {
+TqlxBrowserPanelBase::TqlxBrowserPanelBase(QWidget* aOwner) : QFrame(aOwner) {
+  // The settings row for the panels' grid layout, also when no other panel kind was built before.
+  RegisterBrowserPanelKinds();
+  setFrameShape(QFrame::NoFrame);
+}
+
+TqlxBrowserPanelBase::~TqlxBrowserPanelBase() {
+  disconnect(FStateConnection);
+}
+
+QHBoxLayout* TqlxBrowserPanelBase::BuildTop(QVBoxLayout* layout) {
   using namespace panel;
-  p.FPanelTop = new QFrame(&p);
-  p.FPanelTop->setObjectName(QStringLiteral("PanelTop"));
-  p.FPanelTop->setFixedHeight(BarHeight);
-  auto* topLayout = new QHBoxLayout(p.FPanelTop);
+  FPanelTop = new QFrame(this);
+  FPanelTop->setObjectName(QStringLiteral("PanelTop"));
+  FPanelTop->setFixedHeight(BarHeight);
+  auto* topLayout = new QHBoxLayout(FPanelTop);
   topLayout->setContentsMargins(4, 0, 0, 0);
   topLayout->setSpacing(0);
-  p.FLabelTop = new QLabel(p.FPanelTop);
-  p.FLabelTop->setObjectName(QStringLiteral("LabelTop"));
-  topLayout->addWidget(p.FLabelTop);
+  FLabelTop = new QLabel(FPanelTop);
+  FLabelTop->setObjectName(QStringLiteral("LabelTop"));
+  topLayout->addWidget(FLabelTop);
   topLayout->addStretch(1);
-  layout->addWidget(p.FPanelTop);
+  layout->addWidget(FPanelTop);
   return topLayout;
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::BuildNavigator(Panel& p, QHBoxLayout* topLayout) {
-  p.FNavigator = new TqlxNavigator(p.FPanelTop);
-  p.FNavigator->setObjectName(QStringLiteral("Navigator"));
-  p.FNavigator->SetEditButtonsVisible(false);
-  p.FNavigator->SetRefreshButtonVisible(true);
-  p.FNavigator->SetFlat(p.FFlat);
-  topLayout->addWidget(p.FNavigator);
+void TqlxBrowserPanelBase::BuildNavigator(QHBoxLayout* topLayout) {
+  FNavigator = new TqlxNavigator(FPanelTop);
+  FNavigator->setObjectName(QStringLiteral("Navigator"));
+  FNavigator->SetEditButtonsVisible(false);
+  FNavigator->SetRefreshButtonVisible(true);
+  FNavigator->SetFlat(FFlat);
+  topLayout->addWidget(FNavigator);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::BuildButtonBar(Panel& p, QVBoxLayout* layout) {
+void TqlxBrowserPanelBase::BuildButtonBar(QVBoxLayout* layout) {
   using namespace panel;
-  p.FPanelButton = new QFrame(&p);
-  p.FPanelButton->setObjectName(QStringLiteral("PanelButton"));
-  p.FPanelButton->setFixedHeight(BarHeight);
-  auto* buttonLayout = new QHBoxLayout(p.FPanelButton);
+  FPanelButton = new QFrame(this);
+  FPanelButton->setObjectName(QStringLiteral("PanelButton"));
+  FPanelButton->setFixedHeight(BarHeight);
+  auto* buttonLayout = new QHBoxLayout(FPanelButton);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   buttonLayout->addStretch(1);
-  p.FPanelButtonRight = new QFrame(p.FPanelButton);
-  p.FPanelButtonRight->setObjectName(QStringLiteral("PanelButtonRight"));
-  p.FPanelButtonRight->setFixedSize(RightPartWidth, BarHeight);
-  buttonLayout->addWidget(p.FPanelButtonRight);
-  layout->addWidget(p.FPanelButton);
+  FPanelButtonRight = new QFrame(FPanelButton);
+  FPanelButtonRight->setObjectName(QStringLiteral("PanelButtonRight"));
+  FPanelButtonRight->setFixedSize(RightPartWidth, BarHeight);
+  buttonLayout->addWidget(FPanelButtonRight);
+  layout->addWidget(FPanelButton);
 
-  Panel* self = &p;
-  auto button = [self](QWidget* parent, const QString& caption, const QString& hint, int x,
+  auto button = [this](QWidget* parent, const QString& caption, const QString& hint, int x,
                        std::function<void(QObject*)> onClick) {
     QToolButton* b = MakePanelButton(parent, caption, hint, x, std::move(onClick));
-    b->setAutoRaise(self->FFlat);
+    b->setAutoRaise(FFlat);
     return b;
   };
-  p.FNew.button = button(p.FPanelButton, QStringLiteral("Neu..."), QStringLiteral("Neuen Eintrag anlegen"), 0,
-                         [self](QObject* s) { New(*self, s); });
-  p.FEdit.button = button(p.FPanelButton, QStringLiteral("Bearbeiten..."),
-                          QStringLiteral("Angezeigten Eintrag bearbeiten"), 1, [self](QObject* s) { Edit(*self, s); });
-  p.FDel.button = button(p.FPanelButton, QStringLiteral("Löschen"), QStringLiteral("Angezeigten Eintrag löschen"), 2,
-                         [self](QObject* s) { Delete(*self, s); });
-  p.FButtonOK = button(p.FPanelButtonRight, QStringLiteral("Speichern"), QStringLiteral("Geänderten Eintrag speichern"),
-                       0, [self](QObject* s) {
-                         if (self->OnOKClick)
-                           self->OnOKClick(s);
-                       });
-  p.FButtonCancel = button(p.FPanelButtonRight, QStringLiteral("Abbruch"), QStringLiteral("Änderung verwerfen"), 1,
-                           [self](QObject* s) {
-                             if (self->OnCancelClick)
-                               self->OnCancelClick(s);
-                           });
-  p.FButtonOK->setEnabled(false);
-  p.FButtonCancel->setEnabled(false);
+  FNew.button = button(FPanelButton, QStringLiteral("Neu..."), QStringLiteral("Neuen Eintrag anlegen"), 0,
+                       [this](QObject* s) { New(s); });
+  FEdit.button = button(FPanelButton, QStringLiteral("Bearbeiten..."),
+                        QStringLiteral("Angezeigten Eintrag bearbeiten"), 1, [this](QObject* s) { Edit(s); });
+  FDel.button = button(FPanelButton, QStringLiteral("Löschen"), QStringLiteral("Angezeigten Eintrag löschen"), 2,
+                       [this](QObject* s) { Delete(s); });
+  FButtonOK = button(FPanelButtonRight, QStringLiteral("Speichern"), QStringLiteral("Geänderten Eintrag speichern"),
+                     0, [this](QObject* s) {
+                       if (OnOKClick)
+                         OnOKClick(s);
+                     });
+  FButtonCancel = button(FPanelButtonRight, QStringLiteral("Abbruch"), QStringLiteral("Änderung verwerfen"), 1,
+                         [this](QObject* s) {
+                           if (OnCancelClick)
+                             OnCancelClick(s);
+                         });
+  FButtonOK->setEnabled(false);
+  FButtonCancel->setEnabled(false);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::BuildPopup(Panel& p) {
-  p.FPopup = new QMenu(&p);
-  p.FPopup->setObjectName(QStringLiteral("Popup"));
-  Panel* self = &p;
-  p.FNew.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"),
-                               [self](QObject* s) { New(*self, s); });
-  p.FDel.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Eintrag löschen"), QStringLiteral("Entf"),
-                               [self](QObject* s) { Delete(*self, s); });
-  p.FEdit.entry = AddPanelEntry(&p, p.FPopup, QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"),
-                                [self](QObject* s) { Edit(*self, s); });
+void TqlxBrowserPanelBase::BuildPopup() {
+  FPopup = new QMenu(this);
+  FPopup->setObjectName(QStringLiteral("Popup"));
+  FNew.entry = AddPanelEntry(this, FPopup, QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"),
+                             [this](QObject* s) { New(s); });
+  FDel.entry = AddPanelEntry(this, FPopup, QStringLiteral("Eintrag löschen"), QStringLiteral("Entf"),
+                             [this](QObject* s) { Delete(s); });
+  FEdit.entry = AddPanelEntry(this, FPopup, QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"),
+                              [this](QObject* s) { Edit(s); });
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::AddAnzeigeEntry(Panel& p) {
-  Panel* self = &p;
-  p.FAnz.entry =
-      AddPanelEntry(&p, p.FPopup, QStringLiteral("Anzeige"), QString(), [self](QObject* s) { Anzeige(*self, s); });
-  p.FAnz.SetVisible(false);
+void TqlxBrowserPanelBase::AddAnzeigeEntry() {
+  FAnz.entry = AddPanelEntry(this, FPopup, QStringLiteral("Anzeige"), QString(), [this](QObject* s) { Anzeige(s); });
+  FAnz.SetVisible(false);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::ShowByModus(Panel& p) {
-  if (IsRowModus(p.FModus)) {
-    p.FPanelButtonRight->setVisible(false);
-    for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
-      a->ShowForHandler(p.FReadOnly);
+void TqlxBrowserPanelBase::ShowByModus() {
+  if (IsRowModus(FModus)) {
+    FPanelButtonRight->setVisible(false);
+    for (TqlxPanelAction* a : {&FNew, &FEdit, &FDel})
+      a->ShowForHandler(FReadOnly);
   } else {
-    p.FPanelButtonRight->setVisible(!p.FReadOnly);
-    for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
+    FPanelButtonRight->setVisible(!FReadOnly);
+    for (TqlxPanelAction* a : {&FNew, &FEdit, &FDel})
       a->SetVisible(false);
   }
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::SetReadOnly(Panel& p, bool value) {
-  p.FReadOnly = value;
-  for (TqlxPanelAction* a : {&p.FNew, &p.FEdit, &p.FDel})
-    a->ShowForHandler(p.FReadOnly);
-  for (QAction* entry : p.FPopup->actions())
+// ---- mode, read-only, handlers
+
+void TqlxBrowserPanelBase::SetBrowserPanelModus(TqlxBrowserPanelModus value) {
+  FModus = value;
+  applyModus();
+}
+
+void TqlxBrowserPanelBase::SetqlxReadOnly(bool value) {
+  FReadOnly = value;
+  for (TqlxPanelAction* a : {&FNew, &FEdit, &FDel})
+    a->ShowForHandler(FReadOnly);
+  for (QAction* entry : FPopup->actions())
     if (Tag(entry) == panel::TagNurSchreibbar)
-      entry->setVisible(!p.FReadOnly);
-  p.applyModus();
+      entry->setVisible(!FReadOnly);
+  applyModus();
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::SetFlat(Panel& p, bool value) {
-  p.FFlat = value;
-  for (QToolButton* b : {p.FNew.button, p.FEdit.button, p.FDel.button, p.FButtonOK, p.FButtonCancel})
+void TqlxBrowserPanelBase::SetOnNewClick(TNotifyEvent value) {
+  FNew.handler = std::move(value);
+  FNew.ShowForHandler(FReadOnly);
+}
+
+void TqlxBrowserPanelBase::SetOnEditClick(TNotifyEvent value) {
+  FEdit.handler = std::move(value);
+  FEdit.ShowForHandler(FReadOnly);
+}
+
+void TqlxBrowserPanelBase::SetOnDeleteClick(TNotifyEvent value) {
+  FDel.handler = std::move(value);
+  FDel.ShowForHandler(FReadOnly);
+}
+
+void TqlxBrowserPanelBase::SetOnAnzeigeClick(TNotifyEvent value) {
+  FAnz.handler = std::move(value);
+  FAnz.SetVisible(bool(FAnz.handler));
+}
+
+// ---- captions, colours, bars
+
+QString TqlxBrowserPanelBase::Caption() const { return FLabelTop->text(); }
+void TqlxBrowserPanelBase::SetCaption(const QString& value) { FLabelTop->setText(value); }
+
+void TqlxBrowserPanelBase::SetFlat(bool value) {
+  FFlat = value;
+  for (QToolButton* b : {FNew.button, FEdit.button, FDel.button, FButtonOK, FButtonCancel})
     b->setAutoRaise(value);
-  p.FNavigator->SetFlat(value);
+  FNavigator->SetFlat(value);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::SetPanelButtonVisible(Panel& p, bool value) {
-  p.FPanelButton->setVisible(value);
-  SetNavigator(p, false);
+bool TqlxBrowserPanelBase::PanelButtonVisible() const { return !FPanelButton->isHidden(); }
+
+void TqlxBrowserPanelBase::SetPanelButtonVisible(bool value) {
+  FPanelButton->setVisible(value);
+  SetNavigator(false);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::SetNavigator(Panel& p, bool mitEditButtons) {
-  p.FNavigator->SetVisibleButtons(mitEditButtons ? NavBrowseEditButtons : NavBrowseButtons);
+bool TqlxBrowserPanelBase::PanelTopVisible() const { return !FPanelTop->isHidden(); }
+void TqlxBrowserPanelBase::SetPanelTopVisible(bool value) { FPanelTop->setVisible(value); }
+
+void TqlxBrowserPanelBase::SetNavigator(bool mitEditButtons) {
+  FNavigator->SetVisibleButtons(mitEditButtons ? NavBrowseEditButtons : NavBrowseButtons);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::SetColorGrid(QWidget* view, base::TColor value) {
+void TqlxBrowserPanelBase::SetViewColor(QWidget* view, base::TColor value) {
   QPalette palette = view->palette();
   palette.setColor(QPalette::Base, base::FarbeAlsQColor(value));
   view->setPalette(palette);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::UpdateSaveCancel(Panel& p) {
-  const bool editing = p.FDataSource && p.FDataSource->IsEditing();
-  const bool bleibt = IsTransactionModus(p.FModus);
-  p.FButtonOK->setEnabled((bleibt && p.FButtonOK->isEnabled()) || editing);
-  p.FButtonCancel->setEnabled((bleibt && p.FButtonCancel->isEnabled()) || editing);
+// ---- data source, Save and Cancel
+
+void TqlxBrowserPanelBase::UpdateSaveCancel() {
+  const bool editing = FDataSource && FDataSource->IsEditing();
+  const bool bleibt = IsTransactionModus(FModus);
+  FButtonOK->setEnabled((bleibt && FButtonOK->isEnabled()) || editing);
+  FButtonCancel->setEnabled((bleibt && FButtonCancel->isEnabled()) || editing);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::TransactionComplete(Panel& p) {
-  p.FButtonOK->setEnabled(false);
-  p.FButtonCancel->setEnabled(false);
+void TqlxBrowserPanelBase::ConnectDataSource(base::TDataSet* value, std::function<void()> onState) {
+  // One connection at most, made with the panel as context: assigning the same data set again
+  // does not listen twice, and no state change reaches a destroyed panel or one that let the
+  // data set go. Other listeners of the data set have connections of their own.
+  disconnect(FStateConnection);
+  FDataSource = value;
+  if (value)
+    FStateConnection = connect(value, &base::TDataSet::stateChanged, this, [this, onState = std::move(onState)] {
+      UpdateSaveCancel();
+      if (onState)
+        onState();
+    });
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::PUClear(Panel& p) {
-  const QList<QAction*> entries = p.FPopup->actions();
+void TqlxBrowserPanelBase::DisconnectDataSource() { disconnect(FStateConnection); }
+
+void TqlxBrowserPanelBase::qlxTransactionComplete() {
+  FButtonOK->setEnabled(false);
+  FButtonCancel->setEnabled(false);
+}
+
+// ---- popup
+
+void TqlxBrowserPanelBase::PUClear() {
+  const QList<QAction*> entries = FPopup->actions();
   for (QAction* entry : entries) {
-    p.FPopup->removeAction(entry);
-    p.removeAction(entry);
+    FPopup->removeAction(entry);
+    removeAction(entry);
     // Entries the panel made die with the list; an owner's action stays the owner's.
-    if (entry->parent() == p.FPopup || entry->parent() == &p)
+    if (entry->parent() == FPopup || entry->parent() == this)
       delete entry;
   }
 }
 
-template <class Panel>
-QAction* TqlxBrowserPanelCommon<Panel>::AddMenuItem(Panel& p, const QString& aCaption, const QString& aShortCut,
-                                                    TNotifyEvent aOnClick) {
-  return AddPanelEntry(&p, p.FPopup, aCaption, aShortCut, std::move(aOnClick));
+QAction* TqlxBrowserPanelBase::AddMenuItem(const QString& aCaption, const QString& aShortCut, TNotifyEvent aOnClick) {
+  return AddPanelEntry(this, FPopup, aCaption, aShortCut, std::move(aOnClick));
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::AddMenuItem(Panel& p, QAction* aAction) {
-  p.FPopup->addAction(aAction);
-  p.addAction(aAction);
+void TqlxBrowserPanelBase::AddMenuItem(QAction* aAction) {
+  FPopup->addAction(aAction);
+  addAction(aAction);
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::ContextMenu(Panel& p, QContextMenuEvent* event) {
-  if (!p.FPopup->actions().isEmpty())
-    p.FPopup->popup(event->globalPos());
+void TqlxBrowserPanelBase::AddMenuStrich() { FPopup->addSeparator(); }
+
+void TqlxBrowserPanelBase::contextMenuEvent(QContextMenuEvent* event) {
+  if (!FPopup->actions().isEmpty())
+    FPopup->popup(event->globalPos());
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::New(Panel& p, QObject* sender) {
-  if (p.FNew.handler)
-    p.FNew.handler(sender);
-  p.autoRefresh();
-  p.SetFocus();
+// ---- actions
+
+void TqlxBrowserPanelBase::New(QObject* sender) {
+  if (FNew.handler)
+    FNew.handler(sender);
+  autoRefresh();
+  SetFocus();
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::Edit(Panel& p, QObject* sender) {
-  if (!p.FDataSource)
+void TqlxBrowserPanelBase::Edit(QObject* sender) {
+  if (!FDataSource)
     return;
-  if (p.FDataSource->IsEmpty()) {
-    New(p, sender);
+  if (FDataSource->IsEmpty()) {
+    New(sender);
     return;
   }
-  if (p.FEdit.handler)
-    p.FEdit.handler(sender);
-  p.autoRefresh();
-  if (p.qlxOwnerVisible)
-    p.SetFocus();
+  if (FEdit.handler)
+    FEdit.handler(sender);
+  autoRefresh();
+  if (qlxOwnerVisible)
+    SetFocus();
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::Delete(Panel& p, QObject* sender) {
-  if (!p.FDataSource || p.FDataSource->IsEmpty())
+void TqlxBrowserPanelBase::Delete(QObject* sender) {
+  if (!FDataSource || FDataSource->IsEmpty())
     return;
-  if (p.FDel.handler)
-    p.FDel.handler(sender);
-  p.autoRefresh();
-  p.SetFocus();
+  if (FDel.handler)
+    FDel.handler(sender);
+  autoRefresh();
+  SetFocus();
 }
 
-template <class Panel>
-void TqlxBrowserPanelCommon<Panel>::Anzeige(Panel& p, QObject* sender) {
-  if (p.FAnz.handler)
-    p.FAnz.handler(sender);
-  p.autoRefresh();
-  p.SetFocus();
+void TqlxBrowserPanelBase::Anzeige(QObject* sender) {
+  if (FAnz.handler)
+    FAnz.handler(sender);
+  autoRefresh();
+  SetFocus();
 }
-
-template struct TqlxBrowserPanelCommon<TqlxBrowserPanel>;
-template struct TqlxBrowserPanelCommon<TqlxBrowserCxPanel>;
 
 namespace {
 
