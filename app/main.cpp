@@ -1,8 +1,9 @@
 // The program: application object, the ending on SIGTERM/SIGINT, UI services, progress windows,
-// the printer, command line, program date and start-up switches, then the start road of the
-// application (docs/start.md).
+// the printer, command line, program date and start-up switches, the program's dialogs and
+// outputs, then the start road of the application (docs/start.md).
 
 #include "app/database/ProgrammStart.h"
+#include "app/main/ProgrammDienste.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
@@ -34,7 +35,10 @@ int main(int argc, char** argv) {
     base::SetStartParameters(application.arguments().mid(1));
     base::InitSystemdatum();
     base::InitSys();
+    // The program's dialogs and outputs behind the screens' seams.
+    app::ProgrammDiensteEinsetzen();
     exitCode = app::Programmstart();
+    app::ProgrammDiensteEntfernen();
     base::SetProgress(nullptr);
     base::SetUiServices(nullptr);
   }

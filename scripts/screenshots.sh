@@ -2,7 +2,11 @@
 # Takes the README's screenshots under a virtual X server (Xvfb): the main window with its start
 # page and the address dialog of the own address, on a fresh embedded database whose own address
 # is filled with a sample firm. Writes docs/images/hauptfenster.png and docs/images/adresse.png.
-# Usage: scripts/screenshots.sh [program]   (default: builds it as scripts/run.sh does)
+# Then an invoice with 30 positions printed through the shipped standard template (by the
+# invoice-printing benchmark, which builds that invoice): its preview window as
+# docs/images/rechnung_vorschau.png and the pages of its PDF as docs/images/rechnung_seite<N>.png.
+# Usage: scripts/screenshots.sh [program [invoice-printing benchmark]]
+#        (default: builds both as scripts/run.sh and scripts/bench.sh do)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,7 +14,7 @@ root=$PWD
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 need=()
-for p in xvfb xdotool x11-apps imagemagick; do
+for p in xvfb xdotool x11-apps imagemagick poppler-utils; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -19,11 +23,20 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 program=${1:-}
-if [ -z "$program" ]; then
+druckbench=${2:-}
+if [ -z "$program" ] || [ -z "$druckbench" ]; then
   bash scripts/install-deps.sh
+fi
+if [ -z "$program" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_SANITIZE=OFF -DQUENDREL_BUILD_TESTS=OFF
   cmake --build build -j "$(nproc)" --target quendrel
   program=$root/build/app/quendrel
+fi
+if [ -z "$druckbench" ]; then
+  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=OFF \
+    -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCH=ON
+  cmake --build build-bench -j "$(nproc)" --target bench_rechnungdruck
+  druckbench=$root/build-bench/bench/rechnungdruck/bench_rechnungdruck
 fi
 
 work=$(mktemp -d)
@@ -78,4 +91,22 @@ xwd -id "$dialog" -silent | convert xwd:- docs/images/adresse.png
 xdotool key --window "$dialog" Escape
 sleep 1
 stop
-echo "docs/images/hauptfenster.png, docs/images/adresse.png written"
+
+# The invoice: its PDF pages at 60 dpi, then its preview window.
+rm -f docs/images/rechnung_seite*.png
+"$druckbench" --pdf "$work/rechnung.pdf" --vorschau >"$work/druck.txt" 2>&1 &
+quendrel=$!
+vorschau=$(xdotool search --sync --onlyvisible --name '^Vorschau$' | head -1)
+sleep 2
+xwd -id "$vorschau" -silent | convert xwd:- docs/images/rechnung_vorschau.png
+xdotool key --window "$vorschau" Escape
+wait "$quendrel" || { cat "$work/druck.txt"; exit 1; }
+quendrel=""
+pdftoppm -png -r 60 "$work/rechnung.pdf" "$work/seite"
+for f in "$work"/seite-*.png; do
+  n=${f##*-}
+  n=$((10#${n%.png}))
+  cp "$f" "docs/images/rechnung_seite$n.png"
+done
+echo "docs/images/hauptfenster.png, docs/images/adresse.png, docs/images/rechnung_vorschau.png and" \
+  "docs/images/rechnung_seite*.png written"

@@ -29,8 +29,10 @@ Tam_Adressen::Tam_Adressen(QWidget* owner) : controls::TdBrowserFrame(owner, &Da
   tb_Adresse = new QToolBar(pc_Seite1);
   tb_Adresse->setObjectName(QStringLiteral("tb_Adresse"));
   tb_Adresse->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  ax_DruckAnschrift = ax->Add(QStringLiteral("ax_DruckAnschrift"), QStringLiteral("Druck Anschrift"), {},
-                              [] { base::FunktionNichtUnterstuetzt(); }); // the label print comes later
+  ax_DruckAnschrift = ax->Add(QStringLiteral("ax_DruckAnschrift"), QStringLiteral("Druck Anschrift"), {}, [this] {
+    if (dt->Active() && !dt->IsEmpty())
+      dmget().DruckAnschrift(dt->FieldByName(QStringLiteral("ID"))->AsInteger());
+  });
   ax_DruckAnschrift->setToolTip(QStringLiteral("Druck Anschrift auf Brother QL-570"));
   tb_Adresse->addAction(ax_DruckAnschrift);
 

@@ -1,6 +1,7 @@
 #include "app/adressen/lieferanten.h"
 
-#include "base/sys/ql7_sys.h"
+#include "app/datanorm/dm_ImportDatanorm.h"
+#include "base/db/FbDataSet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,8 +21,14 @@ Tam_Lieferanten::Tam_Lieferanten(QWidget* owner) : Tam_Adressen(owner) {
   l->addWidget(bb_Datanorm);
   l->addStretch(1);
   static_cast<QVBoxLayout*>(pc_Seite1->layout())->insertWidget(1, pa_Datanorm);
-  // The Datanorm import comes later.
-  connect(bb_Datanorm, &QPushButton::clicked, this, [] { base::FunktionNichtUnterstuetzt(); });
+  connect(bb_Datanorm, &QPushButton::clicked, this, &Tam_Lieferanten::DatanormImportieren);
+}
+
+int Tam_Lieferanten::DatanormImportieren() {
+  if (!dt->Active() || dt->IsEmpty())
+    return 0;
+  return dmImportDatanorm().ImportDatanorm(dt->FieldByName(QStringLiteral("DATANORMVORSILBE"))->AsString(),
+                                           dt->FieldByName(QStringLiteral("DATANORMVERZEICHNIS"))->AsString());
 }
 
 Tam_Lieferanten::~Tam_Lieferanten() = default;

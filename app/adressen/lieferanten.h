@@ -1,6 +1,7 @@
 #pragma once
 
-// The supplier list (ART 2) with the button "Datanorm" on the details page.
+// The supplier list (ART 2) with the button "Datanorm" on the details page, which starts the
+// Datanorm import for the selected supplier.
 
 #include "app/adressen/adressen.h"
 
@@ -18,6 +19,10 @@ public:
 
   QWidget* pa_Datanorm;
   QPushButton* bb_Datanorm;
+
+  // "Datanorm": the Datanorm import with the selected supplier's prefix and folder; the number
+  // of lines read (0 without a supplier).
+  int DatanormImportieren();
 
 protected:
   void parBeforeLaden() override;

@@ -36,7 +36,16 @@ QString feldText(TDataSet& ds, const QString& feld) {
   return FeldAsString(&ds, feld, gefunden);
 }
 
+TDruckAnschriftDialog& druckAnschriftDialog() {
+  static TDruckAnschriftDialog dialog;
+  return dialog;
+}
+
 } // namespace
+
+void SetDruckAnschriftDialog(TDruckAnschriftDialog dialog) {
+  druckAnschriftDialog() = std::move(dialog);
+}
 
 Tdmget::Tdmget(FbConnection* db, QObject* parent)
     : QObject(parent), m_tr(db), m_qu(db, &m_tr), dt_Rechnung(this), dt_Stamm(this), dt_Kunde(this),
@@ -132,11 +141,8 @@ QString Tdmget::BearbKurz(int aBearb_ID) {
 }
 
 QString Tdmget::RechnungFBN(int aRech_ID, const QString& Feld, bool aMitFehlerText, const QString& Variablenname) {
-  if (!mt_Rechnung.Active() || m_rechnungID != aRech_ID) {
-    laden(dt_Rechnung, mt_Rechnung, QStringLiteral("SELECT * FROM RE_RECHNUNG WHERE ID=:ID"),
-          {{QStringLiteral("ID"), aRech_ID}});
-    m_rechnungID = aRech_ID;
-  }
+  laden(dt_Rechnung, mt_Rechnung, QStringLiteral("SELECT * FROM RE_RECHNUNG WHERE ID=:ID"),
+        {{QStringLiteral("ID"), aRech_ID}});
 
   const QString name = TrimGross(Feld);
   if (name == QLatin1String("EMAIL_SUBJECT") || name == QLatin1String("EMAIL_BODYTEXT")) {
@@ -155,6 +161,20 @@ QString Tdmget::RechnungFBN(int aRech_ID, const QString& Feld, bool aMitFehlerTe
            cCRLF + StammFBN(QStringLiteral("UNTERSCHRIFT1")) + cCRLF + StammFBN(QStringLiteral("UNTERSCHRIFT2"));
   }
   return dmGet_DT().RechnungFBN(mt_Rechnung, Feld, aMitFehlerText, Variablenname);
+}
+
+bool Tdmget::DruckAnschrift(int aAdr_ID) {
+  if (aAdr_ID == 0)
+    return false;
+  TDruckAnschriftZeilen a;
+  a.AN1 = KundeFBN(aAdr_ID, QStringLiteral("AN1"));
+  a.AN2 = KundeFBN(aAdr_ID, QStringLiteral("AN2"));
+  a.AN3 = KundeFBN(aAdr_ID, QStringLiteral("AN3"));
+  a.STR = KundeFBN(aAdr_ID, QStringLiteral("STR"));
+  a.PLZ = KundeFBN(aAdr_ID, QStringLiteral("PLZ"));
+  a.ORT = KundeFBN(aAdr_ID, QStringLiteral("ORT"));
+  const TDruckAnschriftDialog& dialog = druckAnschriftDialog();
+  return dialog ? dialog(a) : false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,9 +223,10 @@ bool Tdmget::LoescheUnbenutzteArtikel() {
   return true;
 }
 
-void Tdmget::ZapZap() {
-  SQLAnfrage sanduhr;
+bool Tdmget::ZapZap() {
+  bool ok = false;
   try {
+    SQLAnfrage sanduhr;
     FbTransactionScope scope(m_tr);
     // Positions go with their heads through the cascading foreign key.
     QuExec(m_qu, QStringLiteral("DELETE FROM RE_RECHNUNG"));
@@ -213,11 +234,15 @@ void Tdmget::ZapZap() {
     QuExec(m_qu, QStringLiteral("DELETE FROM RE_ADRESSEN WHERE ART NOT IN (:EIGENE,:BEARBEITER)"),
            {{"EIGENE", cAdrArtEigene}, {"BEARBEITER", cAdrArtBearbeiter}});
     scope.Commit();
-  } catch (const std::exception&) {
-    // The scope has rolled everything back; emptying is all or nothing and says nothing.
+    ok = true;
+  } catch (const std::exception& e) {
+    // The scope has rolled everything back (emptying is all or nothing); the hour-glass is off
+    // before the box appears.
+    DBFehlerMeldung(e, QString());
   }
   // The deleted customers and documents must not be answered from the caches.
   alleVergessen();
+  return ok;
 }
 
 // ---------------------------------------------------------------------------------------------

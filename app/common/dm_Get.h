@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,21 @@ class IKeyComboBox;
 } // namespace quendrel::base
 
 namespace quendrel::app {
+
+// The letter address that DruckAnschrift hands to the address-print dialog.
+struct TDruckAnschriftZeilen {
+  QString AN1;
+  QString AN2;
+  QString AN3;
+  QString STR;
+  QString PLZ;
+  QString ORT;
+};
+
+// The address-print dialog as the data module reaches it: shows the address, true after OK. The
+// window layer installs it (the module itself opens no window); an empty function removes it.
+using TDruckAnschriftDialog = std::function<bool(const TDruckAnschriftZeilen&)>;
+void SetDruckAnschriftDialog(TDruckAnschriftDialog dialog);
 
 class Tdmget : public QObject {
   Q_OBJECT
@@ -47,9 +63,14 @@ public:
   QString BearbeiterFBN(int aBearb_ID, const QString& Feld, bool aMitFehlerText = false,
                         const QString& Variablenname = QString());
   QString BearbKurz(int aBearb_ID);
-  // A field of the document head aRech_ID; "EMAIL_SUBJECT" and "EMAIL_BODYTEXT" are built here.
+  // A field of the document head aRech_ID, read anew; "EMAIL_SUBJECT" and "EMAIL_BODYTEXT" are
+  // built here.
   QString RechnungFBN(int aRech_ID, const QString& Feld, bool aMitFehlerText = false,
                       const QString& Variablenname = QString());
+
+  // The letter address of aAdr_ID (AN1, AN2, AN3, STR, PLZ, ORT) in the address-print dialog;
+  // the dialog's answer. False for the ID 0 and while no dialog is installed.
+  bool DruckAnschrift(int aAdr_ID);
 
   // The customers that have documents, with a first entry "Alle Kunden" (key 0).
   void RechnungsKundenToKeyComboboxA(base::IKeyComboBox& cb);
@@ -63,9 +84,9 @@ public:
   // deletion back and passes through.
   bool LoescheUnbenutzteArtikel();
   // Deletes documents, articles and every address but the own firm and operators, and commits;
-  // any error rolls everything back and is not reported. Settings, templates, customer groups
-  // and the log book stay.
-  void ZapZap();
+  // true. Any error rolls everything back, is shown in the database error box and gives false.
+  // Settings, templates, customer groups and the log book stay.
+  bool ZapZap();
 
   // Forgets the cached own firm, customer and operator (after every commit of the address dialog).
   void qlxRefresh();
@@ -95,7 +116,6 @@ private:
   base::TkqvMemTable mt_Stamm;
   base::TkqvMemTable mt_Kunde;
   base::TkqvMemTable mt_Bearbeiter;
-  int m_rechnungID = 0;
   int m_kundeID = 0;
   int m_bearbeiterID = 0;
 };

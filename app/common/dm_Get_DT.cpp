@@ -1,6 +1,7 @@
 #include "app/common/dm_Get_DT.h"
 
 #include "app/database/ModulRegister.h"
+#include "app/forms/dFormSLHilfen.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
@@ -57,8 +58,9 @@ QString inBloecken(const QString& text, std::initializer_list<int> laengen) {
   return out + text.mid(pos);
 }
 
+// Trimmed: an empty or short IBAN must not leave the separating blanks behind.
 QString ibanInBloecken(const QString& iban) {
-  return inBloecken(iban, {4, 4, 4, 4, 4});
+  return TrimAll(inBloecken(iban, {4, 4, 4, 4, 4}));
 }
 
 QString glaeubigerIdInBloecken(const QString& id) {
@@ -67,14 +69,6 @@ QString glaeubigerIdInBloecken(const QString& id) {
 
 // The long text without its first line when that line is the short text; then trimmed. Line
 // breaks inside stay. Texts typed here end their lines with LF alone, imported ones with CR LF.
-QString ohneErsteZeile(const QString& zeile, const QString& text) {
-  for (const QString& umbruch : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
-    if (text.startsWith(zeile + umbruch))
-      return TrimAll(text.mid(zeile.size() + umbruch.size()));
-  }
-  return TrimAll(text);
-}
-
 // The common rule for a name that is neither derived nor a field.
 QString fehlerText(bool mitFehlertext, const QString& aVariablenname) {
   return mitFehlertext ? aVariablenname : QString();
@@ -137,8 +131,10 @@ QString TdmGet_DT::AdrFBN(TDataSet& adt, const QString& aFeldname, bool mitFehle
     if (const auto iban2 = feld(adt, QStringLiteral("IBAN2")))
       text = jaNein(!isLeer(*iban2));
   } else if (ist("ANREDE")) {
+    // Trimmed: the code "SGDH " of an empty field keeps its blank, which would stand before
+    // the comma of a letter's first line.
     if (const auto anrede = feld(adt, name))
-      text = AnredeErsetzen(*anrede);
+      text = TrimAll(AnredeErsetzen(*anrede));
   } else if (ist("ISUNTERNEHMER")) {
     if (TField* f = feldObjekt(adt, name))
       text = jaNein(f->AsInteger() != 0);
@@ -213,7 +209,7 @@ QString TdmGet_DT::RexFBN(TDataSet& adt, const QString& aFeldname, bool mitFehle
     const auto lang = feld(adt, QStringLiteral("TEXT"));
     const auto kurz = feld(adt, QStringLiteral("KURZ"));
     if (lang && kurz)
-      text = ohneErsteZeile(*kurz, *lang);
+      text = OhneErsteZeile(*kurz, *lang);
   } else {
     text = feld(adt, name);
   }

@@ -321,7 +321,18 @@ int TdmOT::setParHisInt(FbQuery& aQu, int aArt, int aWert, TDateTime aVon) {
 QString TdmOT::ProgrammDruckvorlagenDir() const {
   if (!m_programmDruckvorlagenDir.isEmpty())
     return MitBackslash(m_programmDruckvorlagenDir);
-  return GetProgrammVerzeichnis() + QStringLiteral("Druckvorlagen/");
+  return ProgrammDruckvorlagenDirZu(GetProgrammVerzeichnis());
+}
+
+QString TdmOT::ProgrammDruckvorlagenDirZu(const QString& programmDir) {
+  const QString neben = MitBackslash(programmDir) + QStringLiteral("Druckvorlagen/");
+  if (QFileInfo(neben).isDir())
+    return neben;
+  const QString installiert =
+      QDir::cleanPath(MitBackslash(programmDir) + QStringLiteral("../share/quendrel/Druckvorlagen"));
+  if (QFileInfo(installiert).isDir())
+    return MitBackslash(installiert);
+  return neben;
 }
 
 int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, const QString& aNurPfad) {

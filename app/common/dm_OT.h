@@ -85,8 +85,13 @@ public:
   int ImportDruckvorlagen(base::FbDataSet& adt, base::FbQuery& aQu, bool mitMeldung, const QString& aNurPfad);
   const QStringList& ImportListe() const { return m_importListe; }
 
-  // The program's template folder (program folder + "Druckvorlagen/"); settable for tests.
+  // The program's template folder (ProgrammDruckvorlagenDirZu the program folder); settable for
+  // tests.
   QString ProgrammDruckvorlagenDir() const;
+  // The template folder of a program in `programmDir`: "Druckvorlagen/" beside the program (the
+  // build tree); when that is missing, the installed one, "../share/quendrel/Druckvorlagen/"
+  // from the program's folder (<prefix>/bin); when both are missing, the one beside the program.
+  static QString ProgrammDruckvorlagenDirZu(const QString& programmDir);
   void SetProgrammDruckvorlagenDir(const QString& dir) { m_programmDruckvorlagenDir = dir; }
   // Shows the import list after an import with messages (caption "Importierte Druckvorlagen").
   std::function<void(const QString& aCaption, const QStringList& aListe)> Statusanzeige;

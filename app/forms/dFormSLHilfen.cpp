@@ -1,8 +1,15 @@
 #include "app/forms/dFormSLHilfen.h"
 
+#include "app/forms/dFormSL.h"
+
 #include "controls/forms/DBControls.h"
 
+#include "base/db/DataSet.h"
+#include "base/db/kqvIBDACConnection.h"
+#include "base/sys/ql7_sys.h"
+
 #include <QLineEdit>
+#include <QStringList>
 
 namespace quendrel::app {
 
@@ -60,6 +67,20 @@ private:
 };
 
 } // namespace
+
+bool DatensatzLoeschenFrage(base::TDataSet& aDataSet) {
+  const bool ja = base::FrageJaNein(QString::fromUtf8("Soll der Datensatz gelöscht werden ?"));
+  if (ja)
+    aDataSet.Delete();
+  return ja;
+}
+
+void BackupFehlerAnzeigen(const base::FbBackupRestoreService& aService, const std::exception& E) {
+  QStringList zeilen;
+  QString titel;
+  base::BackupRestoreFehlerbericht(aService, E, zeilen, titel);
+  Statusanzeige(zeilen, titel);
+}
 
 void SetIBANMaske(QLineEdit* edit) { edit->setInputMask(cIBANMaske); }
 

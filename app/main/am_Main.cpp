@@ -5,8 +5,10 @@
 #include "app/adressen/lieferanten.h"
 #include "app/artikel/artikel.h"
 #include "app/common/dm_Get.h"
+#include "app/common/dm_OT.h"
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
+#include "app/forms/dFormSL.h"
 #include "app/main/am_Anfang.h"
 #include "app/printing/dm_DruckV.h"
 #include "app/rechnungsliste/angebote.h"
@@ -243,6 +245,8 @@ void Tam_Main::ax_zzAnfangExecute() {
 }
 
 void Tam_Main::ax_DruckvorlagenImportExecute() {
+  // The list of imported templates goes to the text-list window.
+  dmOT().Statusanzeige = [](const QString& aCaption, const QStringList& aListe) { Statusanzeige(aListe, aCaption); };
   dmDruckV().ImportDruckvorlagen(!base::isEntwickler());
 }
 

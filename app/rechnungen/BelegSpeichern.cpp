@@ -1,6 +1,7 @@
 #include "app/rechnungen/BelegSpeichern.h"
 
 #include "app/database/dm_Datenbank.h"
+#include "app/forms/dFormSLHilfen.h"
 
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbDataSet.h"
@@ -24,22 +25,6 @@ namespace {
 const QString cRecId = QStringLiteral("RecId");
 
 QString F(const char* name) { return QString::fromLatin1(name); }
-
-// The one line of a position: KURZ, then the long text without a leading copy of KURZ, its line
-// breaks as blanks, double blanks halved once, trimmed; either part alone when the other is empty.
-QString PositionEinzeilig(const QString& kurz, const QString& text) {
-  QString rest = text;
-  if (!kurz.isEmpty() && rest.startsWith(kurz))
-    rest = rest.mid(kurz.size());
-  rest.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  rest.replace(QStringLiteral("  "), QStringLiteral(" "));
-  rest = rest.trimmed();
-  if (kurz.isEmpty())
-    return rest;
-  if (rest.isEmpty())
-    return kurz;
-  return kurz + QLatin1Char(' ') + rest;
-}
 
 bool isSperrFehler(const base::EFbError& e) {
   return e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock) ||
@@ -101,7 +86,8 @@ void RexTabelleEinrichten(base::TkqvMemTable& mrex) {
   mrex.OrderBy(F("Sortierung"), true, false);
   text01->OnGetText = [](const TField& f) {
     const base::TDataSet* ds = f.DataSet();
-    return PositionEinzeilig(ds->FieldByName(F("KURZ"))->AsString(), ds->FieldByName(F("TEXT"))->AsString());
+    // The one line of a position: KURZ, then the long text without a leading copy of KURZ.
+    return VerbindenOhneAnfang(ds->FieldByName(F("KURZ"))->AsString(), ds->FieldByName(F("TEXT"))->AsString());
   };
 }
 

@@ -139,9 +139,11 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
                          [this] { ax_PDFArchivExecute(); });
   ax_DruckFormular = ax->Add(QStringLiteral("ax_DruckFormular"), QStringLiteral("Druck anderes Formular"), {},
                              [this] { ax_DruckFormularExecute(); });
-  // The address label print comes with the printing of addresses.
-  ax_DruckAnschrift = ax->Add(QStringLiteral("ax_DruckAnschrift"), QStringLiteral("Druck Anschrift"), {},
-                              [] { base::FunktionNichtUnterstuetzt(); });
+  // The address label of the row's customer.
+  ax_DruckAnschrift = ax->Add(QStringLiteral("ax_DruckAnschrift"), QStringLiteral("Druck Anschrift"), {}, [this] {
+    if (dt->Active() && !dt->IsEmpty())
+      dmget().DruckAnschrift(dt->FieldByName(QStringLiteral("ADR_ID"))->AsInteger());
+  });
   ax_DruckAnschrift->setToolTip(QStringLiteral("Druck Anschrift auf Brother QL-570"));
 
   // ---- Right side: tool bar and memo on the first page, the positions on the second.

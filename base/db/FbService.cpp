@@ -79,6 +79,8 @@ void FbBackupRestoreService::readOutput(isc_svc_handle& handle) {
     ISC_STATUS_ARRAY st;
     isc_service_query(st, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof result, result);
     FbCheck(st);
+    if (OnChunk)
+      OnChunk();
     if (result[0] != isc_info_svc_line)
       break;
     unsigned short len = static_cast<unsigned short>(isc_vax_integer(result + 1, 2));
@@ -126,7 +128,18 @@ void FbRestoreService::Run() {
     spb.addString(isc_spb_bkp_file, f);
   for (const QString& d : Database)
     spb.addString(isc_spb_dbname, d);
-  spb.addInt(isc_spb_options, Replace ? isc_spb_res_replace : isc_spb_res_create);
+  unsigned options = Replace ? isc_spb_res_replace : isc_spb_res_create;
+  if (DeactivateIndexes)
+    options |= isc_spb_res_deactivate_idx;
+  if (NoShadow)
+    options |= isc_spb_res_no_shadow;
+  if (NoValidityCheck)
+    options |= isc_spb_res_no_validity;
+  if (OneRelationAtATime)
+    options |= isc_spb_res_one_at_a_time;
+  if (UseAllSpace)
+    options |= isc_spb_res_use_all_space;
+  spb.addInt(isc_spb_options, options);
   if (PageSize > 0)
     spb.addInt(isc_spb_res_page_size, unsigned(PageSize));
   if (Verbose)

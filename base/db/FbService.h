@@ -28,6 +28,8 @@ public:
   bool Verbose = true;
   // Receives every verbose line.
   std::function<void(const QString&)> OnLine;
+  // Called once per answer of the service while its output is read (a progress step).
+  std::function<void()> OnChunk;
 
   virtual void Run() = 0;
 
@@ -49,7 +51,15 @@ public:
 class FbRestoreService : public FbBackupRestoreService {
 public:
   QStringList Database;
+  // Replace: an existing database is overwritten; otherwise the restore creates it and fails
+  // when it exists. CreateNewDB is the creation itself, which either way takes place.
   bool Replace = true;
+  bool CreateNewDB = true;
+  bool DeactivateIndexes = false;
+  bool NoShadow = false;
+  bool NoValidityCheck = false;
+  bool OneRelationAtATime = false;
+  bool UseAllSpace = false;
   int PageSize = 0;
   void Run() override;
 };

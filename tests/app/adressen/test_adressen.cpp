@@ -4,6 +4,7 @@
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/adressen/kunden.h"
 #include "app/adressen/lieferanten.h"
+#include "app/common/dm_Get.h"
 #include "app/rechnungsteile/kunde_RechFrame.h"
 
 #include "controls/grid/cxGridView.h"
@@ -22,6 +23,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <vector>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -238,22 +240,34 @@ TEST_F(AdressenListe, TheInvoicesPageFollowsTheCurrentCustomer) {
   }
 }
 
-TEST_F(AdressenListe, DeletingPrintingAndDatanormAreNotOfferedYet) {
+TEST_F(AdressenListe, DeletingIsNotOfferedYet) {
   auto lieferanten = Liste<Tam_Lieferanten>();
-  EXPECT_EQ(QStringLiteral("Druck Anschrift auf Brother QL-570"), lieferanten->ax_DruckAnschrift->toolTip());
   EXPECT_EQ(QStringLiteral("Datanorm"), lieferanten->bb_Datanorm->text());
-  const std::function<void()> aktionen[] = {
-      [&] { lieferanten->ax_Loeschen->trigger(); },
-      [&] { lieferanten->ax_DruckAnschrift->trigger(); },
-      [&] { QTest::mouseClick(lieferanten->bb_Datanorm, Qt::LeftButton); },
-  };
-  for (const auto& aktion : aktionen) {
-    ui.boxes.clear();
-    aktion();
-    ASSERT_EQ(1u, ui.boxes.size());
-    EXPECT_EQ(cNichtUnterstuetzt, ui.boxes[0].text);
-  }
+  ui.boxes.clear();
+  lieferanten->ax_Loeschen->trigger();
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(cNichtUnterstuetzt, ui.boxes[0].text);
   EXPECT_EQ(6, Anzahl());
+}
+
+TEST_F(AdressenListe, DruckAnschriftHandsTheRowsAddressToTheAddressPrint) {
+  std::vector<TDruckAnschriftZeilen> gedruckt;
+  SetDruckAnschriftDialog([&](const TDruckAnschriftZeilen& z) {
+    gedruckt.push_back(z);
+    return true;
+  });
+  auto kunden = Liste<Tam_Kunden>();
+  EXPECT_EQ(QStringLiteral("Druck Anschrift auf Brother QL-570"), kunden->ax_DruckAnschrift->toolTip());
+  // Ahrens in Kiel.
+  kunden->dt->First();
+  while (AktuelleId(*kunden) != 2 && !kunden->dt->Eof())
+    kunden->dt->Next();
+  ASSERT_EQ(2, AktuelleId(*kunden));
+  kunden->ax_DruckAnschrift->trigger();
+  SetDruckAnschriftDialog({});
+  ASSERT_EQ(1u, gedruckt.size());
+  EXPECT_EQ(QStringLiteral("Kiel"), gedruckt[0].ORT);
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 } // namespace

@@ -163,6 +163,11 @@ TEST(dmGetDT, AddressNamesGiveTheirDerivedTexts) {
       {"PLZ_ORT", {{"PLZ", QStringLiteral("04109")}, {"ORT", QStringLiteral("Leipzig")}}, "04109 Leipzig"},
       {"IBAN_L", {{"IBAN", QStringLiteral("DE89370400440532013000")}}, "DE89 3704 0044 0532 0130 00"},
       {"IBAN2_L", {{"IBAN2", QStringLiteral("DE89370400440532013000")}}, "DE89 3704 0044 0532 0130 00"},
+      // No blocks, no blanks: an empty IBAN and one that ends on a block boundary.
+      {"IBAN_L", {{"IBAN", QString()}}, ""},
+      {"IBAN_L", {}, ""},
+      {"IBAN2_L", {{"IBAN2", QStringLiteral("DE893704004405320130")}}, "DE89 3704 0044 0532 0130"},
+      {"IBAN_L", {{"IBAN", QStringLiteral("DE8937")}}, "DE89 37"},
       {"GLAEUBIGERID_L", {{"GLAEUBIGERID", QStringLiteral("DE98ZZZ09999999999")}}, "DE98 ZZZ 099 9999 9999"},
       {"GLAEUBIGERID_L", {{"GLAEUBIGERID", QStringLiteral("DE98ZZZ0999999999912")}}, "DE98 ZZZ 099 9999 9999 12"},
       {"GLAEUBIGERID_L", {}, ""},
@@ -173,7 +178,9 @@ TEST(dmGetDT, AddressNamesGiveTheirDerivedTexts) {
       {"STEUERID", {{"FF_05", QStringLiteral("DE123456789")}}, "DE123456789"},
       {"MITZWEIBANKKONTEN", {{"IBAN2", QStringLiteral("DE89370400440532013000")}}, "J"},
       {"MITZWEIBANKKONTEN", {{"IBAN2", QStringLiteral("   ")}}, "N"},
-      {"ANREDE", {}, "Sehr geehrte Damen und Herren "},
+      // The empty field counts as "SGDH "; its blank must not stand before a letter's comma.
+      {"ANREDE", {}, "Sehr geehrte Damen und Herren"},
+      {"ANREDE", {{"ANREDE", QStringLiteral("SGDH ")}}, "Sehr geehrte Damen und Herren"},
       {"ANREDE", {{"ANREDE", QStringLiteral("SGH Meier")}}, "Sehr geehrter Herr Meier"},
       {"ANREDE", {{"ANREDE", QStringLiteral("SGF Schulz")}}, "Sehr geehrte Frau Schulz"},
       {"ANREDE", {{"ANREDE", QStringLiteral("SGDH")}}, "Sehr geehrte Damen und Herren"},
@@ -357,7 +364,7 @@ TEST(dmGet, CustomerJubileeCountsFromTheFirstDocument) {
 }
 
 // The own firm stays as first loaded until qlxRefresh, even when its row changes meanwhile; a
-// customer, operator or document head is reloaded when another ID is asked for.
+// customer or operator is reloaded when another ID is asked for; the document head every time.
 TEST(dmGet, CachedRowsStayUntilRefreshOrAnotherID) {
   AppTestDatenbank fx;
   fx.Exec(addresse(1, 0, QStringLiteral("Alte Firma")));
@@ -373,14 +380,13 @@ TEST(dmGet, CachedRowsStayUntilRefreshOrAnotherID) {
 
   fx.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET KURZ=KURZ || ' neu'"));
   fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET KURZ='Kopf neu'"));
-  EXPECT_EQ(QStringLiteral("Kopf"), dmget().RechnungFBN(1, QStringLiteral("KURZ")));
+  EXPECT_EQ(QStringLiteral("Kopf neu"), dmget().RechnungFBN(1, QStringLiteral("KURZ")));
   EXPECT_EQ(QStringLiteral("Alte Firma"), dmget().StammKurz());
   EXPECT_EQ(QStringLiteral("Kunde A"), dmget().KundeKurz(3));
   EXPECT_EQ(QStringLiteral("Bea"), dmget().BearbKurz(2));
   EXPECT_EQ(QStringLiteral("Kunde B neu"), dmget().KundeKurz(4));
 
   dmget().qlxRefresh();
-  EXPECT_EQ(QStringLiteral("Kopf"), dmget().RechnungFBN(1, QStringLiteral("KURZ"))) << "the head is kept by ID only";
   EXPECT_EQ(QStringLiteral("Alte Firma neu"), dmget().StammKurz());
   EXPECT_EQ(QStringLiteral("Kunde B neu"), dmget().KundeKurz(4));
   EXPECT_EQ(QStringLiteral("Bea neu"), dmget().BearbKurz(2));
@@ -447,7 +453,7 @@ TEST(dmGet, EmailSubjectAndBodyOfADocument) {
   const QString gruss = QStringLiteral("\r\n\r\nMit freundlichen Grüßen\r\n\r\nAnna Muster\r\nGeschäftsführerin");
   const Fall faelle[] = {
       {7, QStringLiteral("Muster Bau Rechnung R-2021-0007 Dachrinne"),
-       QStringLiteral("Sehr geehrte Damen und Herren ,\r\n\r\nim Anhang erhalten Sie die Rechnung R-2021-0007 Dachrinne") +
+       QStringLiteral("Sehr geehrte Damen und Herren,\r\n\r\nim Anhang erhalten Sie die Rechnung R-2021-0007 Dachrinne") +
            gruss},
       {8, QStringLiteral("Muster Bau Angebot A-2021-0001 Keller"),
        QStringLiteral("Sehr geehrter Herr Meier,\r\n\r\nim Anhang erhalten Sie das Angebot A-2021-0001 Keller") + gruss},
@@ -457,6 +463,55 @@ TEST(dmGet, EmailSubjectAndBodyOfADocument) {
     EXPECT_EQ(f.text, dmget().RechnungFBN(f.id, QStringLiteral("EMAIL_BODYTEXT")));
     EXPECT_EQ(f.betreff, dmget().RechnungFBN(f.id, QStringLiteral(" email_Subject ")));
   }
+}
+
+// A document saved between two prints (number given, project renamed) must not print or mail
+// the texts of the earlier row.
+TEST(dmGet, HeadIsReadAnewAfterASave) {
+  AppTestDatenbank fx;
+  fx.Exec(addresse(1, 0, QStringLiteral("Muster Bau")));
+  fx.Exec(addresse(3, 3, QStringLiteral("Kunde")));
+  fx.Exec(beleg(7, 2, 3, QString(), QStringLiteral("Dach"), QStringLiteral("15.06.2021")));
+  EXPECT_EQ(QString(), dmget().RechnungFBN(7, QStringLiteral("RECHNR")));
+  EXPECT_EQ(QStringLiteral("Muster Bau Rechnung  Dach"), dmget().RechnungFBN(7, QStringLiteral("EMAIL_SUBJECT")));
+
+  fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET RECHNR='R-2021-0007', KURZ='Dachrinne' WHERE ID=7"));
+  EXPECT_EQ(QStringLiteral("R-2021-0007"), dmget().RechnungFBN(7, QStringLiteral("RECHNR")));
+  EXPECT_EQ(QStringLiteral("Muster Bau Rechnung R-2021-0007 Dachrinne"),
+            dmget().RechnungFBN(7, QStringLiteral("EMAIL_SUBJECT")));
+  EXPECT_TRUE(dmget().RechnungFBN(7, QStringLiteral("EMAIL_BODYTEXT")).contains(QStringLiteral("R-2021-0007 Dachrinne")));
+  EXPECT_EQ(QStringLiteral("0"), offeneTransaktionen(fx));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Address print
+
+TEST(dmGet, PrintAddressHandsTheLetterAddressToTheDialog) {
+  AppTestDatenbank fx;
+  fx.Exec(addresse(4, 3, QStringLiteral("Meier"), QStringLiteral("AN1, AN2, STR, PLZ, ORT"),
+                   QStringLiteral("'Meier GmbH', 'z. Hd. Herrn Meier', 'Hauptstr. 1', '04109', 'Leipzig'")));
+  std::vector<TDruckAnschriftZeilen> gezeigt;
+  bool antwort = true;
+  SetDruckAnschriftDialog([&](const TDruckAnschriftZeilen& a) {
+    gezeigt.push_back(a);
+    return antwort;
+  });
+
+  EXPECT_FALSE(dmget().DruckAnschrift(0));
+  EXPECT_TRUE(gezeigt.empty()) << "the ID 0 shows nothing";
+
+  EXPECT_TRUE(dmget().DruckAnschrift(4));
+  ASSERT_EQ(1u, gezeigt.size());
+  const TDruckAnschriftZeilen& a = gezeigt.front();
+  EXPECT_EQ(QStringList({"Meier GmbH", "z. Hd. Herrn Meier", "", "Hauptstr. 1", "04109", "Leipzig"}),
+            QStringList({a.AN1, a.AN2, a.AN3, a.STR, a.PLZ, a.ORT}));
+
+  antwort = false;
+  EXPECT_FALSE(dmget().DruckAnschrift(4)) << "the dialog's answer";
+
+  SetDruckAnschriftDialog({});
+  EXPECT_FALSE(dmget().DruckAnschrift(4)) << "no dialog installed";
+  EXPECT_EQ(2u, gezeigt.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,7 +598,7 @@ TEST(dmGet, ZapZapKeepsOwnFirmOperatorsAndSettings) {
   EXPECT_EQ(QStringLiteral("Kunde"), dmget().KundeKurz(4));
   EXPECT_EQ(QStringLiteral("x"), dmget().RechnungFBN(1, QStringLiteral("KURZ")));
 
-  dmget().ZapZap();
+  EXPECT_TRUE(dmget().ZapZap());
 
   EXPECT_EQ(QStringLiteral("1,2"), fx.Value(QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM RE_ADRESSEN ORDER BY ID)")));
   for (const char* tabelle : {"RE_RECHNUNG", "RE_REX", "RE_ARTIKEL"})
@@ -558,7 +613,8 @@ TEST(dmGet, ZapZapKeepsOwnFirmOperatorsAndSettings) {
   EXPECT_EQ(0, base::SanduhrZaehler());
 }
 
-TEST(dmGet, ZapZapRollsEverythingBackSilentlyOnError) {
+// The failure is shown once, with the server's message, and answered with false.
+TEST(dmGet, ZapZapRollsEverythingBackAndReportsAnError) {
   AppTestDatenbank fx;
   test::RecordingUi ui;
   fx.Exec(addresse(1, 0, QStringLiteral("Eigene")));
@@ -571,14 +627,17 @@ TEST(dmGet, ZapZapRollsEverythingBackSilentlyOnError) {
   fx.Exec(QStringLiteral("CREATE TRIGGER T_ADRESSEN_BD FOR RE_ADRESSEN BEFORE DELETE AS BEGIN "
                          "EXCEPTION E_NICHT_LOESCHEN; END"));
 
-  EXPECT_NO_THROW(dmget().ZapZap());
+  bool ok = true;
+  EXPECT_NO_THROW(ok = dmget().ZapZap());
+  EXPECT_FALSE(ok);
 
   for (const char* tabelle : {"RE_RECHNUNG", "RE_REX", "RE_ARTIKEL"})
     EXPECT_EQ(QStringLiteral("1"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))))
         << tabelle;
   EXPECT_EQ(QStringLiteral("2"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN")));
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_EQ(0, ui.beeps);
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Error, ui.boxes.front().kind);
+  EXPECT_TRUE(ui.lastText().contains(QStringLiteral("Adresse bleibt"))) << ui.lastText().toStdString();
   EXPECT_EQ(0, base::SanduhrZaehler());
   EXPECT_EQ(QStringLiteral("0"), offeneTransaktionen(fx));
 }

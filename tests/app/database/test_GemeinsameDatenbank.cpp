@@ -13,12 +13,12 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,16 +104,9 @@ TEST(GemeinsameDatenbank, ZweiArbeitsplaetzeSehenEinanderAdressen) {
   const QString conf = test::WriteServerConfigFile(s, dir.path(), datenbank);
 
   const auto starten = [&](QProcess& p, const char* rolle) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(cRolle), QString::fromLatin1(rolle));
-    env.insert(QString::fromLatin1(cConf), conf);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The exit-time leak check can crash on the client library's threads; the exit code counts.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=GemeinsameDatenbank.ZweiArbeitsplaetzeSehenEinanderAdressen")});
+    test::StartTestChild(p, QStringLiteral("GemeinsameDatenbank.ZweiArbeitsplaetzeSehenEinanderAdressen"),
+                         {{QString::fromLatin1(cRolle), QString::fromLatin1(rolle)}, {QString::fromLatin1(cConf), conf}},
+                         QProcess::MergedChannels);
   };
 
   // A creates the database on the server and stays connected.

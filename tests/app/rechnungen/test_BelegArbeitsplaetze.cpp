@@ -11,6 +11,7 @@
 #include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
 #include "base/db/ql7_fib.h"
+#include "tests/support/TestChild.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -112,15 +112,7 @@ void StammdatenAnlegen() {
 }
 
 void Starten(QProcess& p, const QString& rolle, const QString& conf, const QString& filter) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(cRolle), rolle);
-  env.insert(QString::fromLatin1(cConf), conf);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  // The exit-time leak check can crash on the client library's threads; the exit code counts.
-  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  test::StartTestChild(p, filter, {{QString::fromLatin1(cRolle), rolle}, {QString::fromLatin1(cConf), conf}});
 }
 
 TEST(BelegArbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichOhneDoppelteNummernUndPositionen) {

@@ -7,6 +7,7 @@
 #include "app/rechnungsliste/rechnungen.h"
 
 #include "app/common/BelegAusgabe.h"
+#include "app/common/dm_Get.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/DateTime.h"
@@ -464,9 +465,12 @@ TEST_F(Belegliste, TheDocumentActionsActOnTheCurrentRowAndAreEnabledOnlyWithOne)
   EXPECT_EQ((QStringList{"Kopie 7 1", "Bearbeiten 7"}), eingabe.aufrufe);
   f->ax_Loeschen->trigger();
   EXPECT_EQ(QStringLiteral("1"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")));
+  // The address label goes to the row's customer.
+  int anschriften = 0;
+  SetDruckAnschriftDialog([&](const TDruckAnschriftZeilen&) { return ++anschriften > 0; });
   f->ax_DruckAnschrift->trigger();
-  EXPECT_EQ(QStringLiteral("Die ausgewählte Funktion\rwird in dieser Programmversion nicht unterstützt."),
-            ui.lastText());
+  SetDruckAnschriftDialog({});
+  EXPECT_EQ(1, anschriften);
   EXPECT_EQ(QStringLiteral("Druck Anschrift auf Brother QL-570"), f->ax_DruckAnschrift->toolTip());
 
   // A search that finds nothing leaves the row actions disabled again.

@@ -1,0 +1,58 @@
+#pragma once
+
+// The restore dialog: replaces the database with the content of a backup file through the
+// server's restore service (TRestoreLauf, Datensicherung.h). After a good restore the program
+// must end; a failed one leaves the data as they were and keeps the dialog open.
+
+#include "app/backup/Datensicherung.h"
+#include "controls/dialogs/dFormF2.h"
+
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace quendrel::app {
+
+class Tam_Restore_IBC : public controls::Td_FormF2 {
+  Q_OBJECT
+public:
+  explicit Tam_Restore_IBC(QWidget* parent = nullptr);
+  ~Tam_Restore_IBC() override;
+
+  // Reads the config file (a missing one: error box, then the silent abort), proposes the backup
+  // file and shows the dialog. True when it closed with "Rücksichern", which it does only after a
+  // restore without error.
+  bool Execute();
+
+  // The open-file dialog for the backup file, starting from the edit's file.
+  void ax_SelectExecute();
+
+  QLabel* lb_Restore;
+  QLineEdit* ed_Restore;
+  QAction* ax_Select;
+  QToolButton* sb_Select;
+
+  QStringList sl;         // the lines of the config file
+  QStringList sl_Meldung; // the protocol lines of the last restore
+  int fFehlerAnz = 0;     // error lines of the last restore
+
+  // OK runs the restore and closes only when it succeeded; Cancel closes at once.
+  void done(int result) override;
+
+private:
+  bool RestoreAusfuehren();
+
+  TDatensicherungKonfig fKonfig;
+};
+
+// The dialog, created on first use and kept until the application quits.
+Tam_Restore_IBC& am_Restore_IBC();
+
+// The main window's "Wiederherstellen": the dialog; true when the database was restored (the
+// main window then closes).
+bool WiederherstellenMitDialog();
+
+} // namespace quendrel::app

@@ -1,0 +1,37 @@
+#include "app/main/ProgrammDienste.h"
+
+#include "app/backup/op_Backup_IBC.h"
+#include "app/backup/op_Restore_IBC.h"
+#include "app/common/BelegAusgabe.h"
+#include "app/common/dm_Get.h"
+#include "app/main/am_Main.h"
+#include "app/parglobal/am_ParGlobal.h"
+#include "app/rechnungdruck/rechnung_Vorlage.h"
+
+namespace quendrel::app {
+
+namespace {
+
+class TProgrammDialoge : public IMainDialoge {
+public:
+  void Einstellungen() override { am_ParGlobal().Execute(); }
+  bool Datensicherung() override { return DatensicherungMitDialog(); }
+  bool Wiederherstellen() override { return WiederherstellenMitDialog(); }
+};
+
+} // namespace
+
+void ProgrammDiensteEinsetzen() {
+  static TProgrammDialoge dialoge;
+  SetMainDialoge(&dialoge);
+  RechnungVorlageAusgabeInstallieren();
+  DruckAnschriftDialogInstallieren();
+}
+
+void ProgrammDiensteEntfernen() {
+  SetMainDialoge(nullptr);
+  SetBelegAusgabe(nullptr);
+  SetDruckAnschriftDialog({});
+}
+
+} // namespace quendrel::app

@@ -1,0 +1,234 @@
+// The Datanorm import of a generated supplier set on embedded databases with the application's
+// schema: 1,000,000 articles, each with an "A;N" record and a "T;N" long-text record in
+// DATANORM.001, their prices in "P;A" records of three articles each in DATPREIS.001, and 50
+// discount groups in DATANORM.RAB.
+//
+// Measured in this order, each on a database of its own copied from one fresh schema:
+//  1. a set of 100,000 articles imported into an empty database (peak memory of a small file);
+//  2. the 1,000,000 set imported into an empty database;
+//  3. the same set imported again into that, now filled, database (every article updated);
+//  4. the plain prepared INSERT of the same 1,000,000 final rows in one transaction.
+// Prints records (lines) per second of each import, the plain insert's rows per second, the
+// ratio of import time to plain-insert time, and the process's peak memory (ru_maxrss) after each
+// step. Goals: at least 100,000 records per second; at most 1.5 times the plain insert; the peak
+// after the large import about that after the small one (memory independent of the file size).
+
+#include "app/database/ModulRegister.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/database/dm_DatenbankStruktur.h"
+#include "app/datanorm/dm_ImportDatanorm.h"
+#include "base/core/CommandLine.h"
+#include "base/core/Currency.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/FbConnection.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/sys/ql7_sys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+using namespace quendrel;
+
+namespace {
+
+constexpr int Gross = 1000000;
+constexpr int Klein = 100000;
+constexpr int Gruppen = 50;
+constexpr double GoalRecords = 100000;
+constexpr double GoalRatio = 1.5;
+
+const char* const Einheiten[] = {"STK", "KG", "m", "qm", "Rolle"};
+
+long PeakMiB() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss / 1024;
+}
+
+QString writeConf(const QString& folder, const QString& name, const QString& database) {
+  const QString conf = folder + QLatin1Char('/') + name + QStringLiteral(".IBConf");
+  QFile f(conf);
+  f.open(QIODevice::WriteOnly);
+  f.write(("DATABASE=" + database + "\r\n").toUtf8());
+  return conf;
+}
+
+QByteArray Nr(int i) { return QByteArray::number(1000000 + i); }
+int Rabatt(int gruppe) { return (gruppe * 137) % 4000; } // hundredths of a percent
+int Preis(int i) { return 100 + (i * 7919) % 250000; }   // cents
+int Gruppe(int i) { return i % Gruppen; }
+
+// The supplier set of `anzahl` articles in `ordner` (code page 850 text; umlauts as its bytes).
+// Returns the number of record lines (headers not counted).
+qint64 Erzeugen(const QString& ordner, int anzahl) {
+  QDir().mkpath(ordner);
+  qint64 zeilen = 0;
+  {
+    QFile rab(ordner + QStringLiteral("/DATANORM.RAB"));
+    rab.open(QIODevice::WriteOnly);
+    for (int g = 0; g < Gruppen; ++g)
+      rab.write("R;N;G" + QByteArray::number(g) + ";;" + QByteArray::number(Rabatt(g)) + ";Gruppe " +
+                QByteArray::number(g) + "\r\n");
+  }
+  QFile artikel(ordner + QStringLiteral("/DATANORM.001"));
+  artikel.open(QIODevice::WriteOnly);
+  QByteArray puffer;
+  puffer += "V 050Bench Lieferant\r\n";
+  for (int i = 0; i < anzahl; ++i) {
+    const QByteArray nr = Nr(i);
+    puffer += "A;N;" + nr + ";00;Kupferrohr " + QByteArray::number(i % 100) + " x 1;Stange " +
+              QByteArray::number(i % 7) + " m Gr\x94\xE1" "e;1;" + QByteArray::number(i % 4) + ";" +
+              Einheiten[i % 5] + ";" + QByteArray::number(Preis(i)) + ";G" + QByteArray::number(Gruppe(i)) + "\r\n";
+    puffer += "T;N;" + nr + ";;;;Langtext Zeile eins " + QByteArray::number(i) + ";;;Zeile zwei f\x81r " + nr + "\r\n";
+    zeilen += 2;
+    if (puffer.size() > (1 << 20)) {
+      artikel.write(puffer);
+      puffer.clear();
+    }
+  }
+  artikel.write(puffer);
+  artikel.close();
+  puffer.clear();
+  QFile preise(ordner + QStringLiteral("/DATPREIS.001"));
+  preise.open(QIODevice::WriteOnly);
+  puffer += "V 050Bench Preise\r\n";
+  for (int i = 0; i < anzahl; i += 3) {
+    puffer += "P;A";
+    for (int k = 0; k < 3; ++k) {
+      const int j = i + k;
+      if (k > 0)
+        puffer += ";;;;";
+      if (j < anzahl)
+        puffer += ";" + Nr(j) + ";" + (k == 2 ? "2" : "1") + ";" + QByteArray::number(Preis(j) + 50) + ";;G" +
+                  QByteArray::number(Gruppe(j));
+      else
+        puffer += ";;;;;";
+    }
+    puffer += "\r\n";
+    ++zeilen;
+    if (puffer.size() > (1 << 20)) {
+      preise.write(puffer);
+      puffer.clear();
+    }
+  }
+  preise.write(puffer);
+  return zeilen;
+}
+
+void Oeffnen(const QString& conf) {
+  app::ModuleFreigeben();
+  app::Datenbank().OpenDB(conf);
+}
+
+void Import(const char* name, const QString& conf, const QString& ordner, const QString& vorsilbe, double& sekunden) {
+  Oeffnen(conf);
+  QElapsedTimer t;
+  t.start();
+  const int zeilen = app::dmImportDatanorm().Importieren(vorsilbe, ordner + QStringLiteral("/DATANORM.001"));
+  sekunden = double(t.nsecsElapsed()) / 1e9;
+  const double rate = zeilen / sekunden;
+  std::printf("%-44s %9d records in %6.1f s: %8.0f records/s%s, peak %ld MiB\n", name, zeilen, sekunden, rate,
+              rate >= GoalRecords ? "  goal met" : "  goal missed", PeakMiB());
+  std::fflush(stdout);
+}
+
+// The rows the import writes, inserted by one prepared INSERT in one transaction.
+double PlainInsert(const QString& conf, int anzahl) {
+  Oeffnen(conf);
+  base::FbConnection* db = &app::Datenbank().db();
+  base::FbTransaction tr(db);
+  base::FbQuery q(db, &tr);
+  q.SetSQL(QStringLiteral(
+      "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, STATUS, DNPREIS) "
+      "VALUES (NEXT VALUE FOR RE_ARTIKEL, :ARTNR, :KURZ, :TEXT, :EKP, :PKZ, 1, :EINHEIT, :DNWGR, :DNRAB, 0, :DNPREIS)"));
+  QElapsedTimer t;
+  t.start();
+  tr.Start();
+  for (int i = 0; i < anzahl; ++i) {
+    const QString nr = QString::fromLatin1(Nr(i));
+    const QString kurz = QStringLiteral("Kupferrohr %1 x 1").arg(i % 100);
+    q.ParamByName(QStringLiteral("ARTNR")).SetString(QStringLiteral("AB") + nr);
+    q.ParamByName(QStringLiteral("KURZ")).SetString(kurz);
+    q.ParamByName(QStringLiteral("TEXT")).SetString(kurz + QStringLiteral("\r\nStange %1 m Größe\r\nLangtext Zeile eins %2\r\nZeile zwei für ")
+                                                                  .arg(i % 7)
+                                                                  .arg(i) +
+                                                              nr);
+    const int rabatt = Rabatt(Gruppe(i));
+    const qint64 cent = Preis(i) + 50;
+    q.ParamByName(QStringLiteral("EKP")).SetCurrency(base::Currency::FromCents(cent * (10000 - rabatt) / 10000));
+    q.ParamByName(QStringLiteral("DNPREIS")).SetCurrency(base::Currency::FromCents(cent));
+    q.ParamByName(QStringLiteral("PKZ")).SetInteger(i % 3 == 2 ? 2 : 1);
+    q.ParamByName(QStringLiteral("EINHEIT")).SetString(QString::fromLatin1(Einheiten[i % 5]));
+    q.ParamByName(QStringLiteral("DNWGR")).SetString(QStringLiteral("G%1").arg(Gruppe(i)));
+    q.ParamByName(QStringLiteral("DNRAB")).SetCurrency(base::Currency::FromRaw(qint64(rabatt) * 100));
+    q.ExecQuery();
+  }
+  tr.Commit();
+  const double sekunden = double(t.nsecsElapsed()) / 1e9;
+  std::printf("%-44s %9d rows    in %6.1f s: %8.0f rows/s, peak %ld MiB\n", "plain prepared INSERT of the same rows", anzahl,
+              sekunden, anzahl / sekunden, PeakMiB());
+  std::fflush(stdout);
+  return sekunden;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir dir;
+  qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+  {
+    QCoreApplication application(argc, argv);
+    base::SetStartParameters({});
+    base::InitSystemdatum();
+    base::InitSys();
+
+    const QString leer = dir.filePath(QStringLiteral("leer.fdb"));
+    {
+      app::TDatenbankStruktur struktur;
+      struktur.OpenDatenbank(writeConf(dir.path(), QStringLiteral("leer"), leer), false);
+    }
+    QStringList confs;
+    for (const char* name : {"klein", "gross", "plain"}) {
+      const QString db = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".fdb"));
+      QFile::copy(leer, db);
+      confs << writeConf(dir.path(), QString::fromLatin1(name), db);
+    }
+    app::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
+
+    QElapsedTimer erzeugen;
+    erzeugen.start();
+    const QString klein = dir.filePath(QStringLiteral("klein"));
+    const QString gross = dir.filePath(QStringLiteral("gross"));
+    Erzeugen(klein, Klein);
+    const qint64 zeilen = Erzeugen(gross, Gross);
+    std::printf("generated %d and %d articles (%lld record lines, %lld MB) in %.1f s, peak %ld MiB\n", Klein, Gross,
+                zeilen, (QFileInfo(gross + QStringLiteral("/DATANORM.001")).size() +
+                         QFileInfo(gross + QStringLiteral("/DATPREIS.001")).size()) / 1000000,
+                double(erzeugen.nsecsElapsed()) / 1e9, PeakMiB());
+
+    double s = 0, leerS = 0, gefuelltS = 0;
+    Import("import 100,000 articles, empty database", confs[0], klein, QStringLiteral("AB"), s);
+    const long peakKlein = PeakMiB();
+    Import("import 1,000,000 articles, empty database", confs[1], gross, QStringLiteral("AB"), leerS);
+    const long peakGross = PeakMiB();
+    Import("import 1,000,000 articles, filled database", confs[1], gross, QStringLiteral("AB"), gefuelltS);
+    const double plain = PlainInsert(confs[2], Gross);
+    app::ModuleFreigeben();
+
+    std::printf("import / plain insert: empty %.2f, filled %.2f (goal at most %.1f)%s\n", leerS / plain,
+                gefuelltS / plain, GoalRatio, leerS / plain <= GoalRatio && gefuelltS / plain <= GoalRatio ? "  goal met" : "  goal missed");
+    std::printf("peak memory after 100,000 articles %ld MiB, after 1,000,000 articles %ld MiB%s\n", peakKlein, peakGross,
+                peakGross <= peakKlein * 1.2 + 16 ? "  (independent of the file size)" : "  (grows with the file size)");
+  }
+  base::FbShutdown();
+  return 0;
+}

@@ -1,0 +1,420 @@
+// The Datanorm import against a real database: articles under the supplier's prefix, discounts,
+// prices, long texts, the supplier's articles no file names any more, the whole run undone by a
+// malformed line, the files of a folder, the dialogs around the import, its progress, and the
+// supplier list's button.
+
+#include "app/adressen/lieferanten.h"
+#include "app/datanorm/DatanormDatei.h"
+#include "app/datanorm/dm_ImportDatanorm.h"
+
+#include "base/core/Exceptions.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/db/ql7_fib.h"
+#include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quendrel;
+using namespace quendrel::app;
+
+namespace {
+
+const char* const Kopf = "V 050Kopfzeile des Lieferanten";
+
+class DatanormImport : public ::testing::Test {
+protected:
+  // A file of the folder in code page 850, the lines joined by CR LF (the last one ended too).
+  QString Datei(const QString& name, const QStringList& zeilen) {
+    return Roh(name, QStringEncoder("IBM850").encode(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+  }
+  QString Roh(const QString& name, const QByteArray& inhalt) {
+    const QString pfad = dir.filePath(name);
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+    return pfad;
+  }
+  void Sql(const QString& sql, base::QuParams params) {
+    base::FbTransaction tr(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &tr);
+    base::QuExec(q, sql, params);
+    tr.Commit();
+  }
+  // The article's columns as "KURZ|TEXT|EINHEIT|EKP|DNPREIS|PKZ|DNWGR|DNRAB|STATUS|KENNUNG", NULL
+  // as "-", line breaks of TEXT as "/"; empty when there is no such article.
+  QString Artikel(const QString& artnr) {
+    base::FbTransaction tr(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &tr);
+    q.SetSQL(QStringLiteral("SELECT KURZ, TEXT, EINHEIT, CAST(EKP AS VARCHAR(20)), CAST(DNPREIS AS VARCHAR(20)), PKZ, "
+                            "DNWGR, CAST(DNRAB AS VARCHAR(20)), STATUS, KENNUNG FROM RE_ARTIKEL WHERE ARTNR = :A"));
+    q.ParamByName(QStringLiteral("A")).SetString(artnr);
+    q.ExecQuery();
+    QStringList werte;
+    if (!q.Eof())
+      for (int i = 0; i < q.FieldCount(); ++i)
+        werte << (q.Field(i).IsNull() ? QStringLiteral("-") : q.Field(i).AsString().replace(QStringLiteral("\r\n"), QStringLiteral("/")));
+    q.Close();
+    tr.Commit();
+    return werte.join(QLatin1Char('|'));
+  }
+  // Every article with its ID, ordered by number.
+  QString Katalog() {
+    base::FbTransaction tr(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &tr);
+    q.SetSQL(QStringLiteral("SELECT ID, ARTNR FROM RE_ARTIKEL ORDER BY ARTNR, ID"));
+    q.ExecQuery();
+    QStringList zeilen;
+    QStringList nummern;
+    for (; !q.Eof(); q.Next()) {
+      zeilen << q.Field(0).AsString() + QLatin1Char(' ') + q.Field(1).AsString();
+      nummern << q.Field(1).AsString();
+    }
+    q.Close();
+    tr.Commit();
+    for (int i = 0; i < nummern.size(); ++i)
+      zeilen[i] += QLatin1Char(' ') + Artikel(nummern[i]);
+    return zeilen.join(QLatin1Char('\n'));
+  }
+  QString Id(const QString& artnr) {
+    base::FbTransaction tr(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &tr);
+    return QString::number(base::QuGetInteger(q, QStringLiteral("SELECT ID FROM RE_ARTIKEL WHERE ARTNR = :A"),
+                                              {{"A", artnr}}));
+  }
+  void Bestand() {
+    Sql(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP, STATUS, KENNUNG) VALUES (901, :A, 'Alt', 1.5, 0, 1)"),
+        {{"A", "AB0001"}});
+    Sql(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS, KENNUNG) VALUES (902, :A, 'Schon inaktiv', 1, 1)"),
+        {{"A", "AB0002"}});
+    Sql(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS, KENNUNG) VALUES (903, :A, 'Anderer', 0, 1)"),
+        {{"A", "XY0001"}});
+  }
+  int Importieren(const QString& datei = QString()) {
+    return dmImportDatanorm().Importieren(QStringLiteral("AB"),
+                                          datei.isEmpty() ? dir.filePath(QStringLiteral("DATANORM.001")) : datei);
+  }
+  TDatenbank& Datenbank() { return app::Datenbank(); }
+
+  test::AppTestDatenbank db;
+  test::RecordingUi ui;
+  QTemporaryDir dir;
+};
+
+TEST_F(DatanormImport, TheSuppliersFilesGiveArticlesUnderThePrefixAndASecondImportUpdatesThemInPlace) {
+  Datei(QStringLiteral("DATANORM.RAB"), {QStringLiteral("R;N;A1;;2550;Kupferrohre")});
+  Datei(QStringLiteral("DATANORM.001"),
+        {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Kupferrohr 15x1;Stange 5 m;1;2;KG;10000;A1"),
+         QStringLiteral("T;N;4711;;;;Hartgezogen;;;nach EN 1057")});
+  EXPECT_EQ(2, Importieren());
+  EXPECT_EQ(QStringLiteral("Kupferrohr 15x1|Kupferrohr 15x1/Stange 5 m/Hartgezogen/nach EN 1057|pro 100 kg|74.50|100.00|1|"
+                           "A1|25.50|0|1"),
+            Artikel(QStringLiteral("AB4711")));
+  const QString id = Id(QStringLiteral("AB4711"));
+  ASSERT_EQ(1, dmImportDatanorm().mrab->RecordCount());
+  EXPECT_EQ(QStringLiteral("Kupferrohre"), dmImportDatanorm().mrab->FieldByName(QStringLiteral("DNFUER"))->AsString());
+
+  // The price file: the second block names a new article of another group without a discount.
+  Datei(QStringLiteral("DATPREIS.001"),
+        {QString::fromLatin1(Kopf), QStringLiteral("P;A;4711;1;12000;;A1;;;;;4712;2;500;;B2")});
+  EXPECT_EQ(3, Importieren());
+  EXPECT_EQ(QStringLiteral("Kupferrohr 15x1|Kupferrohr 15x1/Stange 5 m/Hartgezogen/nach EN 1057|pro 100 kg|89.40|120.00|1|"
+                           "A1|25.50|0|1"),
+            Artikel(QStringLiteral("AB4711")));
+  EXPECT_EQ(id, Id(QStringLiteral("AB4711")));
+  EXPECT_EQ(QStringLiteral("-|-|-|5.00|5.00|2|B2|0.00|0|1"), Artikel(QStringLiteral("AB4712")));
+  EXPECT_EQ(QStringLiteral("2"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
+}
+
+TEST_F(DatanormImport, ThePurchasePriceIsThePriceLessTheGroupsDiscountRoundedToCents) {
+  struct Fall {
+    const char* nr;
+    const char* kennzeichen;
+    const char* cent;
+    const char* gruppe;
+    const char* ekpUndPreis; // EKP|DNPREIS|PKZ|DNWGR|DNRAB
+  };
+  const Fall faelle[] = {
+      {"1", "1", "10", "C1", "0.08|0.10|1|C1|25.00"},       // 7.5 cents up
+      {"2", "2", "10000", "A1", "74.50|100.00|2|A1|25.50"},
+      {"3", "1", "1", "H5", "0.01|0.01|1|H5|50.00"},        // 0.5 cents up
+      {"4", "1", "3", "H5", "0.02|0.03|1|H5|50.00"},        // 1.5 cents up
+      {"5", "1", "1999", "D3", "13.33|19.99|1|D3|33.33"},   // 13.327...
+      {"6", "1", "1999", "ZZ", "19.99|19.99|1|ZZ|0.00"},    // a group without discount
+      {"7", "1", "1999", "", "19.99|19.99|1|-|0.00"},       // no group
+      {"8", "3", "1999", "A1", "-|-|3|A1|25.50"},           // a price mark other than 1 and 2
+      {"9", "1", "-3", "H5", "-0.02|-0.03|1|H5|50.00"},     // halves away from zero below 0 too
+  };
+  Datei(QStringLiteral("DATANORM.RAB"),
+        {QStringLiteral("R;N;A1;;2550;Kupfer"), QStringLiteral("R;N;C1;;2500;Fittings"), QStringLiteral("R;N;H5;;5000;Halb"),
+         QStringLiteral("R;N;D3;;3333;Drittel"), QStringLiteral("R;N;A1;;9000;zweimal, die erste Zeile zählt")});
+  QStringList zeilen{QString::fromLatin1(Kopf)};
+  for (const Fall& c : faelle)
+    zeilen << QStringLiteral("P;A;%1;%2;%3;;%4").arg(QString::fromLatin1(c.nr), QString::fromLatin1(c.kennzeichen),
+                                                      QString::fromLatin1(c.cent), QString::fromLatin1(c.gruppe));
+  Datei(QStringLiteral("DATPREIS.001"), zeilen);
+  EXPECT_EQ(int(std::size(faelle)), Importieren(dir.filePath(QStringLiteral("DATPREIS.001"))));
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.nr);
+    EXPECT_EQ(QStringLiteral("-|-|-|") + QString::fromLatin1(c.ekpUndPreis) + QStringLiteral("|0|1"),
+              Artikel(QStringLiteral("AB") + QString::fromLatin1(c.nr)));
+  }
+}
+
+TEST_F(DatanormImport, ArticlesOfThePrefixThatNoFileNamesAgainBecomeInactive) {
+  Bestand();
+  Datei(QStringLiteral("DATANORM.001"),
+        {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;")});
+  Importieren();
+  struct Fall {
+    const char* artnr;
+    const char* status;
+  };
+  for (const Fall& c : {Fall{"AB0001", "1"}, Fall{"AB0002", "1"}, Fall{"AB4711", "0"}, Fall{"XY0001", "0"}}) {
+    SCOPED_TRACE(c.artnr);
+    EXPECT_TRUE(Artikel(QString::fromLatin1(c.artnr)).endsWith(QStringLiteral("|") + QString::fromLatin1(c.status) +
+                                                               QStringLiteral("|1")));
+  }
+  // Named again, an article becomes active again, by a long-text record as by an article record.
+  Datei(QStringLiteral("DATANORM.001"),
+        {QString::fromLatin1(Kopf), QStringLiteral("T;N;0001;;;;Wieder da;;;"), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;")});
+  Importieren();
+  EXPECT_EQ(QStringLiteral("Wieder da|Wieder da/|-|1.50|-|-|-|-|0|1"), Artikel(QStringLiteral("AB0001")));
+}
+
+TEST_F(DatanormImport, LongTextsAreWrittenWhateverFollowsAndTouchOnlyTheTexts) {
+  Datei(QStringLiteral("DATANORM.001"),
+        {QString::fromLatin1(Kopf),
+         QStringLiteral("A;N;1;00;Rohr;kurz2;1;0;M;500;"),
+         QStringLiteral("T;N;1;;;;L1a;;;L1b"),
+         QStringLiteral("A;N;2;00;Muffe;;1;0;STK;200;"),
+         QStringLiteral("T;N;2;;;;L2a;;;L2b"),      // followed by a price record
+         QStringLiteral("P;A;2;1;300;;"),
+         QStringLiteral("T;N;3;;;;L3a;;;L3b"),      // a new article of texts alone, followed by A;A
+         QStringLiteral("A;A;1;00;Rohr neu;kurz neu"), // the texts change; unit, price and mark stay
+         QStringLiteral("T;N;4;;;;L4a;;;L4b"),
+         QStringLiteral("T;N;4;;;;L4c;;;L4d")});     // the last line of the file
+  EXPECT_EQ(9, Importieren());
+  EXPECT_EQ(QStringLiteral("Rohr neu|Rohr neu/kurz neu|m|5.00|5.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB1")));
+  EXPECT_EQ(QStringLiteral("Muffe|Muffe//L2a/L2b|Stk|3.00|3.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB2")));
+  EXPECT_EQ(QStringLiteral("L3a|L3a/L3b|-|-|-|-|-|-|0|1"), Artikel(QStringLiteral("AB3")));
+  EXPECT_EQ(QStringLiteral("L4a|L4a/L4b/L4c/L4d|-|-|-|-|-|-|0|1"), Artikel(QStringLiteral("AB4")));
+}
+
+TEST_F(DatanormImport, FilesAsSuppliersSendThemGiveTheSameArticles) {
+  const QByteArray zeilen[] = {"Kopf", "A;N;1;00;Rohr;;1;0;M;500;", "T;N;1;;;;L1a;;;L1b", "A;N;2;00;Muffe;;1;0;STK;200;",
+                               "T;N;2;;;;L2a;;;L2b"};
+  struct Fall {
+    const char* name;
+    QByteArray ende;     // between the lines
+    QByteArray schluss;  // after the last line
+  };
+  const Fall faelle[] = {
+      {"CR LF", "\r\n", "\r\n"},
+      {"LF", "\n", "\n"},
+      {"no end of the last line", "\r\n", ""},
+      {"0x1A after the last line end", "\r\n", "\r\n\x1A"},
+      {"0x1A right after the last line", "\r\n", "\x1A"},
+  };
+  QString erwartet;
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.name);
+    QByteArray inhalt;
+    for (const QByteArray& z : zeilen)
+      inhalt += (inhalt.isEmpty() ? QByteArray() : c.ende) + z;
+    Roh(QStringLiteral("DATANORM.001"), inhalt + c.schluss);
+    db.Exec(QStringLiteral("DELETE FROM RE_ARTIKEL"));
+    EXPECT_EQ(4, Importieren());
+    const QString katalog = Artikel(QStringLiteral("AB1")) + QLatin1Char('\n') + Artikel(QStringLiteral("AB2"));
+    EXPECT_EQ(QStringLiteral("Rohr|Rohr//L1a/L1b|m|5.00|5.00|1|-|0.00|0|1\nMuffe|Muffe//L2a/L2b|Stk|2.00|2.00|1|-|0.00|0|1"),
+              katalog);
+  }
+}
+
+TEST_F(DatanormImport, AMalformedLineIsNamedAndLeavesTheCatalogueAsBefore) {
+  struct Fall {
+    const char* name;
+    QByteArray zeile3;   // after a good article on line 2
+    int zeile;
+    const char* grund;
+    const char* datei = "DATANORM.001";
+  };
+  const Fall faelle[] = {
+      {"price unit code 7", "A;N;4712;00;Rohr;;1;7;KG;100;A1", 3, "Unbekannte Preiseinheit 7"},
+      {"an article record without its fields", "A;N;4712;00;Rohr", 3, "fehlen Felder"},
+      {"a long-text record without its fields", "T;N;4712;;;;Text", 3, "fehlen Felder"},
+      {"a price record without its fields", "P;A;4712;1", 3, "fehlen Felder"},
+      {"UTF-8 instead of code page 850", "A;N;4712;00;Gr\xC3\xB6\xC3\x9F" "e;;1;0;M;100;", 3, "UTF-8"},
+      {"a control character", "A;N;4712;00;Rohr\x02;;1;0;M;100;", 3, "Steuerzeichen"},
+      {"data after the end-of-file byte", "\x1A\r\nA;N;4712;00;Rohr;;1;0;M;100;", 4, "0x1A"},
+      {"prefix and number longer than 30", "A;N;47123456789012345678901234567;00;Rohr;;1;0;M;100;", 3, "länger als 30"},
+      {"a discount group longer than 4", "A;N;4712;00;Rohr;;1;0;M;100;GRUPPE", 3, "länger als 4"},
+      {"a short text longer than 60", "A;A;4712;00;" + QByteArray(61, 'x') + ";", 3, "länger als 60"},
+      {"a price beyond the column", "P;A;4712;1;1000000000000;;", 3, "zu groß"},
+  };
+  Bestand();
+  Datei(QStringLiteral("DATANORM.RAB"), {QStringLiteral("R;N;A1;;2550;Kupferrohre")});
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;A1")});
+  Importieren();
+  const QString vorher = Katalog();
+  ASSERT_TRUE(vorher.contains(QStringLiteral("AB4711")));
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.name);
+    Roh(QString::fromLatin1(c.datei), QByteArray(Kopf) + "\r\nA;N;4713;00;Neu;;1;0;M;100;A1\r\n" + c.zeile3 + "\r\n");
+    try {
+      Importieren();
+      ADD_FAILURE() << "no error";
+    } catch (const EDatanormFehler& e) {
+      EXPECT_EQ(c.zeile, e.ZeilenNr);
+      EXPECT_TRUE(e.Datei.endsWith(QString::fromLatin1(c.datei)));
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.grund))) << e.what();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("Zeile ") + QString::number(c.zeile))) << e.what();
+      EXPECT_TRUE(e.message().endsWith(QStringLiteral("Der Datanorm-Import wurde zurückgenommen, die Artikel sind unverändert.")))
+          << e.what();
+    }
+    EXPECT_EQ(vorher, Katalog());
+  }
+}
+
+TEST_F(DatanormImport, ABadDiscountFileIsNamedAndLeavesTheCatalogueAsBefore) {
+  Bestand();
+  const QString vorher = Katalog();
+  Datei(QStringLiteral("DATANORM.RAB"), {QStringLiteral("R;N;A1;;2550;Kupfer"), QStringLiteral("R;N;A2;;25,5;Komma")});
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;A1")});
+  try {
+    Importieren();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatanormFehler& e) {
+    EXPECT_EQ(2, e.ZeilenNr);
+    EXPECT_TRUE(e.Datei.endsWith(QStringLiteral("DATANORM.RAB")));
+  }
+  EXPECT_EQ(vorher, Katalog());
+}
+
+TEST_F(DatanormImport, TheFilesOfTheFolderAndItsSubFoldersAreFoundAndSortedWithoutRegardToCase) {
+  for (const char* name : {"Datanorm.002", "DATANORM.001", "sub/DatPreis.001", "datanorm.rab", "DATANORM.WRG", "preise.txt",
+                           "sub/DATANORM.RAB", "datanormneu"})
+    Datei(QString::fromLatin1(name), {QString::fromLatin1(Kopf)});
+  const QStringList dateien = TdmImportDatanorm::ArtikelDateien(dir.filePath(QStringLiteral("DATANORM.001")));
+  QStringList relativ;
+  for (const QString& d : dateien)
+    relativ << QDir(dir.path()).relativeFilePath(d);
+  EXPECT_EQ((QStringList{QStringLiteral("DATANORM.001"), QStringLiteral("Datanorm.002"), QStringLiteral("datanormneu"),
+                         QStringLiteral("sub/DatPreis.001")}),
+            relativ);
+
+  // The discount file is found in any case of its name.
+  Datei(QStringLiteral("datanorm.rab"), {QStringLiteral("R;N;A1;;1000;klein geschrieben")});
+  Datei(QStringLiteral("Datanorm.002"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;A1")});
+  EXPECT_EQ(1, Importieren());
+  EXPECT_EQ(QStringLiteral("Rohr|Rohr/|m|0.90|1.00|1|A1|10.00|0|1"), Artikel(QStringLiteral("AB1")));
+}
+
+TEST_F(DatanormImport, TheImportReportsItsProgressAndACancelUndoesIt) {
+  Bestand();
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;")});
+  Datei(QStringLiteral("DATPREIS.001"), {QString::fromLatin1(Kopf), QStringLiteral("P;A;1;1;200;;")});
+  test::RecordingProgress progress;
+  test::ScopedProgress installiert(progress);
+  Importieren();
+  EXPECT_EQ(QStringLiteral("Start 10 Datanorm|Step Rabatte lesen DATANORM.RAB|Step Artikel für AB inaktiv setzen|"
+                           "Step DATANORM.001|Start 2 DATANORM.001|Stop|Step DATPREIS.001|Start 2 DATPREIS.001|Stop|Stop"),
+            progress.Joined());
+
+  const QString vorher = Katalog();
+  Datei(QStringLiteral("DATPREIS.001"), {QString::fromLatin1(Kopf), QStringLiteral("P;A;1;1;999;;")});
+  progress.lines.clear();
+  progress.cancelAfter = progress.steps + 4; // at the second file, after the first was written
+  EXPECT_THROW(Importieren(), base::EAbort);
+  EXPECT_EQ(0, progress.depth);
+  EXPECT_EQ(vorher, Katalog());
+}
+
+TEST_F(DatanormImport, ImportDatanormAsksForTheFileAndReportsTheLinesRead) {
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;"),
+                                         QStringLiteral("T;N;1;;;;Lang;;;text")});
+  // An empty prefix stops at once.
+  EXPECT_EQ(0, dmImportDatanorm().ImportDatanorm(QStringLiteral("  "), dir.path()));
+  EXPECT_EQ(QStringLiteral("Die Datanorm-Vorsilbe darf nicht leer sein."), ui.lastText());
+  EXPECT_TRUE(ui.fileRequests.empty());
+
+  // The supplier's folder gives the proposal; Cancel imports nothing.
+  ui.fileAnswers = {QString()};
+  EXPECT_EQ(0, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  ASSERT_EQ(1u, ui.fileRequests.size());
+  EXPECT_EQ(QStringLiteral("Datanorm Datei wählen"), ui.fileRequests[0].caption);
+  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests[0].fileName);
+  EXPECT_EQ(QStringLiteral("0"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
+
+  ui.boxes.clear();
+  ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
+  EXPECT_EQ(2, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Information, ui.boxes[0].kind);
+  EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r2 Datanorm-Sätze gelesen.\r00:00:00"), ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("Rohr|Rohr//Lang/text|m|1.00|1.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB1")));
+
+  // Without the supplier's folder the last file chosen is proposed, also by the next module.
+  ResetdmImportDatanorm();
+  ui.fileAnswers = {QString()};
+  dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.filePath(QStringLiteral("fehlt")));
+  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests.back().fileName);
+}
+
+TEST_F(DatanormImport, APrefixThatNestsWithAnotherSuppliersIsWarnedAbout) {
+  Sql(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES (1, 'L-1', 'Kupfer AG', 2, :V)"),
+      {{"V", "AB"}});
+  Sql(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES (2, 'L-2', 'Rohr KG', 2, :V)"),
+      {{"V", "ABC"}});
+  Sql(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES (3, 'L-3', 'Andere', 2, :V)"),
+      {{"V", "XY"}});
+  Sql(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS, KENNUNG) VALUES (904, :A, 'von Rohr KG', 0, 1)"),
+      {{"A", "ABC1"}});
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;")});
+  EXPECT_EQ(QStringList{QStringLiteral("Rohr KG (ABC)")}, dmImportDatanorm().VerschachtelteVorsilben(QStringLiteral("AB")));
+  EXPECT_EQ(QStringList{QStringLiteral("Kupfer AG (AB)")}, dmImportDatanorm().VerschachtelteVorsilben(QStringLiteral("ABC")));
+  EXPECT_TRUE(dmImportDatanorm().VerschachtelteVorsilben(QStringLiteral("XY")).isEmpty());
+
+  ui.boxAnswers = {base::MsgResult::No};
+  ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
+  EXPECT_EQ(0, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Warning, ui.boxes[0].kind);
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("Rohr KG (ABC)")));
+  EXPECT_TRUE(ui.fileRequests.empty());
+  EXPECT_TRUE(Artikel(QStringLiteral("ABC1")).endsWith(QStringLiteral("|0|1")));
+
+  ui.boxAnswers = {base::MsgResult::Yes};
+  EXPECT_EQ(1, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  EXPECT_TRUE(Artikel(QStringLiteral("AB1")).endsWith(QStringLiteral("|0|1")));
+}
+
+TEST_F(DatanormImport, TheSupplierListsButtonImportsForTheSelectedSupplier) {
+  Sql(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE, DATANORMVERZEICHNIS) "
+                     "VALUES (1, 'L-1', 'Kupfer AG', 2, :V, :D)"),
+      {{"V", "AB"}, {"D", dir.path()}});
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;")});
+  Tam_Lieferanten liste;
+  liste.resize(900, 500);
+  liste.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
+  QTRY_VERIFY(liste.dt->Active());
+  ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
+  QTest::mouseClick(liste.bb_Datanorm, Qt::LeftButton);
+  ASSERT_EQ(1u, ui.fileRequests.size());
+  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests[0].fileName);
+  EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r1 Datanorm-Sätze gelesen.\r00:00:00"), ui.lastText());
+  EXPECT_TRUE(Artikel(QStringLiteral("AB1")).startsWith(QStringLiteral("Rohr|")));
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+#include "app/rechnungdruck/rechnung_Vorlage.h"
+
+#include "app/common/dm_Get.h"
+#include "app/common/dm_OT.h"
+#include "app/database/dm_Datenbank.h"
+#include "app/printing/dm_DruckV.h"
+#include "app/settings/dm_Par.h"
+#include "documents/preview/MailSenden.h"
+#include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <vector>
+
+using namespace quendrel;
+using namespace quendrel::app;
+using quendrel::test::AppTestDatenbank;
+using quendrel::test::RecordingUi;
+
+namespace {
+
+const QString cDruckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN);
+
+QString programmAusgabe(const QString& programm, const QStringList& argumente) {
+  QProcess p;
+  p.start(programm, argumente);
+  if (!p.waitForFinished(60000))
+    return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The PDF's text (pages from..to, 0: all) with its layout.
+QString pdfText(const QString& pdf, int von = 0, int bis = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (von > 0)
+    args << QStringLiteral("-f") << QString::number(von) << QStringLiteral("-l") << QString::number(bis);
+  return programmAusgabe(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+}
+
+int pdfSeiten(const QString& pdf) {
+  const QString info = programmAusgabe(QStringLiteral("pdfinfo"), {pdf});
+  const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The text with each run of blanks made one blank, so column gaps do not matter.
+QString einfach(const QString& text) {
+  return QString(text).replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+}
+
+// The non-empty lines of a PDF text, each trimmed and with its column gaps made single blanks.
+QStringList zeilenVon(const QString& text) {
+  QStringList zeilen;
+  for (const QString& z : text.split(QLatin1Char('\n')))
+    if (!z.trimmed().isEmpty())
+      zeilen << einfach(z).trimmed();
+  return zeilen;
+}
+
+// Records the messages handed to the mail program.
+class MailRecorder : public documents::IMailProgramm {
+public:
+  MailRecorder() { m_vorher = documents::SetMailProgramm(this); }
+  ~MailRecorder() override { documents::SetMailProgramm(m_vorher); }
+  bool Senden(const documents::MailNachricht& nachricht, QString&) override {
+    nachrichten.push_back(nachricht);
+    // The attachment as it was when the mail program got it.
+    for (const QString& a : nachricht.anhaenge)
+      anhangGroessen.push_back(QFileInfo(a).size());
+    return true;
+  }
+  std::vector<documents::MailNachricht> nachrichten;
+  std::vector<qint64> anhangGroessen;
+
+private:
+  documents::IMailProgramm* m_vorher;
+};
+
+// The database of a small firm: its own address, a customer, an article, the shipped templates
+// imported from the program's template folder. Documents are added by the tests.
+class RechnungDruck : public ::testing::Test {
+protected:
+  AppTestDatenbank fx;
+  RecordingUi ui;
+
+  void SetUp() override {
+    fx.Exec(QStringLiteral(
+        "INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, AN1, AN2, STR, PLZ, ORT, TEL, EMAIL, IBAN, BIC, BANK, FF_04, "
+        "UNTERSCHRIFT1) VALUES (1, 'F-1', 'Sommer', 0, 'Malerbetrieb Sommer GmbH', 'Inh. Jana Sommer', 'Lindenweg 12', "
+        "'04109', 'Leipzig', '0341 555 0120', 'info@maler-sommer.example', 'DE89370400440532013000', 'COBADEFFXXX', "
+        "'Commerzbank', '231/456/78901', 'Jana Sommer')"));
+    fx.Exec(QStringLiteral(
+        "INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, AN1, AN2, STR, PLZ, ORT, EMAIL, ANREDE) VALUES (10, 'K-0010', "
+        "'Krause', 3, 'Bauherrengemeinschaft Krause', 'z. Hd. Herrn Tom Krause', 'Am Anger 5', '01067', 'Dresden', "
+        "'tom@krause.example', 'SGH Krause')"));
+    fx.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, STATUS) VALUES (1, 'A-1', 'Anstrich', 0)"));
+    dmOT().SetProgrammDruckvorlagenDir(cDruckvorlagen);
+    ASSERT_EQ(5, dmDruckV().ImportDruckvorlagen(false)) << dmOT().ImportListe().join('\n').toStdString();
+  }
+
+  // A document of the customer: kind 1 offer, 2 invoice; 19 % VAT on the given net amount.
+  void Beleg(int id, int art, const QString& rechNr, const QString& netto, const QString& brutto) {
+    fx.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, ART, RECHNR, ADR_ID, KURZ, DATUM, MWST, NETTO, BRUTTO, "
+                           "KOPFTEXT, FUSSTEXT) VALUES (%1, %2, %3, 10, 'Fassade Am Anger', '15.06.2021', 0.19, %4, %5, "
+                           "'Sehr geehrter Herr Krause,' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'wir berechnen Ihnen:', "
+                           "'Vielen Dank für Ihren Auftrag.')")
+                .arg(id)
+                .arg(art)
+                .arg(rechNr.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + rechNr + QLatin1Char('\''))
+                .arg(netto, brutto));
+  }
+
+  // `anzahl` positions "Position 01" ... of two units at 25,00 each, with a two-line long text.
+  void Positionen(int rechID, int anzahl, int ersteID = 1) {
+    for (int i = 1; i <= anzahl; ++i)
+      fx.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EVP, ANZAHL, EINHEIT, "
+                             "NETTO, TEXT) VALUES (%1, %2, 1, %3, 1, 'Position %4', 25, 2, 'Stk', 50, "
+                             "'Position %4' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Langtext der Position %3' || "
+                             "ASCII_CHAR(13) || ASCII_CHAR(10) || 'zweite Zeile %3')")
+                  .arg(ersteID + i - 1)
+                  .arg(rechID)
+                  .arg(i)
+                  .arg(i, 2, 10, QLatin1Char('0')));
+  }
+
+  QString Ordner(const QString& unter) {
+    const QString pfad = Datenbank().EigeneDateienDir() + unter;
+    return QDir(pfad).exists() ? pfad : QString();
+  }
+
+  QTemporaryDir tmp;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The road: an invoice with 30 positions through the shipped template into a PDF file.
+
+TEST_F(RechnungDruck, InvoiceWith30PositionsPrintsToPdfThroughTheStandardTemplate) {
+  Beleg(1, 2, QStringLiteral("R-2021-0007"), QStringLiteral("1500"), QStringLiteral("1785"));
+  Positionen(1, 30);
+  Tam_RechnungVorlage form;
+  const QString pdf = tmp.filePath(QStringLiteral("rechnung.pdf"));
+
+  ASSERT_TRUE(form.PDFErzeugen(1, pdf)) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  EXPECT_EQ(QStringLiteral("R-2021-0007"), form.Druckjobname());
+
+  const QString text = einfach(pdfText(pdf));
+  for (const char* erwartet :
+       {// letterhead and sender line
+        "Malerbetrieb Sommer GmbH", "Lindenweg 12 · 04109 Leipzig", "IBAN DE89 3704 0044 0532 0130 00",
+        "Steuernummer 231/456/78901",
+        // the customer's letter address
+        "Bauherrengemeinschaft Krause", "z. Hd. Herrn Tom Krause", "Am Anger 5", "01067 Dresden",
+        // head data, head and foot text
+        "Rechnung R-2021-0007", "Rechnung Nr. R-2021-0007", "Datum 15.06.2021", "Kunden-Nr. K-0010",
+        "Projekt Fassade Am Anger", "wir berechnen Ihnen:", "Vielen Dank für Ihren Auftrag.",
+        // totals and terms
+        "Nettobetrag 1.500,00 €", "zzgl. 19 % MwSt. 285,00 €", "Gesamtbetrag 1.785,00 €", "bis zum 29.06.2021"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+  const QStringList zeilen = zeilenVon(text);
+  for (int i = 1; i <= 30; ++i) {
+    const QString zeile = QStringLiteral("%1 2 Stk Position %2 25,00 € 50,00 €").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(zeilen.contains(zeile)) << zeile.toStdString();
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Langtext der Position %1").arg(i))) << i;
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("zweite Zeile %1").arg(i))) << i;
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("RECHNUNG."))) << "every variable answered";
+
+  // Several pages, each with letterhead and page number; the table header stands on every page
+  // that carries positions.
+  const int seiten = pdfSeiten(pdf);
+  EXPECT_GE(seiten, 2);
+  for (int s = 1; s <= seiten; ++s) {
+    const QString seite = einfach(pdfText(pdf, s, s));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Seite %1").arg(s))) << s;
+    EXPECT_TRUE(seite.contains(QStringLiteral("Malerbetrieb Sommer GmbH"))) << s;
+    if (seite.contains(QStringLiteral("Langtext der Position")))
+      EXPECT_TRUE(zeilenVon(seite).contains(QStringLiteral("Pos. Menge Einh. Text Betrag Gesamt")))
+          << s << seite.toStdString();
+  }
+}
+
+// An offer prints through its own template; without positions the table is its header alone.
+TEST_F(RechnungDruck, DocumentWithoutPositionsPrintsTheTableHeaderOnce) {
+  Beleg(2, 1, QStringLiteral("A-2021-0003"), QStringLiteral("0"), QStringLiteral("0"));
+  Tam_RechnungVorlage form;
+  const QString pdf = tmp.filePath(QStringLiteral("angebot.pdf"));
+
+  ASSERT_TRUE(form.PDFErzeugen(2, pdf));
+  const QString text = einfach(pdfText(pdf));
+  EXPECT_EQ(1, text.count(QStringLiteral("Pos. Menge Einh. Text Betrag Gesamt"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Angebot A-2021-0003"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Dieses Angebot gilt bis zum 29.06.2021"))) << text.toStdString();
+  EXPECT_EQ(1, pdfSeiten(pdf));
+}
+
+// A template of our own in the folder: the position loop, the names that print at once, and
+// names no handler knows.
+TEST_F(RechnungDruck, PositionLoopAndDocumentVariables) {
+  const QString vorlage = QStringLiteral(
+      "Vor\\par\r\n"
+      "&RECHNUNG.KOPFTEXT&Nach\\par\r\n"
+      ".BEGIN=REX_LISTE\r\n"
+      "Schleife &LFDNR& [&REX.KURZ&] &WENN_LETZTER_DATENSATZ&\\par\r\n"
+      ".END\r\n"
+      "&BRIEFADR.XYZ& &BRIEFADR.PLZ_ORT& &RECHNUNG.ART_BEZ& &RECHNUNG.MWSTPROZENT& &REX.GIBTESNICHT&\\par\r\n");
+  fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, INHALT) VALUES "
+                         "(901, 'V', 'RECHNUNGEN', '_LISTE.VOR', '_Liste.txt')"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, INHALT) VALUES "
+                         "(902, 'T', 'RECHNUNGEN', '_LISTE.TXT', '%1')")
+              .arg(vorlage));
+  fx.Exec(QStringLiteral("UPDATE OR INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (900, 'DRUCKV_RECHNUNG', '_Liste.vor') "
+                         "MATCHING (NAME)"));
+  dmFast().qlxRefresh();
+  Beleg(3, 2, QStringLiteral("R-3"), QStringLiteral("150"), QStringLiteral("178.5"));
+  Positionen(3, 3);
+  Beleg(4, 2, QStringLiteral("R-4"), QStringLiteral("0"), QStringLiteral("0"));
+
+  struct Fall {
+    int id;
+    QStringList zeilen;
+  };
+  const Fall faelle[] = {
+      {3,
+       {"Schleife 1 [Position 01] Nein", "Schleife 2 [Position 02] Nein", "Schleife 3 [Position 03] Ja",
+        "BRIEFADR.XYZ 01067 Dresden Rechnung 19 REX.GIBTESNICHT"}},
+      // Without positions the section prints once, with empty values.
+      {4, {"Schleife 1 [] Ja", "BRIEFADR.XYZ 01067 Dresden Rechnung 19 REX.GIBTESNICHT"}},
+  };
+  Tam_RechnungVorlage form;
+  for (const Fall& f : faelle) {
+    const QString pdf = tmp.filePath(QStringLiteral("liste%1.pdf").arg(f.id));
+    ASSERT_TRUE(form.PDFErzeugen(f.id, pdf)) << ui.lastText().toStdString();
+    const QStringList zeilen = zeilenVon(pdfText(pdf));
+    // The head text prints at once where its variable stands; the variable itself leaves nothing,
+    // so the rest of its line follows the head text.
+    const QStringList kopf = {"Vor", "Sehr geehrter Herr Krause,", "wir berechnen Ihnen:", "Nach"};
+    EXPECT_EQ(kopf, zeilen.mid(0, 4)) << zeilen.join('\n').toStdString();
+    EXPECT_EQ(f.zeilen, zeilen.mid(4)) << f.id;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The PDF archive
+
+TEST_F(RechnungDruck, ArchivingAgainAsksAndNeverOverwrites) {
+  struct Fall {
+    base::MsgResult antwort;
+    int dateien;
+  };
+  const Fall faelle[] = {{base::MsgResult::Yes, 2}, {base::MsgResult::No, 1}};
+  int id = 10;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.dateien);
+    const QString nummer = QStringLiteral("R-2021/%1 B").arg(id);
+    Beleg(id, 2, nummer, QStringLiteral("100"), QStringLiteral("119"));
+    Positionen(id, 2, id * 100);
+    Tam_RechnungVorlage form;
+    ui.boxes.clear();
+
+    form.PDFArchiv(id);
+    // The number made a file name: the slash and the blank become underscores.
+    const QString ordner = Datenbank().GetPfad_PDFArchiv(2, 0);
+    const QString erste = ordner + QStringLiteral("R-2021_%1_B.pdf").arg(id);
+    ASSERT_TRUE(QFileInfo(erste).size() > 0) << ui.lastText().toStdString();
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(base::MsgKind::Information, ui.boxes[0].kind);
+    const QByteArray vorher = [&] {
+      QFile d(erste);
+      return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+    }();
+
+    ui.boxAnswers.push_back(f.antwort);
+    form.PDFArchiv(id);
+    ASSERT_GE(ui.boxes.size(), 2u);
+    EXPECT_EQ(base::MsgKind::Question, ui.boxes[1].kind);
+    EXPECT_EQ(QStringLiteral("die Rechnung wurde bereits archiviert.\r\r") + erste +
+                  QStringLiteral("\r\rWollen Sie die Rechnung nochmals archivieren?"),
+              ui.boxes[1].text);
+    EXPECT_EQ(base::MsgResult::No, ui.boxes[1].defaultButton);
+    const QStringList dateien = QDir(ordner).entryList({QStringLiteral("R-2021_%1_B*.pdf").arg(id)}, QDir::Files);
+    EXPECT_EQ(f.dateien, dateien.size()) << dateien.join(' ').toStdString();
+    QFile d(erste);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(vorher, d.readAll()) << "the first file stays as it was";
+    ++id;
+  }
+}
+
+TEST_F(RechnungDruck, DocumentWithoutNumberIsNotArchived) {
+  Beleg(5, 1, QString(), QStringLiteral("0"), QStringLiteral("0"));
+  Tam_RechnungVorlage form;
+  form.PDFArchiv(5);
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("das Angebot hat keine Nummer, und darf deshalb nicht archiviert werden."), ui.lastText());
+  EXPECT_TRUE(QDir(Datenbank().GetPfad_PDFArchiv(1, 0)).entryList(QDir::Files).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// E-mail
+
+TEST_F(RechnungDruck, EmailHandsSubjectBodyAndPdfToTheMailProgram) {
+  MailRecorder mail;
+  Beleg(6, 2, QStringLiteral("R-2021-0006"), QStringLiteral("100"), QStringLiteral("119"));
+  Positionen(6, 3, 600);
+  Tam_RechnungVorlage form;
+
+  // Archived first: the e-mail copy goes into the same folder and must not replace it.
+  form.PDFArchiv(6);
+  ASSERT_TRUE(form.Email(6)) << ui.lastText().toStdString();
+  ASSERT_EQ(1u, mail.nachrichten.size());
+  const documents::MailNachricht& n = mail.nachrichten.front();
+  EXPECT_EQ(QStringLiteral("tom@krause.example"), n.adresse);
+  EXPECT_EQ(QStringLiteral("Sommer Rechnung R-2021-0006 Fassade Am Anger"), n.betreff);
+  EXPECT_EQ(QStringLiteral("Sehr geehrter Herr Krause,\r\n\r\nim Anhang erhalten Sie die Rechnung R-2021-0006 "
+                           "Fassade Am Anger\r\n\r\nMit freundlichen Grüßen\r\n\r\nJana Sommer\r\n"),
+            n.text);
+  ASSERT_EQ(1, n.anhaenge.size());
+  EXPECT_GT(mail.anhangGroessen.front(), 0);
+  const QString gesendet = Datenbank().GetPfad_GesendetePDFDateien();
+  EXPECT_TRUE(n.anhaenge.front().startsWith(gesendet)) << n.anhaenge.front().toStdString();
+  EXPECT_EQ(2, QDir(gesendet).entryList({QStringLiteral("R-2021-0006*.pdf")}, QDir::Files).size());
+  EXPECT_TRUE(pdfText(n.anhaenge.front()).contains(QStringLiteral("Position 03")));
+}
+
+TEST_F(RechnungDruck, EmailToACustomerWithoutAddressWritesNothing) {
+  MailRecorder mail;
+  fx.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET EMAIL='  ' WHERE ID=10"));
+  Beleg(7, 2, QStringLiteral("R-2021-0008"), QStringLiteral("100"), QStringLiteral("119"));
+  Tam_RechnungVorlage form;
+  EXPECT_FALSE(form.Email(7));
+  EXPECT_EQ(QStringLiteral("Der Kunde Krause hat keine Email-Adresse"), ui.lastText());
+  EXPECT_TRUE(mail.nachrichten.empty());
+  EXPECT_TRUE(QDir(Datenbank().GetPfad_GesendetePDFDateien()).entryList(QDir::Files).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points without a document, the output installed for the screens
+
+TEST_F(RechnungDruck, EntryPointsDoNothingForIdZero) {
+  MailRecorder mail;
+  RechnungVorlageAusgabeInstallieren();
+  const QString pdf = tmp.filePath(QStringLiteral("null.pdf"));
+  BelegAusgabe().VorschauRechnung(0);
+  BelegAusgabe().PDFArchiv(0);
+  BelegAusgabe().Email(0);
+  EXPECT_FALSE(BelegAusgabe().PDFErzeugen(0, pdf));
+  SetBelegAusgabe(nullptr);
+  FreigebenRechnungVorlage();
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(mail.nachrichten.empty());
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(RechnungDruck, InstalledOutputWritesTheDocument) {
+  Beleg(8, 2, QStringLiteral("R-2021-0009"), QStringLiteral("100"), QStringLiteral("119"));
+  RechnungVorlageAusgabeInstallieren();
+  const QString pdf = tmp.filePath(QStringLiteral("ausgabe.pdf"));
+  EXPECT_TRUE(BelegAusgabe().PDFErzeugen(8, pdf));
+  SetBelegAusgabe(nullptr);
+  FreigebenRechnungVorlage();
+  EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("R-2021-0009")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's template folder
+
+TEST(ProgrammDruckvorlagen, InstalledFolderServesWhenNoneLiesBesideTheProgram) {
+  struct Fall {
+    bool daneben;
+    bool installiert;
+    const char* erwartet;
+  };
+  const Fall faelle[] = {
+      {true, true, "bin/Druckvorlagen/"},
+      {false, true, "share/quendrel/Druckvorlagen/"},
+      {false, false, "bin/Druckvorlagen/"},
+  };
+  for (const Fall& f : faelle) {
+    QTemporaryDir prefix;
+    QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+    if (f.daneben)
+      QDir(prefix.path()).mkpath(QStringLiteral("bin/Druckvorlagen"));
+    if (f.installiert)
+      QDir(prefix.path()).mkpath(QStringLiteral("share/quendrel/Druckvorlagen"));
+    EXPECT_EQ(prefix.path() + QLatin1Char('/') + QLatin1String(f.erwartet),
+              TdmOT::ProgrammDruckvorlagenDirZu(prefix.path() + QStringLiteral("/bin/")))
+        << f.daneben << f.installiert;
+  }
+}
+
+} // namespace

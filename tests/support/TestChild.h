@@ -1,0 +1,30 @@
+#pragma once
+
+// Starts this test program again as a child process that runs only one test. The child finds
+// its role in the extra environment variables and leaves through std::exit with an exit code;
+// the parent reads the child's standard output. Children run offscreen and without the
+// exit-time leak check, which can crash on the Firebird client library's threads: the exit code
+// says how a child went.
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace quendrel::test {
+
+inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<QPair<QString, QString>>& env,
+                           QProcess::ProcessChannelMode mode = QProcess::ForwardedErrorChannel) {
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, wert] : env)
+    e.insert(name, wert);
+  e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  p.setProcessEnvironment(e);
+  p.setProcessChannelMode(mode);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+}
+
+} // namespace quendrel::test
