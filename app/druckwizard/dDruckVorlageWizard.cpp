@@ -44,6 +44,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -53,15 +54,6 @@ const QString Td_DruckVorlageWizard::Standarddrucker = QStringLiteral("[Standard
 const QString Td_DruckVorlageWizard::Briefpapier = QStringLiteral("BRIEFPAPIER");
 
 namespace {
-
-// Runs `f` when the scope is left, however.
-template <class F>
-struct Finally {
-  F f;
-  ~Finally() { f(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
 
 QToolButton* Knopf(QWidget* parent, QAction* action, const QString& name) {
   auto* knopf = new QToolButton(parent);
@@ -379,7 +371,7 @@ void Td_DruckVorlageWizard::Ausgabe(TDruckModus aModus, const std::function<void
   base::SanduhrEin();
   ax_Drucken->setEnabled(false);
   ax_Vorschau->setEnabled(false);
-  Finally ende{[this] {
+  auto ende = qScopeGuard([this] {
     // Whatever a run left behind goes, also after an exception.
     DateiEntfernen(tmpProjekt);
     DateiEntfernen(tmpVorlage);
@@ -387,7 +379,7 @@ void Td_DruckVorlageWizard::Ausgabe(TDruckModus aModus, const std::function<void
     DateiEntfernen(fDruckTmpname);
     base::SanduhrAus();
     AktionenAktualisieren();
-  }};
+  });
   fModus = aModus;
   try {
     VorDruck();
@@ -453,11 +445,11 @@ void Td_DruckVorlageWizard::RPBeforePrint() {
 
 void Td_DruckVorlageWizard::RPPrint() {
   AktionenAktualisieren();
-  Finally loeschen{[this] {
+  auto loeschen = qScopeGuard([this] {
     DateiEntfernen(tmpProjekt);
     DateiEntfernen(tmpVorlage);
     DateiEntfernen(tmpBMP);
-  }};
+  });
   const QFileInfo projekt(tmpProjekt);
   for (;;) {
     if (!RP.aborted())
@@ -474,7 +466,7 @@ void Td_DruckVorlageWizard::RPNewPage() {
 }
 
 void Td_DruckVorlageWizard::RPAfterPrint() {
-  Finally loeschen{[this] { DateiEntfernen(fDruckTmpname); }};
+  auto loeschen = qScopeGuard([this] { DateiEntfernen(fDruckTmpname); });
   BeimDruckEnde(RP);
   VorschauDlg->FileName = fDruckTmpname;
   VorschauDlg->JobTitel = RP.title();
@@ -513,7 +505,7 @@ bool Td_DruckVorlageWizard::DruckvorlageSuchen(const QString& aName) {
 bool Td_DruckVorlageWizard::VorlageSchreiben(const QString& aName, const QString& aDatei) {
   QFile::remove(aDatei);
   base::FbReadScope lesen(*Tr);
-  Finally schliessen{[this] { dt_DruckV->Close(); }};
+  auto schliessen = qScopeGuard([this] { dt_DruckV->Close(); });
   if (!DruckvorlageSuchen(aName))
     return false;
   base::FeldInDatei(*dt_DruckV, QStringLiteral("INHALT"), aDatei);
@@ -523,7 +515,7 @@ bool Td_DruckVorlageWizard::VorlageSchreiben(const QString& aName, const QString
 bool Td_DruckVorlageWizard::BitmapSchreiben(const QString& aName, const QString& aDatei) {
   QFile::remove(aDatei);
   base::FbReadScope lesen(*Tr);
-  Finally schliessen{[this] { dt_DruckV->Close(); }};
+  auto schliessen = qScopeGuard([this] { dt_DruckV->Close(); });
   if (!DruckvorlageSuchen(aName))
     return false;
   QFile datei(aDatei);

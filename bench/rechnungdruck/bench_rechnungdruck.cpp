@@ -11,6 +11,7 @@
 // For the README's pictures (scripts/screenshots.sh): "--pdf FILE" keeps the invoice's PDF as
 // FILE, "--vorschau" then shows the invoice in the preview window until it is closed.
 
+#include "bench/BenchDatenbank.h"
 #include "app/common/dm_OT.h"
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
@@ -42,20 +43,8 @@ constexpr int Positionen = 30;
 constexpr int Runs = 20;
 constexpr double GoalMs = 50;
 
-QString writeConf(const QString& folder, const QString& database) {
-  const QString conf = folder + QStringLiteral("/bench.IBConf");
-  QFile f(conf);
-  f.open(QIODevice::WriteOnly);
-  f.write(("DATABASE=" + database + "\r\n").toUtf8());
-  return conf;
-}
-
-void exec(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
-  tr.Start();
-  tr.ExecuteImmediate(sql);
-  tr.Commit();
-}
+using bench::exec;
+using bench::writeConf;
 
 // The own firm, a customer, an article and invoice 1 with its positions, each with a two-line
 // long text.

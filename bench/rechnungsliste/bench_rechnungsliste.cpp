@@ -8,6 +8,7 @@
 // RE_RECHNUNG (DATUM, RECHNR), which the order of the list can use, unless the schema has one.
 // Prints the median of 15 refreshes of each; goal: at most 100 ms for the first 100 rows.
 
+#include "bench/BenchDatenbank.h"
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/database/dm_DatenbankStruktur.h"
@@ -40,20 +41,8 @@ constexpr int Rechnungen = 100000;
 constexpr int Runs = 15;
 constexpr double GoalMs = 100;
 
-QString writeConf(const QString& folder, const QString& database) {
-  const QString conf = folder + QStringLiteral("/bench.IBConf");
-  QFile f(conf);
-  f.open(QIODevice::WriteOnly);
-  f.write(("DATABASE=" + database + "\r\n").toUtf8());
-  return conf;
-}
-
-void exec(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
-  tr.Start();
-  tr.ExecuteImmediate(sql);
-  tr.Commit();
-}
+using bench::exec;
+using bench::writeConf;
 
 std::int64_t value(const QString& sql) {
   base::FbTransaction tr(&app::Datenbank().db());

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -30,15 +31,6 @@ namespace quendrel::documents {
 const QString Td_DruckText::Standarddrucker = QStringLiteral("[Standarddrucker]");
 
 namespace {
-
-// Runs `f` when the scope is left, however.
-template <class F>
-struct Finally {
-  F f;
-  ~Finally() { f(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
 
 QToolButton* Knopf(QWidget* parent, QAction* action) {
   auto* knopf = new QToolButton(parent);
@@ -148,7 +140,7 @@ void Td_DruckText::Drucken(TDruckTextModus modus) {
   RP.setTitle(JobTitel());
 
   tacho->Start(n, true);
-  Finally stop{[this] { tacho->Stop(false); }};
+  auto stop = qScopeGuard([this] { tacho->Stop(false); });
   VorDemDruck();
   for (int i = 1; i <= n; ++i) {
     tacho->StepIt(1);
@@ -179,7 +171,7 @@ void Td_DruckText::RPBeforePrint() {
 
 void Td_DruckText::RPAfterPrint() {
   // The page stream goes on every way out, also when the preview or the conversion fails.
-  Finally loeschen{[this] { QFile::remove(TempDatei); }};
+  auto loeschen = qScopeGuard([this] { QFile::remove(TempDatei); });
   NachRPDruck(RP);
   VorschauDlg->FileName = TempDatei;
   VorschauDlg->JobTitel = RP.title();
