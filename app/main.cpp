@@ -17,9 +17,15 @@
 
 #include <QStringList>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
   using namespace quendrel;
   int exitCode = 1;
+  // The program reads nothing from its standard input. The embedded backup service asks there for
+  // the "next volume" of a truncated backup file and would wait for an answer from a terminal.
+  if (!std::freopen("/dev/null", "r", stdin))
+    std::perror("/dev/null");
   {
     controls::QuendrelApplication application(argc, argv);
     // Before the first attach, so that the Firebird client hands its signals on to us.
