@@ -335,6 +335,10 @@ QString TdmOT::ProgrammDruckvorlagenDirZu(const QString& programmDir) {
   return neben;
 }
 
+bool TdmOT::HatProgrammDruckvorlagen() const {
+  return !grundverzeichnis(ProgrammDruckvorlagenDir()).isEmpty();
+}
+
 int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, const QString& aNurPfad) {
   m_importListe.clear();
   const QString pfadA = ProgrammDruckvorlagenDir();

@@ -84,6 +84,8 @@ public:
   // number of templates imported; ImportListe() then holds their "folder;file;kind;" entries.
   int ImportDruckvorlagen(base::FbDataSet& adt, base::FbQuery& aQu, bool mitMeldung, const QString& aNurPfad);
   const QStringList& ImportListe() const { return m_importListe; }
+  // Whether the program's template folder holds "rd_manu.dat", so that an import finds it.
+  bool HatProgrammDruckvorlagen() const;
 
   // The program's template folder (ProgrammDruckvorlagenDirZu the program folder); settable for
   // tests.

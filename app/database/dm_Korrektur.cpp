@@ -72,9 +72,16 @@ bool TdmKorrektur::VorUpdate() {
 }
 
 bool TdmKorrektur::NachUpdate(int aAlteVersion) {
-  if (aAlteVersion == 0)
-    return true;
   FbTransactionScope scope(*m_tr);
+  if (aAlteVersion == 0) {
+    // A new database has nothing to correct; it gets the shipped templates, so that it prints
+    // offers and invoices from its first start. Without them beside the program it starts
+    // without templates, and without a message.
+    if (dmOT().HatProgrammDruckvorlagen())
+      dmOT().ImportDruckvorlagen(m_dt, m_qu, false, QString());
+    scope.Commit();
+    return true;
+  }
   const std::int64_t m = QuGetInteger(m_qu, QStringLiteral("SELECT MAX(ID) FROM RE_PAR"));
   if (GeneratorWert(m_qu, QStringLiteral("RE_PAR")) < m)
     QuExecSQL(m_qu, QStringLiteral("SET GENERATOR RE_PAR TO ") + QString::number(m));

@@ -125,7 +125,7 @@ TEST(KorrekturNachUpdate, ThresholdsOfTheFills) {
   }
 }
 
-TEST(KorrekturNachUpdate, NothingRunsWithoutAStoredBuild) {
+TEST(KorrekturNachUpdate, ANewDatabaseGetsOnlyTheShippedTemplates) {
   AppTestDatenbank fx;
   RecordingUi ui;
   Vorlagen vorlagen;
@@ -135,7 +135,8 @@ TEST(KorrekturNachUpdate, NothingRunsWithoutAStoredBuild) {
   EXPECT_TRUE(nachUpdate(0));
   EXPECT_EQ(QString(), fx.Value(QStringLiteral("SELECT ISUNTERNEHMER FROM RE_ADRESSEN WHERE ID=1")));
   EXPECT_EQ(generator, fx.Value(QStringLiteral("SELECT GEN_ID(RE_PAR, 0) FROM RDB$DATABASE")));
-  EXPECT_EQ(QStringLiteral("0"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
+  EXPECT_EQ(QStringLiteral("RECHNUNGEN/_RECHNUNG.VOR"),
+            fx.Value(QStringLiteral("SELECT PFAD || '/' || DATEINAME FROM RE_DRUCKV")));
   EXPECT_TRUE(ui.boxes.empty());
 }
 
