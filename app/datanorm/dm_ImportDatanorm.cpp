@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace quendrel::app {
 
@@ -98,84 +99,134 @@ void SetCur(FbParam p, const std::optional<Currency>& c) {
 
 } // namespace
 
-// The prepared statements of a run, each prepared once and executed for every article: an UPDATE
-// by ARTNR, and an INSERT with a new ID of the generator RE_ARTIKEL when it found no row.
+// The writes of a run go to the engine in batches of Plaetze articles: one EXECUTE BLOCK, prepared
+// once, with a group of parameters for every place, handles them in the order they came. For
+// each place it runs an UPDATE by ARTNR and, when that found no row, an INSERT with a new ID of
+// the generator RE_ARTIKEL. A batch pays the fixed cost of a call into the engine once for
+// Plaetze articles, and an article that exists costs no second statement. The parameters are
+// looked up once: a lookup by name for every row cost a tenth of the run.
+//
+// A place's kind says what it writes: an "A;N" record with or without DNPREIS, the texts alone
+// ("A;A", "T;N"), or a price ("P;A"). The long text comes as a string of up to KurzerText
+// characters, which the engine stores as the blob, and only when longer as a blob of its own
+// (a blob written by the client costs three more calls).
 class TArtikelSchreiber {
 public:
-  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr)
-      : m_vollMitPreis(db, tr), m_vollOhnePreis(db, tr), m_vollNeu(db, tr), m_text(db, tr), m_textNeu(db, tr),
-        m_preis(db, tr), m_preisNeu(db, tr) {
-    m_vollMitPreis.SetSQL(QStringLiteral(
-        "UPDATE RE_ARTIKEL SET KURZ = :KURZ, TEXT = :TEXT, EKP = :EKP, PKZ = :PKZ, STATUS = 0, DNWGR = :DNWGR, "
-        "DNRAB = :DNRAB, KENNUNG = 1, EINHEIT = :EINHEIT, DNPREIS = :DNPREIS WHERE ARTNR = :ARTNR"));
-    m_vollOhnePreis.SetSQL(QStringLiteral(
-        "UPDATE RE_ARTIKEL SET KURZ = :KURZ, TEXT = :TEXT, EKP = :EKP, PKZ = :PKZ, STATUS = 0, DNWGR = :DNWGR, "
-        "DNRAB = :DNRAB, KENNUNG = 1, EINHEIT = :EINHEIT WHERE ARTNR = :ARTNR"));
-    m_vollNeu.SetSQL(QStringLiteral(
-        "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, STATUS, DNPREIS) "
-        "VALUES (NEXT VALUE FOR RE_ARTIKEL, :ARTNR, :KURZ, :TEXT, :EKP, :PKZ, 1, :EINHEIT, :DNWGR, :DNRAB, 0, :DNPREIS)"));
-    // Long texts and changed short texts touch only the texts (and bring the article back).
-    m_text.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET KURZ = :KURZ, TEXT = :TEXT, STATUS = 0 WHERE ARTNR = :ARTNR"));
-    m_textNeu.SetSQL(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, KENNUNG, STATUS) "
-                                    "VALUES (NEXT VALUE FOR RE_ARTIKEL, :ARTNR, :KURZ, :TEXT, 1, 0)"));
-    m_preis.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET EKP = :EKP, DNPREIS = :DNPREIS, DNWGR = :DNWGR, "
-                                  "DNRAB = :DNRAB, PKZ = :PKZ, STATUS = 0, KENNUNG = 1 WHERE ARTNR = :ARTNR"));
-    m_preisNeu.SetSQL(QStringLiteral(
-        "INSERT INTO RE_ARTIKEL (ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
-        "VALUES (NEXT VALUE FOR RE_ARTIKEL, :ARTNR, :EKP, :DNPREIS, :DNWGR, :DNRAB, :PKZ, 1, 0)"));
+  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr) : m_block(db, tr) {
+    QString kopf, rumpf;
+    for (int i = 0; i < Plaetze; ++i) {
+      const QString n = QString::number(i);
+      kopf += QStringLiteral("%1K%2 SMALLINT = ?, A%2 TYPE OF RE_ARTIKELNR = ?, KU%2 TYPE OF RE_KURZ = ?, "
+                             "TK%2 VARCHAR(%3) = ?, TL%2 TYPE OF RE_TEXT = ?, EKP%2 TYPE OF RE_CURRENCY = ?, "
+                             "PKZ%2 TYPE OF RE_ID = ?, WGR%2 TYPE OF RE_DNWGR = ?, RAB%2 TYPE OF RE_DNRAB = ?, "
+                             "EH%2 TYPE OF RE_EINHEIT = ?, DNP%2 TYPE OF RE_CURRENCY = ?")
+                  .arg(i == 0 ? QString() : QStringLiteral(", "), n)
+                  .arg(KurzerText);
+      rumpf += QStringLiteral(
+                   "IF (:K%1 = %2) THEN BEGIN "
+                   "UPDATE RE_ARTIKEL SET EKP = :EKP%1, DNPREIS = :DNP%1, DNWGR = :WGR%1, DNRAB = :RAB%1, "
+                   "PKZ = :PKZ%1, STATUS = 0, KENNUNG = 1 WHERE ARTNR = :A%1; "
+                   "IF (ROW_COUNT = 0) THEN "
+                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
+                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :EKP%1, :DNP%1, :WGR%1, :RAB%1, :PKZ%1, 1, 0); "
+                   "END ELSE IF (:K%1 = %3) THEN BEGIN "
+                   "T = COALESCE(:TL%1, :TK%1); "
+                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, STATUS = 0 WHERE ARTNR = :A%1; "
+                   "IF (ROW_COUNT = 0) THEN "
+                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, KENNUNG, STATUS) "
+                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, 1, 0); "
+                   "END ELSE IF (:K%1 = %4 OR :K%1 = %5) THEN BEGIN "
+                   "T = COALESCE(:TL%1, :TK%1); "
+                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, EKP = :EKP%1, PKZ = :PKZ%1, STATUS = 0, "
+                   "DNWGR = :WGR%1, DNRAB = :RAB%1, KENNUNG = 1, EINHEIT = :EH%1, "
+                   "DNPREIS = IIF(:K%1 = %4, :DNP%1, DNPREIS) WHERE ARTNR = :A%1; "
+                   "IF (ROW_COUNT = 0) THEN "
+                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, "
+                   "STATUS, DNPREIS) VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, :EKP%1, :PKZ%1, 1, "
+                   ":EH%1, :WGR%1, :RAB%1, 0, :DNP%1); "
+                   "END ")
+                   .arg(n)
+                   .arg(int(Art::Preis))
+                   .arg(int(Art::Texte))
+                   .arg(int(Art::VollMitPreis))
+                   .arg(int(Art::VollOhnePreis));
+    }
+    m_block.SetSQL(QStringLiteral("EXECUTE BLOCK (") + kopf + QStringLiteral(") AS DECLARE T TYPE OF RE_TEXT; BEGIN ") +
+                   rumpf + QStringLiteral("END"));
+    const int n = m_block.ParamCount();
+    m_p.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i)
+      m_p.push_back(m_block.ParamByName(QString::number(i)));
   }
 
   void Artikel(const TArtikelSatz& s) {
     const QString text = s.text.join(QStringLiteral("\r\n"));
-    const QString kurz = s.text.isEmpty() ? QString() : s.text.first();
-    if (!s.voll) {
-      for (FbQuery* q : {&m_text, &m_textNeu}) {
-        SetText(q->ParamByName(QStringLiteral("KURZ")), kurz);
-        SetText(q->ParamByName(QStringLiteral("TEXT")), text);
-      }
-      Schreiben(m_text, m_textNeu, s.artnr);
-      return;
-    }
-    FbQuery& update = s.mitPreis ? m_vollMitPreis : m_vollOhnePreis;
-    for (FbQuery* q : {&update, &m_vollNeu}) {
-      SetText(q->ParamByName(QStringLiteral("KURZ")), kurz);
-      SetText(q->ParamByName(QStringLiteral("TEXT")), text);
-      SetCur(q->ParamByName(QStringLiteral("EKP")), s.ekp);
+    const bool lang = text.size() > KurzerText;
+    FbParam* p = Platz(!s.voll ? Art::Texte : s.mitPreis ? Art::VollMitPreis : Art::VollOhnePreis, s.artnr);
+    SetText(p[KU], s.text.isEmpty() ? QString() : s.text.first());
+    SetText(p[TK], lang ? QString() : text);
+    SetText(p[TL], lang ? text : QString());
+    if (s.voll) {
+      SetCur(p[EKP], s.ekp);
       if (s.pkz)
-        q->ParamByName(QStringLiteral("PKZ")).SetInteger(*s.pkz);
+        p[PKZ].SetInteger(*s.pkz);
       else
-        q->ParamByName(QStringLiteral("PKZ")).SetNull();
-      SetText(q->ParamByName(QStringLiteral("DNWGR")), s.wgr);
-      q->ParamByName(QStringLiteral("DNRAB")).SetCurrency(s.rab);
-      SetText(q->ParamByName(QStringLiteral("EINHEIT")), s.einheit);
-      if (q != &m_vollOhnePreis)
-        SetCur(q->ParamByName(QStringLiteral("DNPREIS")), s.dnpreis);
+        p[PKZ].SetNull();
+      SetText(p[WGR], s.wgr);
+      p[RAB].SetCurrency(s.rab);
+      SetText(p[EH], s.einheit);
+      SetCur(p[DNP], s.dnpreis);
     }
-    Schreiben(update, m_vollNeu, s.artnr);
+    Weiter();
   }
 
   void Preis(const TPreisSatz& s) {
-    for (FbQuery* q : {&m_preis, &m_preisNeu}) {
-      SetCur(q->ParamByName(QStringLiteral("EKP")), s.ekp);
-      SetCur(q->ParamByName(QStringLiteral("DNPREIS")), s.dnpreis);
-      SetText(q->ParamByName(QStringLiteral("DNWGR")), s.wgr);
-      q->ParamByName(QStringLiteral("DNRAB")).SetCurrency(s.rab);
-      q->ParamByName(QStringLiteral("PKZ")).SetInteger(s.pkz);
+    FbParam* p = Platz(Art::Preis, s.artnr);
+    p[TL].SetNull();
+    SetCur(p[EKP], s.ekp);
+    SetCur(p[DNP], s.dnpreis);
+    SetText(p[WGR], s.wgr);
+    p[RAB].SetCurrency(s.rab);
+    p[PKZ].SetInteger(s.pkz);
+    Weiter();
+  }
+
+  // Writes what waits in the places; before the commit.
+  void Schreiben() {
+    if (m_belegt == 0)
+      return;
+    for (int i = m_belegt; i < Plaetze; ++i) {
+      FbParam* p = &m_p[size_t(i * Felder)];
+      p[K].SetInteger(int(Art::Leer));
+      p[TL].SetNull();
     }
-    Schreiben(m_preis, m_preisNeu, s.artnr);
+    m_block.ExecQuery();
+    m_belegt = 0;
   }
 
 private:
-  static void Schreiben(FbQuery& update, FbQuery& insert, const QString& artnr) {
-    update.ParamByName(QStringLiteral("ARTNR")).SetString(artnr);
-    update.ExecQuery();
-    if (update.RowsAffected() > 0)
-      return;
-    insert.ParamByName(QStringLiteral("ARTNR")).SetString(artnr);
-    insert.ExecQuery();
+  enum class Art { Leer = 0, VollMitPreis = 1, VollOhnePreis = 2, Texte = 3, Preis = 4 };
+  // The parameters of a place, in the order of the block's "?".
+  enum Feld { K, A, KU, TK, TL, EKP, PKZ, WGR, RAB, EH, DNP, Felder };
+  static constexpr int Plaetze = 16;
+  // Characters of a long text that go as a string; 16 places of it stay well within the engine's
+  // limit of 64 KB for the parameters of a statement.
+  static constexpr int KurzerText = 500;
+
+  FbParam* Platz(Art art, const QString& artnr) {
+    FbParam* p = &m_p[size_t(m_belegt * Felder)];
+    p[K].SetInteger(int(art));
+    p[A].SetString(artnr);
+    return p;
+  }
+  void Weiter() {
+    if (++m_belegt == Plaetze)
+      Schreiben();
   }
 
-  FbQuery m_vollMitPreis, m_vollOhnePreis, m_vollNeu, m_text, m_textNeu, m_preis, m_preisNeu;
+  FbQuery m_block;
+  std::vector<FbParam> m_p;
+  int m_belegt = 0;
 };
 
 TdmImportDatanorm::TdmImportDatanorm(base::FbConnection* db, QObject* parent)
@@ -461,6 +512,10 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
   }
 
   base::ProgressRun lauf(10, QStringLiteral("Datanorm"));
+  // A run writes every article of the supplier, often millions of rows, in one transaction. The
+  // transaction keeps no undo log of its own: a rollback still undoes all of it, but the server
+  // does not hold the old version of every row in memory.
+  m_tr.SetNoAutoUndo(true);
   base::FbTransactionScope scope(m_tr);
   try {
     lauf.Step(QStringLiteral("Rabatte lesen DATANORM.RAB"));
@@ -482,6 +537,7 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
         base::Abort();
       anzahl += DateiLesen(datei, schreiber);
     }
+    schreiber.Schreiben();
     scope.Commit();
     return anzahl;
   } catch (const EDatanormFehler& e) {

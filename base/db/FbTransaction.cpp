@@ -53,6 +53,8 @@ void FbTransaction::Start() {
   } else {
     tpb.push_back(char(isc_tpb_nowait));
   }
+  if (m_noAutoUndo && !m_readOnly)
+    tpb.push_back(char(isc_tpb_no_auto_undo));
   ISC_STATUS_ARRAY st;
   isc_start_transaction(st, &m_handle, 1, m_connection->Handle(), short(tpb.size()), tpb.data());
   if (st[0] == 1 && st[1]) {

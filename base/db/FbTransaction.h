@@ -39,6 +39,13 @@ public:
   void SetIsolation(TransactionIsolation isolation) { m_isolation = isolation; }
   // Seconds to wait for a lock; 0 (the default) fails at once on a lock conflict.
   void SetLockTimeout(int seconds) { m_lockTimeout = seconds; }
+  // Off by default. When on, the next Start() asks the server to keep no undo log for the
+  // transaction as a whole: a Rollback() still undoes all its work (the server marks the
+  // transaction dead and its record versions are collected as garbage later), but a transaction
+  // writing millions of rows no longer holds the old versions of every row in memory. Savepoints
+  // (nested scopes) keep their own undo logs as before.
+  void SetNoAutoUndo(bool noAutoUndo) { m_noAutoUndo = noAutoUndo; }
+  bool NoAutoUndo() const { return m_noAutoUndo; }
 
   void Start();
   // Start() when not active.
@@ -75,6 +82,7 @@ private:
   bool m_readOnly = false;
   TransactionIsolation m_isolation = TransactionIsolation::ReadCommitted;
   int m_lockTimeout = 0;
+  bool m_noAutoUndo = false;
   bool m_failed = false;
   int m_savepoints = 0;
 };

@@ -34,13 +34,16 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace quendrel;
 
 namespace {
 
-constexpr int Gross = 1000000;
-constexpr int Klein = 100000;
+// The sizes of the large and the small set; a first argument sets the large one (the small one is
+// a tenth of it) for quicker runs.
+int Gross = 1000000;
+int Klein = 100000;
 constexpr int Gruppen = 50;
 constexpr double GoalRecords = 100000;
 constexpr double GoalRatio = 1.5;
@@ -59,6 +62,29 @@ QString writeConf(const QString& folder, const QString& name, const QString& dat
   f.open(QIODevice::WriteOnly);
   f.write(("DATABASE=" + database + "\r\n").toUtf8());
   return conf;
+}
+
+// For measuring only, two environment variables change the header of the bench's database copies
+// (never a user's database): BENCH_FORCED_WRITES=0 turns forced writes off, BENCH_PAGE_BUFFERS=n
+// sets the page cache to n pages.
+void DatenbankEinstellen(const QString& datei) {
+  const QByteArray fw = qgetenv("BENCH_FORCED_WRITES");
+  const int puffer = qEnvironmentVariableIntValue("BENCH_PAGE_BUFFERS");
+  if (fw.isEmpty() && puffer <= 0)
+    return;
+  base::FbDpb dpb;
+  dpb.addString(isc_dpb_user_name, "SYSDBA");
+  dpb.addString(isc_dpb_config, "Providers=Engine12");
+  if (!fw.isEmpty())
+    dpb.addInt(isc_dpb_force_write, fw.toInt() != 0 ? 1 : 0);
+  if (puffer > 0)
+    dpb.addInt(isc_dpb_set_page_buffers, puffer);
+  const QByteArray name = datei.toUtf8();
+  ISC_STATUS_ARRAY st;
+  isc_db_handle h = 0;
+  isc_attach_database(st, short(name.size()), name.constData(), &h, dpb.length(), dpb.data());
+  base::FbCheck(st);
+  isc_detach_database(st, &h);
 }
 
 QByteArray Nr(int i) { return QByteArray::number(1000000 + i); }
@@ -152,23 +178,29 @@ double PlainInsert(const QString& conf, int anzahl) {
   QElapsedTimer t;
   t.start();
   tr.Start();
+  // The parameters looked up once, as the import does, so the loop measures the engine's work.
+  base::FbParam artnr = q.ParamByName(QStringLiteral("ARTNR")), kurzP = q.ParamByName(QStringLiteral("KURZ")),
+                text = q.ParamByName(QStringLiteral("TEXT")), ekp = q.ParamByName(QStringLiteral("EKP")),
+                dnpreis = q.ParamByName(QStringLiteral("DNPREIS")), pkz = q.ParamByName(QStringLiteral("PKZ")),
+                einheit = q.ParamByName(QStringLiteral("EINHEIT")), dnwgr = q.ParamByName(QStringLiteral("DNWGR")),
+                dnrab = q.ParamByName(QStringLiteral("DNRAB"));
   for (int i = 0; i < anzahl; ++i) {
     const QString nr = QString::fromLatin1(Nr(i));
     const QString kurz = QStringLiteral("Kupferrohr %1 x 1").arg(i % 100);
-    q.ParamByName(QStringLiteral("ARTNR")).SetString(QStringLiteral("AB") + nr);
-    q.ParamByName(QStringLiteral("KURZ")).SetString(kurz);
-    q.ParamByName(QStringLiteral("TEXT")).SetString(kurz + QStringLiteral("\r\nStange %1 m Größe\r\nLangtext Zeile eins %2\r\nZeile zwei für ")
-                                                                  .arg(i % 7)
-                                                                  .arg(i) +
-                                                              nr);
+    artnr.SetString(QStringLiteral("AB") + nr);
+    kurzP.SetString(kurz);
+    text.SetString(kurz + QStringLiteral("\r\nStange %1 m Größe\r\nLangtext Zeile eins %2\r\nZeile zwei für ")
+                              .arg(i % 7)
+                              .arg(i) +
+                   nr);
     const int rabatt = Rabatt(Gruppe(i));
     const qint64 cent = Preis(i) + 50;
-    q.ParamByName(QStringLiteral("EKP")).SetCurrency(base::Currency::FromCents(cent * (10000 - rabatt) / 10000));
-    q.ParamByName(QStringLiteral("DNPREIS")).SetCurrency(base::Currency::FromCents(cent));
-    q.ParamByName(QStringLiteral("PKZ")).SetInteger(i % 3 == 2 ? 2 : 1);
-    q.ParamByName(QStringLiteral("EINHEIT")).SetString(QString::fromLatin1(Einheiten[i % 5]));
-    q.ParamByName(QStringLiteral("DNWGR")).SetString(QStringLiteral("G%1").arg(Gruppe(i)));
-    q.ParamByName(QStringLiteral("DNRAB")).SetCurrency(base::Currency::FromRaw(qint64(rabatt) * 100));
+    ekp.SetCurrency(base::Currency::FromCents(cent * (10000 - rabatt) / 10000));
+    dnpreis.SetCurrency(base::Currency::FromCents(cent));
+    pkz.SetInteger(i % 3 == 2 ? 2 : 1);
+    einheit.SetString(QString::fromLatin1(Einheiten[i % 5]));
+    dnwgr.SetString(QStringLiteral("G%1").arg(Gruppe(i)));
+    dnrab.SetCurrency(base::Currency::FromRaw(qint64(rabatt) * 100));
     q.ExecQuery();
   }
   tr.Commit();
@@ -185,6 +217,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
   qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+  if (argc > 1 && std::atoi(argv[1]) >= 10) {
+    Gross = std::atoi(argv[1]);
+    Klein = Gross / 10;
+  }
   {
     QCoreApplication application(argc, argv);
     base::SetStartParameters({});
@@ -200,6 +236,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"klein", "gross", "plain"}) {
       const QString db = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".fdb"));
       QFile::copy(leer, db);
+      DatenbankEinstellen(db);
       confs << writeConf(dir.path(), QString::fromLatin1(name), db);
     }
     app::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
@@ -216,17 +253,19 @@ int main(int argc, char** argv) {
                 double(erzeugen.nsecsElapsed()) / 1e9, PeakMiB());
 
     double s = 0, leerS = 0, gefuelltS = 0;
-    Import("import 100,000 articles, empty database", confs[0], klein, QStringLiteral("AB"), s);
+    const QByteArray kleinName = "import " + QByteArray::number(Klein) + " articles, empty database";
+    const QByteArray grossName = "import " + QByteArray::number(Gross) + " articles, ";
+    Import(kleinName.constData(), confs[0], klein, QStringLiteral("AB"), s);
     const long peakKlein = PeakMiB();
-    Import("import 1,000,000 articles, empty database", confs[1], gross, QStringLiteral("AB"), leerS);
+    Import((grossName + "empty database").constData(), confs[1], gross, QStringLiteral("AB"), leerS);
     const long peakGross = PeakMiB();
-    Import("import 1,000,000 articles, filled database", confs[1], gross, QStringLiteral("AB"), gefuelltS);
+    Import((grossName + "filled database").constData(), confs[1], gross, QStringLiteral("AB"), gefuelltS);
     const double plain = PlainInsert(confs[2], Gross);
     app::ModuleFreigeben();
 
     std::printf("import / plain insert: empty %.2f, filled %.2f (goal at most %.1f)%s\n", leerS / plain,
                 gefuelltS / plain, GoalRatio, leerS / plain <= GoalRatio && gefuelltS / plain <= GoalRatio ? "  goal met" : "  goal missed");
-    std::printf("peak memory after 100,000 articles %ld MiB, after 1,000,000 articles %ld MiB%s\n", peakKlein, peakGross,
+    std::printf("peak memory after %d articles %ld MiB, after %d articles %ld MiB%s\n", Klein, peakKlein, Gross, peakGross,
                 peakGross <= peakKlein * 1.2 + 16 ? "  (independent of the file size)" : "  (grows with the file size)");
   }
   base::FbShutdown();

@@ -136,6 +136,52 @@ TEST_F(DatanormImport, TheSuppliersFilesGiveArticlesUnderThePrefixAndASecondImpo
   EXPECT_EQ(QStringLiteral("2"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
 }
 
+// Many articles in one run, a long text far beyond a line's length among them: every article ends
+// as its records say, whatever records of others were written along with it, and a second run
+// updates each in place.
+TEST_F(DatanormImport, ManyArticlesWithLongAndShortTextsEndAsTheirRecordsSay) {
+  constexpr int Anzahl = 45;
+  const auto betrag = [](int cent) { return QStringLiteral("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0')); };
+  QStringList artikel{QString::fromLatin1(Kopf)}, preise{QString::fromLatin1(Kopf)};
+  QStringList erwartet;
+  for (int i = 0; i < Anzahl; ++i) {
+    const QString nr = QString::number(100 + i);
+    artikel << QStringLiteral("A;N;%1;00;Kurz %2;Zweite %2;1;0;STK;%3;A1").arg(nr).arg(i).arg(1000 + i);
+    QString text = QStringLiteral("Kurz %1/Zweite %1").arg(i);
+    if (i % 7 == 3) {
+      // 12 lines of two 40-character texts: about a thousand characters with umlauts.
+      for (int z = 0; z < 12; ++z) {
+        const QString a = QStringLiteral("Zeile %1 Größe ").arg(z).leftJustified(40, QLatin1Char('a'));
+        const QString b = QStringLiteral("Fortsetzung %1 für ").arg(z).leftJustified(40, QLatin1Char('b'));
+        artikel << QStringLiteral("T;N;%1;;;;%2;;;%3").arg(nr, a, b);
+        text += QLatin1Char('/') + a + QLatin1Char('/') + b;
+      }
+    } else if (i % 7 == 5) {
+      artikel << QStringLiteral("T;N;%1;;;;Kurzer Langtext;;;%2").arg(nr).arg(i);
+      text += QStringLiteral("/Kurzer Langtext/%1").arg(i);
+    }
+    const bool mitPreis = i < 31;
+    const int cent = mitPreis ? 2000 + i : 1000 + i;
+    if (mitPreis)
+      preise << QStringLiteral("P;A;%1;2;%2;;A1").arg(nr).arg(cent);
+    erwartet << QStringLiteral("AB%1 Kurz %2|%3|Stk|%4|%4|%5|A1|0.00|0|1")
+                    .arg(nr)
+                    .arg(i)
+                    .arg(text, betrag(cent))
+                    .arg(mitPreis ? 2 : 1);
+  }
+  Datei(QStringLiteral("DATANORM.001"), artikel);
+  Datei(QStringLiteral("DATPREIS.001"), preise);
+  EXPECT_EQ(artikel.size() + preise.size() - 2, Importieren());
+  QStringList ohneId;
+  const QString katalog = Katalog();
+  for (const QString& zeile : katalog.split(QLatin1Char('\n')))
+    ohneId << zeile.section(QLatin1Char(' '), 1);
+  EXPECT_EQ(erwartet.join(QLatin1Char('\n')), ohneId.join(QLatin1Char('\n')));
+  Importieren();
+  EXPECT_EQ(katalog, Katalog()) << "the same IDs and values after the second run";
+}
+
 TEST_F(DatanormImport, ThePurchasePriceIsThePriceLessTheGroupsDiscountRoundedToCents) {
   struct Fall {
     const char* nr;

@@ -110,5 +110,44 @@ TEST_F(ScopeTest, ReadScopeIsReadOnlyAndEndsWhatItStarted) {
   EXPECT_EQ(ids(), "2");
 }
 
+// Without the transaction's undo log a rollback must still undo everything, including what a
+// failed nested scope left and what was there before (an update of a committed row).
+TEST_F(ScopeTest, NoAutoUndoStillRollsBackAllWork) {
+  {
+    FbTransactionScope s(tr);
+    insert(1);
+    s.Commit();
+  }
+  auto autoUndo = [&] {
+    return QuGetInteger(q, "SELECT MON$AUTO_UNDO FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION", {});
+  };
+  for (const bool noAutoUndo : {false, true}) {
+    SCOPED_TRACE(noAutoUndo);
+    tr.SetNoAutoUndo(noAutoUndo);
+    try {
+      FbTransactionScope outer(tr);
+      EXPECT_EQ(autoUndo(), noAutoUndo ? 0 : 1);
+      QuExec(q, "UPDATE T SET ID = 10 WHERE ID = 1", {});
+      insert(2);
+      {
+        FbTransactionScope inner(tr);
+        insert(3);
+        inner.Commit();
+      }
+      try {
+        FbTransactionScope inner(tr);
+        insert(4);
+        throw std::runtime_error("Fehler");
+      } catch (const std::runtime_error&) {
+      }
+      EXPECT_EQ(QuGetInteger(q, "SELECT COUNT(*) FROM T WHERE ID = 4", {}), 0) << "the savepoint still undoes";
+      throw std::runtime_error("Fehler");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(ids(), "1");
+  }
+}
+
 } // namespace
 } // namespace quendrel::base
