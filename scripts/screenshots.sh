@@ -88,7 +88,8 @@ xdotool mousemove --window "$wid" $((WIDTH - 58)) 37 click 1
 dialog=$(xdotool search --sync --onlyvisible --name 'Adresse bearbeiten' | head -1)
 sleep 2
 xwd -id "$dialog" -silent | convert xwd:- docs/images/adresse.png
-xdotool key --window "$dialog" Escape
+# The window may be gone before xdotool has sent the key release: that is no failure.
+xdotool key --window "$dialog" Escape 2>/dev/null || true
 sleep 1
 stop
 
@@ -99,7 +100,7 @@ quendrel=$!
 vorschau=$(xdotool search --sync --onlyvisible --name '^Vorschau$' | head -1)
 sleep 2
 xwd -id "$vorschau" -silent | convert xwd:- docs/images/rechnung_vorschau.png
-xdotool key --window "$vorschau" Escape
+xdotool key --window "$vorschau" Escape 2>/dev/null || true
 wait "$quendrel" || { cat "$work/druck.txt"; exit 1; }
 quendrel=""
 pdftoppm -png -r 60 "$work/rechnung.pdf" "$work/seite"
