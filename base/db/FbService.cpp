@@ -48,12 +48,12 @@ isc_svc_handle FbBackupRestoreService::attach() {
   QString name = QStringLiteral("service_mgr");
   if (!Server.isEmpty())
     name = Server + (Port.isEmpty() ? QString() : QLatin1Char('/') + Port) + QStringLiteral(":service_mgr");
-  std::vector<char> buf{char(isc_spb_version), char(isc_spb_current_version)};
+  QByteArray buf;
+  buf.append(char(isc_spb_version)).append(char(isc_spb_current_version));
   auto add = [&buf](char item, const QString& v) {
-    QByteArray b = v.toUtf8();
-    buf.push_back(item);
-    buf.push_back(char(b.size()));
-    buf.insert(buf.end(), b.begin(), b.end());
+    // A value has one length byte.
+    const QByteArray b = v.toUtf8().left(255);
+    buf.append(item).append(char(b.size())).append(b);
   };
   QString user = paramValue(Params, QStringLiteral("user_name"));
   if (user.isEmpty() && Server.isEmpty())
