@@ -25,8 +25,6 @@
 
 #include "base/db/DataSet.h"
 
-#include <QFrame>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <map>

@@ -20,11 +20,7 @@
 
 #include "base/db/DataSet.h"
 
-#include <QFrame>
 #include <QHash>
-#include <QKeySequence>
-#include <QMetaObject>
-#include <QPointer>
 
 #include <optional>
 
