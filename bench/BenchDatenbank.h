@@ -1,10 +1,15 @@
 #pragma once
 
-// What the database benchmarks share: a connection config file for an embedded database and a
-// statement run in a transaction of its own on the main connection.
+// What the database benchmarks share: a connection config file for an embedded database, a new
+// database with the application's schema on the main connection, and a statement run in a
+// transaction of its own.
 
 #include "app/database/dm_Datenbank.h"
+#include "app/database/dm_DatenbankStruktur.h"
+#include "base/core/CommandLine.h"
+#include "base/date/ql7_Datum.h"
 #include "base/db/FbTransaction.h"
+#include "base/sys/ql7_sys.h"
 
 #include <QFile>
 #include <QString>
@@ -18,6 +23,22 @@ inline QString writeConf(const QString& folder, const QString& database) {
   f.open(QIODevice::WriteOnly);
   f.write(("DATABASE=" + database + "\r\n").toUtf8());
   return conf;
+}
+
+// After the program's start-up settings (no command line, program date, environment): a new
+// embedded database `folder`/quendrel.fdb with the application's schema, the documents folder
+// `folder`/Dokumente, opened on the main connection.
+inline void DatenbankAnlegen(const QString& folder) {
+  base::SetStartParameters({});
+  base::InitSystemdatum();
+  base::InitSys();
+  const QString conf = writeConf(folder, folder + QStringLiteral("/quendrel.fdb"));
+  {
+    app::TDatenbankStruktur struktur;
+    struktur.OpenDatenbank(conf, false);
+  }
+  app::Datenbank().SetEigeneDateienDir(folder + QStringLiteral("/Dokumente"));
+  app::Datenbank().OpenDB(conf);
 }
 
 inline void exec(const QString& sql) {

@@ -12,6 +12,7 @@
 #include "documents/output/Printer.h"
 #include "documents/pages/RPTools.h"
 #include "documents/preview/kqv_RPVorschau.h"
+#include "documents/printdialogs/dDruckText.h"
 
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
@@ -38,7 +39,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSpinBox>
@@ -50,7 +50,6 @@
 
 namespace quendrel::app {
 
-const QString Td_DruckVorlageWizard::Standarddrucker = QStringLiteral("[Standarddrucker]");
 const QString Td_DruckVorlageWizard::Briefpapier = QStringLiteral("BRIEFPAPIER");
 
 namespace {
@@ -331,11 +330,7 @@ void Td_DruckVorlageWizard::DialogZeigen(const QString& aVerzeichnis, const QStr
 }
 
 void Td_DruckVorlageWizard::DruckerListeAufbauen() {
-  cb_Drucker->Clear();
-  cb_Drucker->AddKey(QString(), Standarddrucker);
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
-    cb_Drucker->AddKey(name, name);
-  cb_Drucker->FirstKeyOhneOnChange();
+  documents::DruckerToKeyComboBox(cb_Drucker);
   ed_KopieAnz->setValue(1);
 }
 

@@ -53,8 +53,6 @@ enum class TDruckModus : int { Vorschau = 0, Drucker = 1, PDF = 3 };
 class Td_DruckVorlageWizard : public controls::TKqvForm {
   Q_OBJECT
 public:
-  // The printer list's first entry, whose key is empty (the system's default printer).
-  static const QString Standarddrucker;
   // The folder of the letter-paper templates; a name found there wins over the folder's own.
   static const QString Briefpapier;
 

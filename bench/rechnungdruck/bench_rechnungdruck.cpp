@@ -15,14 +15,10 @@
 #include "app/common/dm_OT.h"
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
-#include "app/database/dm_DatenbankStruktur.h"
 #include "app/printing/dm_DruckV.h"
 #include "app/rechnungdruck/rechnung_Vorlage.h"
-#include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
-#include "base/date/ql7_Datum.h"
-#include "base/sys/ql7_sys.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +40,6 @@ constexpr int Runs = 20;
 constexpr double GoalMs = 50;
 
 using bench::exec;
-using bench::writeConf;
 
 // The own firm, a customer, an article and invoice 1 with its positions, each with a two-line
 // long text.
@@ -118,17 +113,7 @@ int main(int argc, char** argv) {
     const QStringList args = application.arguments();
     const qsizetype pdfArg = args.indexOf(QStringLiteral("--pdf"));
     const QString behalten = pdfArg > 0 && pdfArg + 1 < args.size() ? args.at(pdfArg + 1) : QString();
-    base::SetStartParameters({});
-    base::InitSystemdatum();
-    base::InitSys();
-    const QString database = dir.filePath(QStringLiteral("quendrel.fdb"));
-    const QString conf = writeConf(dir.path(), database);
-    {
-      app::TDatenbankStruktur struktur;
-      struktur.OpenDatenbank(conf, false);
-    }
-    app::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
-    app::Datenbank().OpenDB(conf);
+    bench::DatenbankAnlegen(dir.path());
     fill();
     app::dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN));
     const int vorlagen = app::dmDruckV().ImportDruckvorlagen(false);

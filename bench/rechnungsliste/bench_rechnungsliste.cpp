@@ -11,16 +11,12 @@
 #include "bench/BenchDatenbank.h"
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
-#include "app/database/dm_DatenbankStruktur.h"
 #include "app/rechnungsliste/rechnungen.h"
-#include "base/core/CommandLine.h"
 #include "base/core/DateTime.h"
-#include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
-#include "base/sys/ql7_sys.h"
 
 #include <QApplication>
 #include <QDate>
@@ -42,7 +38,6 @@ constexpr int Runs = 15;
 constexpr double GoalMs = 100;
 
 using bench::exec;
-using bench::writeConf;
 
 std::int64_t value(const QString& sql) {
   base::FbTransaction tr(&app::Datenbank().db());
@@ -119,17 +114,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
   {
     QApplication application(argc, argv);
-    base::SetStartParameters({});
-    base::InitSystemdatum();
-    base::InitSys();
-    const QString database = dir.filePath(QStringLiteral("quendrel.fdb"));
-    const QString conf = writeConf(dir.path(), database);
-    {
-      app::TDatenbankStruktur struktur;
-      struktur.OpenDatenbank(conf, false);
-    }
-    app::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
-    app::Datenbank().OpenDB(conf);
+    bench::DatenbankAnlegen(dir.path());
 
     QElapsedTimer fuellen;
     fuellen.start();

@@ -109,12 +109,16 @@ Td_DruckText::Td_DruckText(QWidget* parent) : controls::TKqvForm(parent) {
 
 Td_DruckText::~Td_DruckText() = default;
 
-void Td_DruckText::DruckerListeAufbauen() {
-  cb_Drucker->Clear();
-  cb_Drucker->AddKey(QString(), Standarddrucker);
+void DruckerToKeyComboBox(controls::TqlxKeyComboBox* aCB) {
+  aCB->Clear();
+  aCB->AddKey(QString(), Td_DruckText::Standarddrucker);
   for (const QString& name : QPrinterInfo::availablePrinterNames())
-    cb_Drucker->AddKey(name, name);
-  cb_Drucker->FirstKeyOhneOnChange();
+    aCB->AddKey(name, name);
+  aCB->FirstKeyOhneOnChange();
+}
+
+void Td_DruckText::DruckerListeAufbauen() {
+  DruckerToKeyComboBox(cb_Drucker);
   ed_KopieAnz->setValue(1);
 }
 

@@ -85,4 +85,9 @@ private:
   QString m_titel; // the last non-empty caption a run started with
 };
 
+// The printer list of the print dialogs: Td_DruckText::Standarddrucker with an empty key (the
+// system's default printer), then every installed printer (key and text its name); the first
+// entry is selected without raising the change event.
+void DruckerToKeyComboBox(controls::TqlxKeyComboBox* aCB);
+
 } // namespace quendrel::documents

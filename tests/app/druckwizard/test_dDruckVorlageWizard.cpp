@@ -3,6 +3,7 @@
 // A small derived wizard answers variables and records and records what its hooks saw.
 
 #include "app/druckwizard/dDruckVorlageWizard.h"
+#include "documents/printdialogs/dDruckText.h"
 #include "app/druckwizard/EmailSenden.h"
 
 #include "app/common/dm_Get.h"
@@ -512,7 +513,7 @@ TEST_F(DruckVorlageWizardTest, DialogFillsTemplatesAndPrinters) {
   TProbeWizard wz;
   test::Drehbuch drehbuch(&wz, {[&](QDialog* d) {
                             QStringList keys{QString()};
-                            QStringList texte{Td_DruckVorlageWizard::Standarddrucker};
+                            QStringList texte{documents::Td_DruckText::Standarddrucker};
                             keys += QPrinterInfo::availablePrinterNames();
                             texte += QPrinterInfo::availablePrinterNames();
                             EXPECT_EQ(keys, wz.cb_Drucker->KeyList());
