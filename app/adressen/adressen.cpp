@@ -46,8 +46,10 @@ Tam_Adressen::Tam_Adressen(QWidget* owner) : controls::TdBrowserFrame(owner, &Da
   me_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me_Adresse->setReadOnly(true);
   auto* seite = static_cast<QVBoxLayout*>(pc_Seite1->layout());
-  seite->insertWidget(0, tb_Adresse);
-  seite->insertWidget(1, me_Adresse, 1);
+  // Below the list's buttons.
+  const int oben = seite->indexOf(pa_Button) + 1;
+  seite->insertWidget(oben, tb_Adresse);
+  seite->insertWidget(oben + 1, me_Adresse, 1);
 
   ax->SetOnExecute(ax_Neu, [this] {
     const int id = am_AdressenEingabe().Neu(FAdressArt);

@@ -1,6 +1,7 @@
 #include "app/adressen/lieferanten.h"
 
 #include "app/datanorm/dm_ImportDatanorm.h"
+#include "controls/memo/ql7_Memo.h"
 #include "base/db/FbDataSet.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@ Tam_Lieferanten::Tam_Lieferanten(QWidget* owner) : Tam_Adressen(owner) {
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(bb_Datanorm);
   l->addStretch(1);
-  static_cast<QVBoxLayout*>(pc_Seite1->layout())->insertWidget(1, pa_Datanorm);
+  // Between the address tool bar and the details.
+  auto* seite = static_cast<QVBoxLayout*>(pc_Seite1->layout());
+  seite->insertWidget(seite->indexOf(me_Adresse), pa_Datanorm);
   connect(bb_Datanorm, &QPushButton::clicked, this, &Tam_Lieferanten::DatanormImportieren);
 }
 

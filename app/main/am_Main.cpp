@@ -19,12 +19,15 @@
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
+#include "controls/forms/ql7_Parameter.h"
 #include "controls/frames/kqvFrameContainer.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace quendrel::app {
 
@@ -71,6 +74,15 @@ Tam_Main::Tam_Main(QWidget* parent) : controls::TdMainFrame(parent) {
   setObjectName(QStringLiteral("am_Main"));
   // The one main window of the program: posted messages and dialogs find it.
   controls::SetMainForm(this);
+  // Before the stored size: a default that gives the offer and invoice lists their columns beside
+  // the details and that fits a 1366 x 768 screen with its task bar, centred.
+  PAR->OnBeforeLaden = [this, davor = PAR->OnBeforeLaden](QObject* sender) {
+    resize(StandardBreite, StandardHoehe);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+    if (davor)
+      davor(sender);
+  };
 
   auto neu = [this](const char* name, const QString& caption, const QString& kategorie,
                     void (Tam_Main::*handler)()) {

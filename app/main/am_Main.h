@@ -39,6 +39,10 @@ class Tam_Main : public controls::TdMainFrame {
   Q_OBJECT
 public:
   explicit Tam_Main(QWidget* parent = nullptr);
+
+  // The window's size until the user gives it another, in pixels.
+  static constexpr int StandardBreite = 1280;
+  static constexpr int StandardHoehe = 700;
   ~Tam_Main() override;
 
   QAction* ax_Artikel;

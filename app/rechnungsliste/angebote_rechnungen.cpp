@@ -26,10 +26,10 @@
 
 #include <QAction>
 #include <QFont>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,11 +68,10 @@ const char* const cSuche =
 // Newest date first, then the highest number.
 const char* const cOrdnung = " ORDER BY R.DATUM DESC, R.RECHNR DESC";
 
+// A tool bar button that follows its action, hidden with it.
 QToolButton* Knopf(QWidget* parent, QAction* action) {
-  auto* b = new QToolButton(parent);
+  QToolButton* b = controls::AktionsKnopf(parent, action);
   b->setObjectName(QStringLiteral("bb_") + action->objectName().mid(3));
-  b->setDefaultAction(action);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return b;
 }
 
@@ -128,8 +127,6 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
   ax->SetOnExecute(ax_Neu, [this] { ax_NeuExecute(); });
   ax->SetOnExecute(ax_Bearbeiten, [this] { ax_BearbeitenExecute(); });
   ax->SetOnExecute(ax_Kopie, [this] { ax_KopieExecute(); });
-  // Documents are not deleted in these lists.
-  ax_Loeschen->setEnabled(false);
   ax_Druck = ax->Add(QStringLiteral("ax_Druck"), QStringLiteral("Druck"), {}, [this] { ax_DruckExecute(); });
   ax_Kunde = ax->Add(QStringLiteral("ax_Kunde"), QStringLiteral("Kunde"), {}, [this] { ax_KundeExecute(); });
   ax_AngebotInRechnung = ax->Add(QStringLiteral("ax_AngebotInRechnung"), QStringLiteral("Angebot in Rechnung wandeln"),
@@ -149,17 +146,20 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
   // ---- Right side: tool bar and memo on the first page, the positions on the second.
   tbRech = new QWidget(pc_Seite1);
   tbRech->setObjectName(QStringLiteral("tbRech"));
-  auto* knoepfe = new QGridLayout(tbRech);
-  knoepfe->setContentsMargins(0, 0, 0, 0);
-  knoepfe->setHorizontalSpacing(2);
-  knoepfe->setVerticalSpacing(2);
-  int spalte = 0;
-  for (QAction* a : {ax_Druck, ax_Kunde, ax_Email, ax_PDFArchiv})
-    knoepfe->addWidget(Knopf(tbRech, a), 0, spalte++);
-  spalte = 0;
-  for (QAction* a : {ax_AngebotInRechnung, ax_DruckFormular, ax_DruckAnschrift})
-    knoepfe->addWidget(Knopf(tbRech, a), 1, spalte++);
-  knoepfe->setColumnStretch(4, 1);
+  // Two rows of buttons; a hidden one leaves no gap.
+  auto* zeilen = new QVBoxLayout(tbRech);
+  zeilen->setContentsMargins(0, 0, 0, 0);
+  zeilen->setSpacing(2);
+  const QList<QList<QAction*>> reihen{{ax_Druck, ax_Kunde, ax_Email, ax_PDFArchiv},
+                                      {ax_AngebotInRechnung, ax_DruckFormular, ax_DruckAnschrift}};
+  for (const QList<QAction*>& zeile : reihen) {
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->setSpacing(2);
+    for (QAction* a : zeile)
+      knoepfe->addWidget(Knopf(tbRech, a));
+    knoepfe->addStretch(1);
+    zeilen->addLayout(knoepfe);
+  }
 
   me = new controls::TqlxMemo(pc_Seite1);
   me->setObjectName(QStringLiteral("me"));
@@ -170,9 +170,14 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
   me->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me->setReadOnly(true);
+  // The amounts stand right-aligned in the 60th column: the details are at least that wide.
+  me->setMinimumWidth(me->fontMetrics().horizontalAdvance(QString(62, QLatin1Char('0'))) +
+                      me->verticalScrollBar()->sizeHint().width() + 2 * me->frameWidth());
   auto* seite = static_cast<QVBoxLayout*>(pc_Seite1->layout());
-  seite->insertWidget(0, tbRech);
-  seite->insertWidget(1, me, 1);
+  // Below the list's buttons.
+  const int oben = seite->indexOf(pa_Button) + 1;
+  seite->insertWidget(oben, tbRech);
+  seite->insertWidget(oben + 1, me, 1);
 
   pc_Rex = new QWidget(pc);
   pc_Rex->setObjectName(QStringLiteral("pc_Rex"));
@@ -183,7 +188,6 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
   rexLayout->addWidget(fRexFrame);
 
   bp->OnAfterCreateAllItems = [this](QObject*) { SpaltenEinrichten(); };
-  connect(dt, &base::TDataSet::scrolled, this, [this] { AktionenAnpassen(); });
   par->OnBeforeLaden = [this](QObject*) { parBeforeLaden(); };
   par->OnAfterLaden = [this](QObject*) { parAfterLaden(); };
   AktionenAnpassen();
@@ -316,6 +320,8 @@ void Tam_AngeboteRechnungen::AktionenAnpassen() {
   const bool mitID = AktuelleID() != 0;
   for (QAction* a : {ax_Druck, ax_Kunde, ax_AngebotInRechnung, ax_Email, ax_PDFArchiv, ax_Bearbeiten, ax_Kopie})
     a->setEnabled(mitID);
+  // Documents are not deleted in these lists.
+  ax_Loeschen->setEnabled(false);
 }
 
 void Tam_AngeboteRechnungen::DetailAnzeigen() {

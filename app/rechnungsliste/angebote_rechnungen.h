@@ -93,11 +93,12 @@ protected:
   void SetArt(int aArt);
   // Before the settings load; the kinds' frames run it, then SetArt.
   virtual void parBeforeLaden();
+  // The row actions need a document with an ID; "Löschen" stays disabled.
+  void AktionenAnpassen() override;
 
 private:
   void parAfterLaden();
   void SpaltenEinrichten();
-  void AktionenAnpassen();
   void DetailMemoFuellen();
   // ADR_ID of the document, 0 when there is none.
   int KundeVon(int aRech_ID);

@@ -15,8 +15,10 @@
 #include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quendrel::controls {
@@ -44,15 +47,39 @@ QFrame* NeuesPanel(QWidget* parent, const QString& name) {
   return panel;
 }
 
-QToolButton* NeuerKnopf(QWidget* parent, const QString& name, QAction* action) {
-  auto* button = new QToolButton(parent);
+QToolButton* NeuerKnopf(QWidget* parent, const QString& name, QAction* action, const QString& caption) {
+  QToolButton* button = AktionsKnopf(parent, action, caption);
   button->setObjectName(name);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
 }
 
+// A popup entry follows its action's enabled and visible state, so F2 or Einfg reach the window
+// when the action cannot run.
+void FolgtAktion(QAction* entry, QAction* action) {
+  const auto folgen = [entry, action] {
+    entry->setEnabled(action->isEnabled());
+    entry->setVisible(action->isVisible());
+  };
+  folgen();
+  QObject::connect(action, &QAction::changed, entry, folgen);
+}
+
 } // namespace
+
+QToolButton* AktionsKnopf(QWidget* parent, QAction* action, const QString& caption) {
+  auto* button = new QToolButton(parent);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setText(caption.isEmpty() ? action->text() : caption);
+  const auto folgen = [button, action] {
+    button->setEnabled(action->isEnabled());
+    button->setHidden(!action->isVisible());
+    button->setToolTip(action->toolTip());
+  };
+  folgen();
+  QObject::connect(action, &QAction::changed, button, folgen);
+  QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+  return button;
+}
 
 TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
     : TdFrame(owner), m_uhr(MonotoneMillisekunden) {
@@ -112,17 +139,18 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
   pc_Seite1->setObjectName(QStringLiteral("pc_Seite1"));
   pc->addTab(pc_Seite1, QString());
   pa_Button = NeuesPanel(pc_Seite1, QStringLiteral("pa_Button"));
-  bb_Edit = NeuerKnopf(pa_Button, QStringLiteral("bb_Edit"), ax_Bearbeiten);
-  bb_Neu = NeuerKnopf(pa_Button, QStringLiteral("bb_Neu"), ax_Neu);
-  bb_Kopie = NeuerKnopf(pa_Button, QStringLiteral("bb_Kopie"), ax_Kopie);
-  bb_Del = NeuerKnopf(pa_Button, QStringLiteral("bb_Del"), ax_Loeschen);
+  bb_Neu = NeuerKnopf(pa_Button, QStringLiteral("bb_Neu"), ax_Neu, QStringLiteral("Neu..."));
+  bb_Edit = NeuerKnopf(pa_Button, QStringLiteral("bb_Edit"), ax_Bearbeiten, QStringLiteral("Bearbeiten..."));
+  bb_Kopie = NeuerKnopf(pa_Button, QStringLiteral("bb_Kopie"), ax_Kopie, QStringLiteral("Kopie"));
+  bb_Del = NeuerKnopf(pa_Button, QStringLiteral("bb_Del"), ax_Loeschen, QStringLiteral("Löschen"));
   auto* buttonLayout = new QHBoxLayout(pa_Button);
-  for (QToolButton* b : {bb_Edit, bb_Neu, bb_Kopie, bb_Del})
+  buttonLayout->setContentsMargins(0, 0, 0, 0);
+  for (QToolButton* b : {bb_Neu, bb_Edit, bb_Kopie, bb_Del})
     buttonLayout->addWidget(b);
+  buttonLayout->addStretch(1);
   auto* seiteLayout = new QVBoxLayout(pc_Seite1);
   seiteLayout->addWidget(pa_Button);
   seiteLayout->addStretch();
-  pa_Button->hide();
   auto* rightLayout = new QVBoxLayout(pa_Right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   rightLayout->addWidget(pc);
@@ -147,6 +175,17 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
   SuchStringTimer->setInterval(1000); // the platform default of the original timer
   connect(SuchStringTimer, &QTimer::timeout, this, [this] { RunPanelHandler([this] { SuchStringTimerTimer(); }); });
   connect(dt, &base::TDataSet::scrolled, this, [this] { dtAfterScroll(); });
+  // A freshly opened list stands on its first row without a move: its details follow all the same.
+  connect(dt, &base::TDataSet::afterOpen, this, [this] { dtAfterScroll(); });
+  for (auto signal : {&base::TDataSet::scrolled, &base::TDataSet::rowsReset})
+    connect(dt, signal, this, [this] { AktionenAnpassen(); });
+  AktionenAnpassen();
+
+  // A double click or Enter on a row edits it.
+  connect(bp->GridView(), &QAbstractItemView::doubleClicked, this, [this] {
+    RunPanelHandler([this] { ax_Bearbeiten->trigger(); });
+  });
+  bp->GridView()->installEventFilter(this);
 
   par->OnLaden = [this](QObject*) { parLaden(); };
   par->OnSpeichern = [this](QObject*) { parSpeichern(); };
@@ -170,13 +209,60 @@ void TdBrowserFrame::kqvFrameAfterCreate() {
   FSuchstringInterval = 600;
   bBrowserSkipEnabled = true;
   bp->PUClear();
+  mi_Neu = bp->AddMenuItem(QStringLiteral("Neuer Eintrag"), QStringLiteral("Einfg"),
+                           [this](QObject*) { ax_Neu->trigger(); });
+  FolgtAktion(mi_Neu, ax_Neu);
+  mi_Bearbeiten = bp->AddMenuItem(QStringLiteral("Eintrag bearbeiten"), QStringLiteral("F2"),
+                                  [this](QObject*) { ax_Bearbeiten->trigger(); });
+  FolgtAktion(mi_Bearbeiten, ax_Bearbeiten);
+  bp->AddMenuStrich();
   bp->AddMenuItem(ax_Suchen);
   pc->setCurrentIndex(0);
   qlxRefresh();
 }
 
+void TdBrowserFrame::AktionenAnpassen() {
+  const bool mitZeile = dt->Active() && !dt->IsEmpty();
+  for (QAction* a : {ax_Bearbeiten, ax_Kopie, ax_Loeschen})
+    a->setEnabled(mitZeile);
+}
+
+bool TdBrowserFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bp->GridView() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      RunPanelHandler([this] { ax_Bearbeiten->trigger(); });
+      return true;
+    }
+  }
+  return TdFrame::eventFilter(watched, event);
+}
+
+void TdBrowserFrame::showEvent(QShowEvent* event) {
+  TdFrame::showEvent(event);
+  ErsteAufteilung();
+}
+
+void TdBrowserFrame::resizeEvent(QResizeEvent* event) {
+  TdFrame::resizeEvent(event);
+  ErsteAufteilung();
+}
+
+void TdBrowserFrame::ErsteAufteilung() {
+  if (m_aufgeteilt || !isVisible())
+    return;
+  const int gesamt = Splitter1->width() - Splitter1->handleWidth();
+  const int rechts = std::max(m_rechtsBreite, pa_Right->minimumSizeHint().width());
+  if (gesamt <= rechts)
+    return;
+  m_aufgeteilt = true;
+  Splitter1->setSizes({gesamt - rechts, rechts});
+}
+
 void TdBrowserFrame::parLaden() {
   par->LadeWidth(pa_Right, 0);
+  m_rechtsBreite = pa_Right->width();
   SetSuchstring(par->LadeVar(QStringLiteral("Suchbegriff")));
 }
 

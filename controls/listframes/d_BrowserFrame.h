@@ -10,6 +10,12 @@
 // refresh asked for while one is running (a timer firing inside the wait window's event
 // processing, a jump) is postponed until the running one has ended, so the data set is never
 // reopened from inside its own reopening. Descendants supply DatenHolen and DetailAnzeigen.
+//
+// The user reaches the actions on screen: the buttons "Neu...", "Bearbeiten...", "Kopie" and
+// "Löschen" above the details, the popup entries "Neuer Eintrag" (Einfg) and "Eintrag
+// bearbeiten" (F2), and a double click or Enter on a row, which edits it. Buttons and entries
+// follow their action's enabled and visible state; without a current row the actions that work
+// on one are disabled (AktionenAnpassen).
 
 #include "controls/frames/d_Frame.h"
 
@@ -39,6 +45,11 @@ class TStringListBox;
 // Milliseconds on a monotonic clock.
 using TqlxMonotonUhr = std::function<qint64()>;
 
+// A text button that runs `action` and follows its enabled and visible state; its caption is
+// `caption`, or the action's text when that is empty. A tool button bound with setDefaultAction
+// would stay visible with a hidden action.
+QToolButton* AktionsKnopf(QWidget* parent, QAction* action, const QString& caption = QString());
+
 class TdBrowserFrame : public TdFrame {
   Q_OBJECT
 public:
@@ -57,7 +68,7 @@ public:
   QFrame* pa_Right;       // 354 wide
   QTabWidget* pc;
   QWidget* pc_Seite1;
-  QFrame* pa_Button;      // hidden
+  QFrame* pa_Button;      // above the details
   QToolButton* bb_Edit;
   QToolButton* bb_Neu;
   QToolButton* bb_Kopie;
@@ -68,6 +79,9 @@ public:
   QAction* ax_Bearbeiten;
   QAction* ax_Kopie;
   QAction* ax_Loeschen;
+  // The panel's popup entries for ax_Neu and ax_Bearbeiten; null until the frame is built.
+  QAction* mi_Neu = nullptr;
+  QAction* mi_Bearbeiten = nullptr;
 
   base::FbTransaction* Tr; // "tr" of the form; the name tr is QObject::tr here
   base::FbDataSet* dt;    // on Tr, shown by bp
@@ -113,8 +127,15 @@ public:
   void bpRefreshClick();
 
 protected:
-  // Shows the details of the current row; run by the skip timer and on a page change.
+  // Shows the details of the current row; run by the skip timer (also after the list opened) and
+  // on a page change.
   virtual void DetailAnzeigen() {}
+  // Enables the actions that work on a row exactly while there is a current one; run whenever
+  // the list opens, closes or moves.
+  virtual void AktionenAnpassen();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // Builds the list's SELECT from the search text and filters and opens dt.
   virtual void DatenHolen() {}
 
@@ -129,12 +150,17 @@ protected:
 
 private:
   void DatenHolenGemessen();
+  // The first split once the frame has its size: the details get their stored width, at least
+  // what their buttons need, and the list the rest, so its columns show.
+  void ErsteAufteilung();
 
   TqlxMonotonUhr m_uhr;
   qint64 fBitteWartenZeitdauer = 0;
   bool m_refreshLaeuft = false;
   bool m_refreshNachholen = false;
   bool m_detailNachholen = false;
+  bool m_aufgeteilt = false;
+  int m_rechtsBreite = 354;
 };
 
 } // namespace quendrel::controls

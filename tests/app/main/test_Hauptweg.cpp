@@ -22,75 +22,25 @@
 #include "controls/frames/kqvFrameContainer.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/Drehbuch.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-
 using namespace quendrel;
 using namespace quendrel::app;
+using quendrel::test::Drehbuch;
+using quendrel::test::Tippe;
 
 namespace {
-
-// A script of steps, each run once a modal window of its class is the active one. The next step
-// is looked for before a step runs, so a step that opens a nested dialog (and waits in it) is
-// followed into that dialog. Steps still waiting after the limit fail the test and close what is
-// open, so the test never hangs. Its timers end with it.
-class Drehbuch : public QObject {
-public:
-  void Dann(const char* klasse, std::function<void(QWidget*)> tun) { m_schritte.push_back({klasse, std::move(tun)}); }
-  void Starten() {
-    m_uhr.start();
-    weiter();
-  }
-  bool Fertig() const { return m_schritte.empty(); }
-
-private:
-  struct Schritt {
-    const char* klasse;
-    std::function<void(QWidget*)> tun;
-  };
-  void weiter() {
-    if (m_schritte.empty())
-      return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && modal->inherits(m_schritte.front().klasse)) {
-      Schritt s = std::move(m_schritte.front());
-      m_schritte.pop_front();
-      QTimer::singleShot(20, this, [this] { weiter(); });
-      QApplication::setActiveWindow(modal);
-      s.tun(modal);
-      return;
-    }
-    if (m_uhr.elapsed() > 60000) {
-      ADD_FAILURE() << "still waiting for a " << m_schritte.front().klasse;
-      m_schritte.clear();
-      while (QWidget* offen = QApplication::activeModalWidget())
-        offen->close();
-      return;
-    }
-    QTimer::singleShot(20, this, [this] { weiter(); });
-  }
-  std::deque<Schritt> m_schritte;
-  QElapsedTimer m_uhr;
-};
-
-void Tippe(QWidget* w, const QString& text) {
-  w->setFocus();
-  QTest::keyClicks(w, text);
-}
 
 test::RecordingUi* g_ui = nullptr;
 

@@ -8,6 +8,7 @@
 #include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/main/am_Anfang.h"
+#include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
 #include "app/rights/dm_Recht.h"
 #include "app/settings/dm_Par.h"
@@ -19,6 +20,7 @@
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/frames/kqvFrameContainer.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
 #include "controls/textview/rv_Minimal.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingUi.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -170,6 +173,30 @@ TEST_F(Hauptfenster, TheFirstScreenAndZzAnfangFollowTheDeveloperMode) {
     }
     delete w;
     w = nullptr;
+  }
+}
+
+// At its first start the window fits a 1366 x 768 screen with its task bar, and the offer and
+// invoice lists show number, project, net and gross whole beside the details.
+TEST_F(Hauptfenster, TheFirstStartFitsASmallScreenAndTheDocumentListsShowTheirColumns) {
+  Starten();
+  EXPECT_LE(w->frameGeometry().width(), 1366);
+  EXPECT_LE(w->frameGeometry().height(), 768 - 40);
+  for (QAction* a : {w->ax_Angebote, w->ax_Rechnungen}) {
+    Klick(a);
+    auto* liste = qobject_cast<Tam_AngeboteRechnungen*>(w->GetAktuellesFrame());
+    ASSERT_NE(liste, nullptr);
+    controls::TcxGridDBTableView* grid = liste->bp->GridView();
+    QHeaderView* kopf = grid->horizontalHeader();
+    QStringList ganz;
+    for (int i = 0; i < kopf->count(); ++i) {
+      const int links = kopf->sectionViewportPosition(i);
+      if (!kopf->isSectionHidden(i) && links >= 0 && links + kopf->sectionSize(i) <= grid->viewport()->width())
+        ganz << grid->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    const QString nummer = liste->RArt() == 1 ? QStringLiteral("Angebotsnummer") : QStringLiteral("Rechnungsnummer");
+    for (const QString& spalte : {nummer, QStringLiteral("Projekt"), QStringLiteral("Netto"), QStringLiteral("Brutto")})
+      EXPECT_TRUE(ganz.contains(spalte)) << spalte.toStdString() << " not whole in: " << ganz.join(", ").toStdString();
   }
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/RecordingMainForm.h"
 #include "tests/support/RecordingUi.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDate>
 #include <QPushButton>
@@ -290,6 +291,12 @@ TEST_F(Belegliste, TheListsCaptionsAndTheOfferToInvoiceActionFollowTheKind) {
     EXPECT_EQ(QString::fromLatin1(c.seite), f->pc->tabText(0));
     EXPECT_EQ(QStringLiteral("Positionen"), f->pc->tabText(1));
     EXPECT_EQ(c.wandeln, f->ax_AngebotInRechnung->isVisible());
+    // Its tool bar button follows it.
+    int knoepfe = 0;
+    for (QAbstractButton* b : f->tbRech->findChildren<QAbstractButton*>())
+      if (b->text() == QStringLiteral("Angebot in Rechnung wandeln") && b->isVisibleTo(f.get()))
+        ++knoepfe;
+    EXPECT_EQ(c.wandeln ? 1 : 0, knoepfe);
     EXPECT_EQ(QString::fromLatin1(c.nummerSpalte), f->dt->FieldByName(QStringLiteral("RECHNR"))->DisplayLabel);
   }
 }

@@ -6,18 +6,22 @@
 #include "base/core/Exceptions.h"
 #include "base/db/FbDataSet.h"
 #include "controls/listframes/d_BPFrame.h"
+#include "tests/support/Drehbuch.h"
 #include "tests/support/db/TempDatabase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace quendrel::controls {
 namespace {
@@ -133,9 +137,16 @@ TEST(TdBrowserFrame, NothingIsFetchedOrRecordedWhileBuilding) {
   frame.SetqlxJumpID(7);
   EXPECT_EQ(0, frame.geholt);
   EXPECT_EQ(0, frame.BitteWartenZeitdauer());
-  // The base popup holds only "Suchen" once built.
-  ASSERT_EQ(1, frame.bp->Popup()->actions().size());
-  EXPECT_EQ(frame.ax_Suchen, frame.bp->Popup()->actions().first());
+  // Once built the popup holds "Neuer Eintrag" (Einfg), "Eintrag bearbeiten" (F2), a line and
+  // "Suchen" (Ctrl+F).
+  const QList<QAction*> eintraege = frame.bp->Popup()->actions();
+  ASSERT_EQ(4, eintraege.size());
+  EXPECT_EQ(QStringLiteral("Neuer Eintrag"), eintraege[0]->text());
+  EXPECT_EQ(QKeySequence(Qt::Key_Insert), eintraege[0]->shortcut());
+  EXPECT_EQ(QStringLiteral("Eintrag bearbeiten"), eintraege[1]->text());
+  EXPECT_EQ(QKeySequence(Qt::Key_F2), eintraege[1]->shortcut());
+  EXPECT_TRUE(eintraege[2]->isSeparator());
+  EXPECT_EQ(frame.ax_Suchen, eintraege[3]);
   EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_F), frame.ax_Suchen->shortcut());
 }
 
@@ -257,6 +268,146 @@ TEST(TdBrowserFrame, TheRefreshButtonClearsTheJumpIdBeforeItRefreshes) {
   frame.SetqlxJumpID(42);
   frame.bp->OnRefreshClick()(frame.bp);
   EXPECT_EQ((QList<int>{42, 0}), frame.jumpIds);
+}
+
+// A list screen over a table of the test database whose row actions record that the user
+// reached them.
+class AktionsListe : public TdBrowserFrame {
+public:
+  explicit AktionsListe(base::FbConnection* connection) : TdBrowserFrame(nullptr, connection) {
+    for (QAction* a : {ax_Neu, ax_Bearbeiten, ax_Kopie, ax_Loeschen})
+      ax->SetOnExecute(a, [this, a] { ausgeloest << a->text(); });
+    resize(700, 300);
+  }
+  ~AktionsListe() override {
+    dt->Close();
+    if (Tr->Active())
+      Tr->Rollback();
+  }
+  void Aufbauen(const QString& sql) {
+    m_sql = sql;
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bBrowserSkipEnabled; }));
+    bAufbau = false;
+    BrowserRefresh();
+    bp->SetFocus();
+  }
+  QStringList ausgeloest;
+  int details = 0;
+
+protected:
+  void DatenHolen() override {
+    dt->Close();
+    dt->SelectSQL = m_sql;
+    Tr->EnsureActive();
+    dt->Open();
+  }
+  void DetailAnzeigen() override { ++details; }
+
+private:
+  QString m_sql;
+};
+
+class TdBrowserFrameAktionen : public ::testing::Test {
+protected:
+  TdBrowserFrameAktionen() {
+    db.Exec("CREATE TABLE K (ID INTEGER, NAME VARCHAR(10))");
+    db.Exec("INSERT INTO K VALUES (1, 'eins')");
+  }
+  test::TempDatabase db;
+};
+
+// Every way the user has to an action of the list, with the action it reaches.
+TEST_F(TdBrowserFrameAktionen, ButtonsPopupEntriesKeysAndDoubleClickReachTheActions) {
+  struct Weg {
+    const char* name;
+    std::function<void(AktionsListe&)> tun;
+    const char* aktion;
+  };
+  const auto knopf = [](const char* text) {
+    return [text](AktionsListe& l) { test::Klicke(&l, QString::fromUtf8(text)); };
+  };
+  const auto taste = [](Qt::Key key, Qt::KeyboardModifiers mod = {}) {
+    return [key, mod](AktionsListe& l) { QTest::keyClick(l.bp->GridView(), key, mod); };
+  };
+  const auto popup = [](const char* text) {
+    return [text](AktionsListe& l) { test::Popup(l.bp->GridView(), QString::fromUtf8(text)); };
+  };
+  const std::vector<Weg> wege{
+      {"button Neu", knopf("Neu..."), "Neu"},
+      {"button Bearbeiten", knopf("Bearbeiten..."), "Bearbeiten"},
+      {"button Kopie", knopf("Kopie"), "Kopie"},
+      {"button Löschen", knopf("Löschen"), "Löschen"},
+      {"popup Neuer Eintrag", popup("Neuer Eintrag"), "Neu"},
+      {"popup Eintrag bearbeiten", popup("Eintrag bearbeiten"), "Bearbeiten"},
+      {"Einfg", taste(Qt::Key_Insert), "Neu"},
+      {"F2", taste(Qt::Key_F2), "Bearbeiten"},
+      {"Return", taste(Qt::Key_Return), "Bearbeiten"},
+      {"Enter on the keypad", taste(Qt::Key_Enter, Qt::KeypadModifier), "Bearbeiten"},
+      {"double click", [](AktionsListe& l) {
+         QAbstractItemView* v = l.bp->GridView();
+         test::Doppelklick(v->viewport(), test::ZeileMitte(v));
+       }, "Bearbeiten"},
+  };
+  for (const Weg& weg : wege) {
+    SCOPED_TRACE(weg.name);
+    AktionsListe liste(&db.connection());
+    liste.Aufbauen(QStringLiteral("SELECT ID, NAME FROM K"));
+    ASSERT_EQ(1, liste.dt->RecordCount());
+    weg.tun(liste);
+    EXPECT_EQ(QStringList{QString::fromUtf8(weg.aktion)}, liste.ausgeloest);
+  }
+}
+
+TEST_F(TdBrowserFrameAktionen, WithoutARowOnlyNewCanBeReached) {
+  AktionsListe liste(&db.connection());
+  liste.Aufbauen(QStringLiteral("SELECT ID, NAME FROM K WHERE ID = 0"));
+  ASSERT_TRUE(liste.dt->IsEmpty());
+  EXPECT_TRUE(liste.bb_Neu->isEnabled());
+  for (QAbstractButton* b : {liste.bb_Edit, liste.bb_Kopie, liste.bb_Del})
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_FALSE(liste.mi_Bearbeiten->isEnabled());
+  QAbstractItemView* v = liste.bp->GridView();
+  QTest::keyClick(v, Qt::Key_F2);
+  QTest::keyClick(v, Qt::Key_Return);
+  test::Doppelklick(v->viewport(), QPoint(5, 5));
+  EXPECT_TRUE(liste.ausgeloest.isEmpty()) << liste.ausgeloest.join(',').toStdString();
+  QTest::keyClick(v, Qt::Key_Insert);
+  EXPECT_EQ(QStringList{QStringLiteral("Neu")}, liste.ausgeloest);
+
+  // The list with a row again: the row actions are back.
+  liste.Aufbauen(QStringLiteral("SELECT ID, NAME FROM K"));
+  for (QAbstractButton* b : {liste.bb_Edit, liste.bb_Kopie, liste.bb_Del})
+    EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_TRUE(liste.mi_Bearbeiten->isEnabled());
+}
+
+// The buttons read as the user expects and follow their action: a hidden action hides its
+// button, as a tool button bound to the action would not.
+TEST_F(TdBrowserFrameAktionen, TheButtonsShowAboveTheDetailsAndFollowTheirAction) {
+  AktionsListe liste(&db.connection());
+  liste.Aufbauen(QStringLiteral("SELECT ID, NAME FROM K"));
+  QStringList texte;
+  for (QAbstractButton* b : {liste.bb_Neu, liste.bb_Edit, liste.bb_Kopie, liste.bb_Del}) {
+    EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+    texte << b->text();
+  }
+  EXPECT_EQ((QStringList{QStringLiteral("Neu..."), QStringLiteral("Bearbeiten..."), QStringLiteral("Kopie"),
+                         QStringLiteral("Löschen")}),
+            texte);
+  liste.ax_Kopie->setVisible(false);
+  EXPECT_FALSE(liste.bb_Kopie->isVisible());
+  liste.ax_Kopie->setVisible(true);
+  EXPECT_TRUE(liste.bb_Kopie->isVisible());
+  liste.ax_Loeschen->setEnabled(false);
+  EXPECT_FALSE(liste.bb_Del->isEnabled());
+}
+
+// A list that opens stands on its first row without a move; its details show all the same.
+TEST_F(TdBrowserFrameAktionen, TheDetailsFollowTheOpeningOfTheList) {
+  AktionsListe liste(&db.connection());
+  liste.Aufbauen(QStringLiteral("SELECT ID, NAME FROM K"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return liste.details >= 1; }));
 }
 
 } // namespace
