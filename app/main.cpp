@@ -1,6 +1,6 @@
-// The program: application object, the ending on SIGTERM/SIGINT, UI services, progress windows,
-// the printer, command line, program date and start-up switches, the program's dialogs and
-// outputs, then the start road of the application (docs/start.md).
+// The program: application object, Qt's German texts, the ending on SIGTERM/SIGINT, UI services,
+// progress windows, the printer, command line, program date and start-up switches, the program's
+// dialogs and outputs, then the start road of the application (docs/start.md).
 
 #include "app/database/ProgrammStart.h"
 #include "app/main/ProgrammDienste.h"
@@ -8,6 +8,7 @@
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
 #include "base/sys/ql7_sys.h"
+#include "controls/services/DeutscheQtTexte.h"
 #include "controls/services/QtUiServices.h"
 #include "controls/services/QuendrelApplication.h"
 #include "controls/services/SignalBeenden.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     std::perror("/dev/null");
   {
     controls::QuendrelApplication application(argc, argv);
+    // Qt's own dialogs, buttons and key names in German, whatever the user's locale.
+    if (!controls::DeutscheQtTexteLaden())
+      std::fputs("Die deutschen Qt-Übersetzungen (qt6-translations-l10n) fehlen.\n", stderr);
     // Before the first attach, so that the Firebird client hands its signals on to us.
     controls::InstallSignalBeenden();
     controls::QtUiServices ui;

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's own German texts (standard dialogs, buttons, key names)
+  qt6-translations-l10n
   # Firebird 3: client, embedded engine, tools
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   # archives, spreadsheets

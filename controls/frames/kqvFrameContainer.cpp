@@ -123,17 +123,19 @@ TkqvFrame* TkqvFrameContainer::StartFrame(int aIndex, bool onlyVisible) {
     frame = CreateFrameOfClass(info->FrameClass, parent);
     // Frames of several windows never clash by name.
     frame->setObjectName(QStringLiteral("%1_%2").arg(parent->objectName(), EigenerName(frame)));
+    // One frame is visible at a time: the covered ones are hidden, so nothing of them shows
+    // through the gaps of the front one, which paints its own background.
     if (!parent->layout()) {
       auto* stack = new QStackedLayout(parent);
-      stack->setStackingMode(QStackedLayout::StackAll);
       stack->setContentsMargins(0, 0, 0, 0);
     }
+    frame->setAutoFillBackground(true);
     parent->layout()->addWidget(frame);
-    frame->show();
     DoCreateFrame(frame);
   }
   if (auto* stack = qobject_cast<QStackedLayout*>(parent ? parent->layout() : nullptr))
     stack->setCurrentWidget(frame);
+  frame->show();
   frame->raise();
   return frame;
 }

@@ -2,7 +2,7 @@
 
 // A non-visual registry of frame classes: it creates a screen frame the first time it is asked
 // for, inside its frame parent, and finds it again afterwards. Frames shown before stay alive in
-// the parent, covered by the one in front.
+// the parent, hidden behind the one in front: only the front frame is visible.
 
 #include "controls/forms/KqvFrame.h"
 
@@ -67,8 +67,8 @@ public:
   // The frame of registration aIndex when it exists; never creates one.
   TkqvFrame* FindFrame(int aIndex) const;
   // Finds or creates the frame of registration aIndex (with onlyVisible: of the aIndex-th visible
-  // one) and brings it to the front. A new frame is named "<parent>_<frame>", fills the parent
-  // and fires OnCreateFrame.
+  // one) and brings it to the front. A new frame is named "<parent>_<frame>", fills the parent,
+  // paints its own background and fires OnCreateFrame.
   TkqvFrame* StartFrame(int aIndex, bool onlyVisible);
   // Calls proc for every registration, in order, whose frame exists.
   void ForEach(const TkqvFrameProc& proc) const;

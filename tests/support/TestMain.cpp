@@ -3,11 +3,13 @@
 // Each test process keeps its settings, data and temporary files in a folder of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR), removed at its end, so no test reads what another
 // test or an earlier run saved, and the user's own settings stay untouched. Child processes
-// inherit the folder.
+// inherit the folder. Widget tests see Qt's German texts and default locale, as the program does.
 
 #include <gtest/gtest.h>
 
 #ifdef QUENDREL_TEST_WIDGETS
+#include "controls/services/DeutscheQtTexte.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     setenv("TMPDIR", (ordner + "/tmp").constData(), 1);
   }
   TestApplication app(argc, argv);
+#ifdef QUENDREL_TEST_WIDGETS
+  quendrel::controls::DeutscheQtTexteLaden();
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
