@@ -13,6 +13,7 @@
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
+#include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_Groupbox.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/keycombo/ql7_DBKeyComboBox.h"
@@ -42,7 +43,10 @@ namespace quendrel::app {
 
 using controls::Gruppe;
 
+using base::Currency;
 using base::TField;
+using controls::TkqvEdit;
+using controls::TkqvEditDataTye;
 
 namespace {
 
@@ -53,6 +57,13 @@ template <class T>
 T* Benannt(T* w, const QString& name) {
   w->setObjectName(name);
   return w;
+}
+
+TkqvEdit* ZahlEdit(QWidget* parent, const QString& name, TkqvEditDataTye typ, int breite) {
+  auto* e = Benannt(new TkqvEdit(parent), name);
+  e->SetDataType(typ);
+  e->setMaximumWidth(breite);
+  return e;
 }
 
 } // namespace
@@ -193,11 +204,17 @@ Tam_RechnungenEingabe::Tam_RechnungenEingabe(QWidget* parent) : Td_FormFIB(paren
 
   // ---- Fuß
   gb_Mwst = Gruppe(ts_Fuss, QStringLiteral("gb_Mwst"), QStringLiteral("Mehrwertsteuer"));
-  ed_Mwst = Benannt(new QLineEdit(gb_Mwst), QStringLiteral("ed_Mwst"));
-  (new QVBoxLayout(gb_Mwst))->addWidget(ed_Mwst);
+  // The rate as a fraction (0,19); the column keeps three decimals, so the edit keeps no more.
+  ed_Mwst = ZahlEdit(gb_Mwst, QStringLiteral("ed_Mwst"), TkqvEditDataTye::kqvdtFloat, 100);
+  ed_Mwst->SetDezimalstellen(3);
+  {
+    auto* l = new QHBoxLayout(gb_Mwst);
+    l->addWidget(ed_Mwst);
+    l->addStretch(1);
+  }
   gb_Skonto = Gruppe(ts_Fuss, QStringLiteral("gb_Skonto"), QStringLiteral("Skonto"));
-  ed_SkontoProzent = Benannt(new QLineEdit(gb_Skonto), QStringLiteral("ed_SkontoProzent"));
-  ed_SkontoTage = Benannt(new QLineEdit(gb_Skonto), QStringLiteral("ed_SkontoTage"));
+  ed_SkontoProzent = ZahlEdit(gb_Skonto, QStringLiteral("ed_SkontoProzent"), TkqvEditDataTye::kqvdtFloat, 80);
+  ed_SkontoTage = ZahlEdit(gb_Skonto, QStringLiteral("ed_SkontoTage"), TkqvEditDataTye::kqvdtWord, 60);
   {
     auto* l = new QHBoxLayout(gb_Skonto);
     l->addWidget(new QLabel(QStringLiteral("Zahlbar mit "), gb_Skonto));
@@ -225,9 +242,9 @@ Tam_RechnungenEingabe::Tam_RechnungenEingabe(QWidget* parent) : Td_FormFIB(paren
   ed_LzrVon->SetDataBinding(dt, QStringLiteral("LZRVON"));
   ed_LzrBis->SetDataBinding(dt, QStringLiteral("LZRBIS"));
   controls::DBBindPlainTextEdit(me_Kopftext, dt, QStringLiteral("KOPFTEXT"));
-  controls::DBBindLineEdit(ed_Mwst, dt, QStringLiteral("MWST"));
-  controls::DBBindLineEdit(ed_SkontoProzent, dt, QStringLiteral("SKONTO1PROZENT"));
-  controls::DBBindLineEdit(ed_SkontoTage, dt, QStringLiteral("SKONTO1TAGE"));
+  controls::DBBindKqvEdit(ed_Mwst, dt, QStringLiteral("MWST"));
+  controls::DBBindKqvEdit(ed_SkontoProzent, dt, QStringLiteral("SKONTO1PROZENT"));
+  controls::DBBindKqvEdit(ed_SkontoTage, dt, QStringLiteral("SKONTO1TAGE"));
   controls::DBBindPlainTextEdit(me_Fusstext, dt, QStringLiteral("FUSSTEXT"));
 
   connect(dt, &base::TDataSet::fieldChanged, this, [this](TField* f) {
@@ -421,6 +438,23 @@ bool Tam_RechnungenEingabe::SpeichernErlaubt() {
     return false;
   if (isFeldLeer(dt->FieldByName(QStringLiteral("KURZ")), gb_Projekt->title(), ed_Kurz))
     return false;
+  // The column takes rates up to 99,999: a percentage typed as such (19) would be stored and
+  // multiply the gross amount.
+  TField* mwst = dt->FieldByName(QStringLiteral("MWST"));
+  if (isFeldLeer(mwst, gb_Mwst->title(), ed_Mwst))
+    return false;
+  if (mwst->AsCurrency() < Currency() || mwst->AsCurrency() >= Currency::FromRaw(Currency::Scale)) {
+    base::InfoMeldung(QStringLiteral("Bitte geben Sie die Mehrwertsteuer als Anteil zwischen 0 und 1 ein "
+                                     "(0,19 für 19 %)."));
+    controls::FocusControl(ed_Mwst);
+    return false;
+  }
+  const Currency skonto = dt->FieldByName(QStringLiteral("SKONTO1PROZENT"))->AsCurrency();
+  if (!gb_Skonto->isHidden() && (skonto < Currency() || skonto >= Currency::FromRaw(100 * Currency::Scale))) {
+    base::InfoMeldung(QStringLiteral("Bitte geben Sie den Skonto in Prozent zwischen 0 und 100 ein."));
+    controls::FocusControl(ed_SkontoProzent);
+    return false;
+  }
   return true;
 }
 
@@ -434,6 +468,12 @@ void Tam_RechnungenEingabe::done(int result) {
   for (controls::TkqvcxDBDateEdit* e : {ed_Datum, ed_LzrVon, ed_LzrBis})
     if (e->hasFocus())
       e->ValidateEdit();
+  // A number edit holding a text that is no number (pasted) refuses it before anything else.
+  for (TkqvEdit* e : {ed_Mwst, ed_SkontoProzent, ed_SkontoTage})
+    if (e->isEnabled() && !e->Pruefen()) {
+      controls::FocusControl(e); // its page first
+      return;
+    }
   if (!dt->Active() || !SpeichernErlaubt())
     return;
   try {

@@ -4,7 +4,9 @@
 // and its positions of RE_REX, kept in a memory table while the dialog is open and written back
 // when the user saves. "Speichern" checks, in this order: a customer, the number trimmed and not
 // used by another head (case ignored), a number unless empty numbers are allowed, a project
-// text; the first failure says so and keeps the dialog open. The save itself (TBeleg, headless)
+// text, then a VAT rate between 0 and 1 and, where shown, a discount percentage between 0 and
+// 100; the first failure says so and keeps the dialog open. The VAT and discount edits are
+// numeric edits: what they show is what the head holds. The save itself (TBeleg, headless)
 // runs in a savepoint under the lock of all saves and is committed here; a database error keeps
 // the dialog open with everything as before the attempt. "Abbruch" rolls everything back.
 
@@ -25,6 +27,7 @@ class TkqvMemTable;
 }
 
 namespace quendrel::controls {
+class TkqvEdit;
 class TkqvcxDBDateEdit;
 class TqlxBrowserCxPanel;
 class TqlxDBKeyComboBox;
@@ -85,10 +88,10 @@ public:
   Tam_TextbausteinLeistungszeitraum* frLeistungszeitraumKopf;
   controls::TqlxBrowserCxPanel* bpx;
   QGroupBox* gb_Mwst;
-  QLineEdit* ed_Mwst;
+  controls::TkqvEdit* ed_Mwst;
   QGroupBox* gb_Skonto;
-  QLineEdit* ed_SkontoProzent;
-  QLineEdit* ed_SkontoTage;
+  controls::TkqvEdit* ed_SkontoProzent;
+  controls::TkqvEdit* ed_SkontoTage;
   QGroupBox* gb_Fusstext;
   QPlainTextEdit* me_Fusstext;
 

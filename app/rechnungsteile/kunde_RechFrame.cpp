@@ -112,6 +112,12 @@ void Tam_KundeRechFrame::qlxRefresh() {
 QString Tam_KundeRechFrame::RechnungenAlsZip() {
   if (!dt->Active())
     return QString();
+  dt->FetchAll();
+  if (dt->IsEmpty()) {
+    base::InfoMeldung(QStringLiteral("Im gewählten Zeitraum gibt es keine Rechnungen dieses Kunden.\r"
+                                     "Es wurde keine ZIP-Datei erstellt."));
+    return QString();
+  }
   QString kurz = base::MakeDateiname(base::TrimAll(dmget().KundeKurz(FKunden_ID)));
   if (kurz.isEmpty())
     kurz = QStringLiteral("Rechnungen");

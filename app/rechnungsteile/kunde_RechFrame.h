@@ -37,6 +37,7 @@ public:
   // folder, removed afterwards), packed without folders into <documents folder><customer short
   // name made file-name safe>.zip, replacing an older archive; reports it and returns its name.
   // Invoices whose PDF the output could not write are left out; empty when none was written.
+  // With no invoice listed it says so in an information box and writes nothing.
   // Throws the ZIP writer's Exception when the archive cannot be written.
   QString RechnungenAlsZip();
 

@@ -1,5 +1,11 @@
 #include "controls/forms/DBControls.h"
 
+#include "controls/forms/kqvEdit.h"
+
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/sys/ql7_sys.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,22 +51,31 @@ void TDBFeldBindung::Anzeigen() {
   m_zeigt = false;
 }
 
-void TDBFeldBindung::Uebernehmen(const std::function<void(TField&)>& schreiben) {
+bool TDBFeldBindung::Uebernehmen(const std::function<void(TField&)>& schreiben) {
   if (m_zeigt)
-    return;
+    return true;
   TField* f = Field();
   if (!f)
-    return;
+    return true;
+  QString fehler;
   m_zeigt = true; // the field's change signal must not overwrite what is being typed
   try {
     if (!m_dataSet->IsEditing())
       m_dataSet->Edit();
     schreiben(*f);
-  } catch (...) {
-    m_zeigt = false;
-    throw;
+  } catch (const base::Exception& e) {
+    fehler = e.message();
+  } catch (const std::exception& e) {
+    fehler = QString::fromUtf8(e.what());
   }
   m_zeigt = false;
+  if (fehler.isNull())
+    return true;
+  // This runs inside a key or click event: the error is shown here, and the control goes back to
+  // what the field holds.
+  base::FehlerMeldung(fehler);
+  Anzeigen();
+  return false;
 }
 
 namespace {
@@ -86,6 +101,95 @@ protected:
 
 private:
   QLineEdit* m_edit;
+};
+
+class KqvEditBindung : public TDBFeldBindung {
+public:
+  KqvEditBindung(TkqvEdit* edit, TDataSet* ds, const QString& name) : TDBFeldBindung(edit, ds, name), m_edit(edit) {
+    // textChanged, not textEdited: the edit's own normalising on leaving is written too.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { Schreiben(text); });
+    Anzeigen();
+  }
+
+protected:
+  void Zeigen(const TField* f) override {
+    m_edit->setEnabled(f != nullptr);
+    QString text;
+    if (f && !f->IsNull()) {
+      // A text being typed that already means the field's value stays as it is ("0,10" for 0.1).
+      TWert getippt;
+      if (Lesen(m_edit->text(), getippt) && getippt == FeldWert(*f))
+        return;
+      text = FeldText(*f);
+    }
+    if (m_edit->text() != text)
+      m_edit->setText(text);
+  }
+
+private:
+  // The value of a text or a field in the edit's type: a whole number, an amount, or a text.
+  struct TWert {
+    std::int64_t zahl = 0;
+    base::Currency betrag;
+    QString text;
+    bool operator==(const TWert&) const = default;
+  };
+  bool Ganzzahlig() const {
+    return m_edit->DataType() == TkqvEditDataTye::kqvdtWord || m_edit->DataType() == TkqvEditDataTye::kqvdtInteger;
+  }
+  bool Freitext() const { return m_edit->DataType() == TkqvEditDataTye::kqvdtText; }
+  TWert FeldWert(const TField& f) const {
+    if (Freitext())
+      return {0, {}, f.AsString()};
+    if (Ganzzahlig())
+      return {f.AsLargeInt(), {}, {}};
+    return {0, f.AsCurrency(), {}};
+  }
+  QString FeldText(const TField& f) const {
+    if (Freitext())
+      return f.AsString();
+    if (Ganzzahlig())
+      return QString::number(f.AsLargeInt());
+    return base::CurrToStr(f.AsCurrency());
+  }
+  // False for an empty text and for one that is no number of the edit's type.
+  bool Lesen(const QString& text, TWert& wert) const {
+    wert = {};
+    if (text.isEmpty())
+      return false;
+    if (Freitext()) {
+      wert.text = text;
+      return true;
+    }
+    if (Ganzzahlig()) {
+      bool ok = false;
+      wert.zahl = text.trimmed().toLongLong(&ok);
+      return ok;
+    }
+    return base::TryStrToCurr(text, wert.betrag);
+  }
+  void Schreiben(const QString& text) {
+    if (text.isEmpty()) {
+      Uebernehmen([](TField& f) {
+        if (!f.IsNull())
+          f.Clear();
+      });
+      return;
+    }
+    TWert wert;
+    if (!Lesen(text, wert))
+      return;
+    Uebernehmen([this, &wert](TField& f) {
+      if (Freitext())
+        f.SetAsString(wert.text);
+      else if (Ganzzahlig())
+        f.SetAsInteger(wert.zahl);
+      else
+        f.SetAsCurrency(wert.betrag);
+    });
+  }
+
+  TkqvEdit* m_edit;
 };
 
 class PlainTextBindung : public TDBFeldBindung {
@@ -166,6 +270,9 @@ private:
 
 TDBFeldBindung* DBBindLineEdit(QLineEdit* edit, TDataSet* dataSet, const QString& fieldName) {
   return new LineEditBindung(edit, dataSet, fieldName);
+}
+TDBFeldBindung* DBBindKqvEdit(TkqvEdit* edit, TDataSet* dataSet, const QString& fieldName) {
+  return new KqvEditBindung(edit, dataSet, fieldName);
 }
 TDBFeldBindung* DBBindPlainTextEdit(QPlainTextEdit* edit, TDataSet* dataSet, const QString& fieldName) {
   return new PlainTextBindung(edit, dataSet, fieldName);

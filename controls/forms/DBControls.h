@@ -4,7 +4,8 @@
 // it survives the data set's reopening. It shows the current row's value whenever the row, the
 // state or the data change (an inactive data set or a missing field shows empty and disables the
 // control), and writes what the user changes into the field, putting the data set into edit state
-// first. Programmatic display never writes back.
+// first. Programmatic display never writes back. A write the field refuses is reported in the
+// error box and the field's value is shown again: nothing is thrown out of the control's events.
 
 #include "base/db/DataSet.h"
 
@@ -18,6 +19,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace quendrel::controls {
+
+class TkqvEdit;
 
 class TDBFeldBindung : public QObject {
   Q_OBJECT
@@ -35,8 +38,9 @@ public:
 protected:
   // Puts `field`'s value into the control (nullptr: empty and disabled).
   virtual void Zeigen(const base::TField* field) = 0;
-  // Called from the control's change signal: edit state, then `schreiben` on the field.
-  void Uebernehmen(const std::function<void(base::TField&)>& schreiben);
+  // Called from the control's change signal: edit state, then `schreiben` on the field. False,
+  // after the error box and showing the field's value again, when that fails.
+  bool Uebernehmen(const std::function<void(base::TField&)>& schreiben);
 
 private:
   QPointer<base::TDataSet> m_dataSet;
@@ -46,6 +50,11 @@ private:
 
 // Text of the field (AsString); a string field's size limits the length.
 TDBFeldBindung* DBBindLineEdit(QLineEdit* edit, base::TDataSet* dataSet, const QString& fieldName);
+// A numeric edit on a number field: shows the value in the edit's German format (empty for NULL)
+// and writes the typed value as soon as the text is a number, so that what stands in the edit is
+// what the field holds; an emptied edit writes NULL. A text that is no number yet ("-") writes
+// nothing: the edit refuses it when left, and the form when accepted.
+TDBFeldBindung* DBBindKqvEdit(TkqvEdit* edit, base::TDataSet* dataSet, const QString& fieldName);
 // Memo text, line breaks kept.
 TDBFeldBindung* DBBindPlainTextEdit(QPlainTextEdit* edit, base::TDataSet* dataSet, const QString& fieldName);
 // Ticked exactly when the field's value equals `wertAn`; ticking writes `wertAn`, unticking `wertAus`.

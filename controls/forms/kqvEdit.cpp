@@ -94,8 +94,10 @@ void TkqvEdit::SetasFloat(Currency value) {
   case TkqvEditDataTye::kqvdtCurrency:
     setText(base::CurrToStr(value.RoundToCents()));
     break;
-  case TkqvEditDataTye::kqvdtText:
   case TkqvEditDataTye::kqvdtFloat:
+    setText(base::CurrToStr(m_dezimalstellen >= 0 ? value.Round(m_dezimalstellen) : value));
+    break;
+  case TkqvEditDataTye::kqvdtText:
     setText(base::CurrToStr(value));
     break;
   }
@@ -119,6 +121,18 @@ bool TkqvEdit::KeyAccepted(QChar key) const {
 }
 
 void TkqvEdit::keyPressEvent(QKeyEvent* event) {
+  // The keypad's decimal key sends '.' or ',' depending on the keyboard layout; in a number it
+  // always means the decimal separator.
+  const bool zahl = m_dataType != TkqvEditDataTye::kqvdtText;
+  if (zahl && (event->modifiers() & Qt::KeypadModifier) &&
+      (event->text() == QLatin1String(".") || event->text() == QLatin1String(",")) &&
+      event->text() != QString(DecimalSeparator())) {
+    QKeyEvent komma(event->type(), event->key(), event->modifiers(), QString(DecimalSeparator()),
+                    event->isAutoRepeat(), ushort(event->count()));
+    keyPressEvent(&komma);
+    event->setAccepted(komma.isAccepted());
+    return;
+  }
   const QString typed = event->text();
   // Keys without a character (arrows, Home, Delete) and key combinations with Ctrl or Alt
   // (select all, copy, paste, undo) are the edit's own; pasted text is checked when it leaves.
@@ -136,7 +150,8 @@ void TkqvEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TkqvEdit::Normalisieren() {
-  if (text().isEmpty())
+  // The user cannot change a read-only text: it stays as the program wrote it ("1,50", not "1,5").
+  if (text().isEmpty() || isReadOnly())
     return;
   switch (m_dataType) {
   case TkqvEditDataTye::kqvdtText:

@@ -3,7 +3,9 @@
 // Single-line edit for typed values: free text, non-negative and signed whole numbers, decimal
 // numbers and money amounts. Keys outside the type are refused with a beep, the text is
 // normalised when the focus leaves, and numbers stand right-aligned while not being edited.
-// Numbers use the program's German format (',' as decimal separator).
+// Numbers use the program's German format (',' as decimal separator); the decimal key of the
+// numeric keypad gives that separator whatever the keyboard layout sends. A read-only edit
+// keeps the text the program gave it.
 
 #include "controls/forms/KqvForm.h"
 
@@ -22,6 +24,11 @@ public:
 
   TkqvEditDataTye DataType() const { return m_dataType; }
   void SetDataType(TkqvEditDataTye type);
+
+  // kqvdtFloat: at most this many decimals are kept when a value is written (asFloat, and so
+  // when the text is normalised), rounded half away from zero; -1 (the default): all four.
+  int Dezimalstellen() const { return m_dezimalstellen; }
+  void SetDezimalstellen(int stellen) { m_dezimalstellen = stellen; }
 
   // 0 for an empty text; EConvertError for a text that is no whole number.
   int asInteger() const;
@@ -51,6 +58,7 @@ private:
   void UpdateAlignment();
 
   TkqvEditDataTye m_dataType = TkqvEditDataTye::kqvdtText;
+  int m_dezimalstellen = -1;
 };
 
 // A button that cancels its dialog: leaving an invalid numeric edit towards it is let through.

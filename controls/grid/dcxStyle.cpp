@@ -5,10 +5,13 @@
 #include "base/text/ql7_str.h"
 #include "controls/grid/ql7_BrowserCxGridFrame.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace quendrel::controls {
@@ -28,6 +31,33 @@ void setDisabledColours(QWidget* c, const QColor& background) {
   p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
   c->setPalette(p);
 }
+
+// Sets the read-only switch of an editor that has one; false for any other widget.
+bool setNurLesen(QWidget* c, bool nurLesen) {
+  if (auto* e = qobject_cast<QLineEdit*>(c))
+    e->setReadOnly(nurLesen);
+  else if (auto* s = qobject_cast<QAbstractSpinBox*>(c))
+    s->setReadOnly(nurLesen);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+    p->setReadOnly(nurLesen);
+  else if (auto* t = qobject_cast<QTextEdit*>(c))
+    t->setReadOnly(nurLesen);
+  else
+    return false;
+  return true;
+}
+
+// The background of the enabled editor (active and inactive window), text black.
+void setEnabledColours(QWidget* c, const QColor& background) {
+  QPalette p = c->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Base, background);
+    p.setColor(g, QPalette::Text, Qt::black);
+  }
+  c->setPalette(p);
+}
+
+const char* const cFokusVorNurLesen = "qlxFokusVorNurLesen";
 
 // "0 for anything else", without trimming, as the grid hands the text over.
 int textAsInt(const QString& text) {
@@ -114,13 +144,31 @@ TcxStyle* Td_cxStyle::GetHintergrundfarbeStyle(base::TColor aFarbe) {
 void Td_cxStyle::SetReadOnly(QWidget* c) {
   if (!c)
     return;
-  c->setEnabled(false);
+  // An editor stays enabled but read-only: a click puts the focus into it, so keys typed next can
+  // never land in the field the user left, while Tab still passes it by as it did a disabled one.
+  if (setNurLesen(c, true)) {
+    if (!c->property(cFokusVorNurLesen).isValid())
+      c->setProperty(cFokusVorNurLesen, int(c->focusPolicy()));
+    c->setFocusPolicy(Qt::ClickFocus);
+    c->setEnabled(true);
+    setEnabledColours(c, MoneyGreen());
+  } else {
+    c->setEnabled(false);
+  }
   setDisabledColours(c, MoneyGreen());
 }
 
 void Td_cxStyle::SetReadOnlyAus(QWidget* c) {
   if (!c)
     return;
+  if (setNurLesen(c, false)) {
+    const QVariant fokus = c->property(cFokusVorNurLesen);
+    if (fokus.isValid()) {
+      c->setFocusPolicy(Qt::FocusPolicy(fokus.toInt()));
+      c->setProperty(cFokusVorNurLesen, QVariant());
+    }
+    setEnabledColours(c, Qt::white);
+  }
   c->setEnabled(true);
   setDisabledColours(c, Qt::white);
 }

@@ -63,8 +63,10 @@ public:
   TcxStyle* GetHintergrundfarbeStyle(base::TColor aFarbe);
   int FarbenCount() const { return int(m_farben.size()); }
 
-  // Disables the editor and shows it, while disabled, money green with black text; the Aus
-  // variant enables it again with a white disabled background.
+  // Makes the editor read-only and shows it money green with black text: an editor with a
+  // read-only switch (line, spin and text edits) stays enabled, takes the focus on a click (so
+  // typing never goes to another field) and is passed by Tab; any other control is disabled.
+  // The Aus variant makes it editable again, with its focus policy of before, on white.
   static void SetReadOnly(QWidget* c);
   static void SetReadOnlyAus(QWidget* c);
   // Flat borders for text editors and group boxes; the widget overload covers every child.

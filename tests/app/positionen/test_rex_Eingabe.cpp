@@ -611,7 +611,7 @@ TEST_F(RexEingabe, APurchasePriceIsWrittenBackOnlyWhenChangedAndAllowed) {
     bool editierbar = false;
     QString caption;
     Beim(&d, [&] {
-      editierbar = d.ed_EEP->isEnabled();
+      editierbar = !d.ed_EEP->isReadOnly();
       caption = d.gb_Preisberechnung->title();
       if (c.eep.isNull())
         Eingeben(d.ed_Anzahl, QStringLiteral("10"));
@@ -640,6 +640,44 @@ TEST_F(RexEingabe, APurchasePriceIsWrittenBackOnlyWhenChangedAndAllowed) {
       EXPECT_EQ(QStringLiteral("0.99|0"), artikel);
       EXPECT_EQ(alt, Feld("UPDATEAM")->AsDateTime());
     }
+    Aufraeumen();
+  }
+}
+
+// The dialog opens with the focus in "Los". A click on a read-only price takes the focus, so
+// digits typed next change neither the lot number nor the price.
+TEST_F(RexEingabe, AClickOnAReadOnlyPriceTakesTheFocusAndTypingChangesNothing) {
+  Einstellungen(false, false);
+  Anfuegen({2, 5, "1.5"});
+  struct Ergebnis {
+    QWidget* vorher = nullptr;
+    QWidget* fokus = nullptr;
+    QStringList texte;
+  };
+  for (const char* name : {"ed_EEP", "ed_EVP", "ed_Netto"}) {
+    SCOPED_TRACE(name);
+    Ergebnis e;
+    QStringList vorher;
+    auto* preis = d.findChild<controls::TkqvEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(nullptr, preis);
+    auto texte = [this] {
+      return QStringList{d.ed_LOS->text(), d.ed_Pos->text(), d.ed_EEP->text(), d.ed_EVP->text(), d.ed_Netto->text()};
+    };
+    Beim(&d, [&] {
+      e.vorher = QApplication::focusWidget();
+      vorher = texte();
+      QTest::mouseClick(preis, Qt::LeftButton);
+      e.fokus = QApplication::focusWidget();
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+      e.texte = texte();
+      QTest::mouseClick(d.bb_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(0, d.Neu(mrex.get()));
+    EXPECT_EQ(d.ed_LOS, e.vorher);
+    EXPECT_EQ(preis, e.fokus);
+    EXPECT_TRUE(preis->isReadOnly());
+    EXPECT_EQ((QStringList{"2", "6", "0,00", "0,00", "0,00"}), vorher);
+    EXPECT_EQ(vorher, e.texte);
     Aufraeumen();
   }
 }

@@ -1,6 +1,7 @@
 // The offer and invoice edit dialog driven through its widgets (offscreen, QTest keys and clicks)
 // on the embedded test database: the save checks in their order, the trimmed number, documents
-// without numbers, offer to invoice, "Abbruch" after changed positions and a failed save repeated.
+// without numbers, offer to invoice, "Abbruch" after changed positions and a failed save repeated,
+// and the VAT and discount edits: what is typed, what they show, what the head holds and stores.
 
 #include "tests/app/rechnungen/RechnungenTest.h"
 
@@ -9,11 +10,14 @@
 #include "app/settings/ParNamen.h"
 #include "app/settings/dm_Par.h"
 #include "base/db/kqv_MemData.h"
+#include "controls/forms/kqvEdit.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace quendrel;
@@ -191,6 +195,124 @@ TEST_F(RechnungenEingabeTest, DatenbankfehlerHaeltDenDialogOffenUndDerZweiteVers
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("2"));
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_REX WHERE RECH_ID = %1").arg(neu)), QStringLiteral("1"));
   EXPECT_EQ(Wert(QStringLiteral("SELECT RECHNR FROM RE_RECHNUNG WHERE ID = %1").arg(neu)), QStringLiteral("R-2"));
+}
+
+// ---- VAT and discount: typed with the keys of the main block or of the numeric keypad
+
+struct ZahlFall {
+  const char* name;
+  const char* feld;    // the head's column behind the edit
+  const char* tasten;  // typed into the emptied edit
+  bool ziffernblock;   // every key from the numeric keypad
+  const char* gezeigt; // the edit after leaving it
+  const char* wert;    // the head's field then (AsString, empty for NULL)
+  int beeps;           // refused keys
+  const char* meldung; // what "Speichern" says; nullptr: saved
+  const char* gespeichert; // the stored column of a saved head ("NULL")
+};
+
+class ZahlEingabe : public RechnungenEingabeTest, public ::testing::WithParamInterface<ZahlFall> {};
+
+TEST_P(ZahlEingabe, ShowsWhatTheHeadHoldsAndSavesOnlyASoundValue) {
+  const ZahlFall& f = GetParam();
+  app::dmPar().setString(app::cParMitSkontoArbeiten, QStringLiteral("J"));
+  app::dmFast().qlxRefresh();
+  const QString feld = QString::fromLatin1(f.feld);
+  controls::TkqvEdit* edit = feld == QLatin1String("MWST")             ? d.ed_Mwst
+                             : feld == QLatin1String("SKONTO1PROZENT") ? d.ed_SkontoProzent
+                                                                       : d.ed_SkontoTage;
+  QString gezeigt, wert;
+  int beeps = -1;
+  bool offen = false;
+  WennSichtbar(&d, [&] {
+    Kunde();
+    KeysTippen(d.ed_RECHNR, QStringLiteral("R-9"));
+    KeysTippen(d.ed_Kurz, QStringLiteral("Dach"));
+    QTabBar* reiter = d.pc->tabBar();
+    QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(2).center()); // "Fuß"
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    const int vorher = ui.beeps;
+    for (const char* t = f.tasten; *t; ++t)
+      QTest::keyClick(edit, *t, f.ziffernblock ? Qt::KeypadModifier : Qt::NoModifier);
+    beeps = ui.beeps - vorher;
+    QTest::keyClick(edit, Qt::Key_Tab);
+    gezeigt = edit->text();
+    wert = d.dt->FieldByName(feld)->AsString();
+    Speichern();
+    offen = d.isVisible();
+    if (offen)
+      d.reject();
+  });
+  const int neu = d.Neu(2);
+  ASSERT_TRUE(gesehen);
+  EXPECT_EQ(QString::fromUtf8(f.gezeigt), gezeigt);
+  EXPECT_EQ(QString::fromUtf8(f.wert), wert);
+  EXPECT_EQ(f.beeps, beeps);
+  if (f.meldung) {
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(0, neu);
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(base::MsgKind::Information, ui.boxes[0].kind);
+    EXPECT_EQ(QString::fromUtf8(f.meldung), ui.boxes[0].text);
+    EXPECT_EQ(QStringLiteral("0"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")));
+  } else {
+    EXPECT_FALSE(offen);
+    ASSERT_NE(0, neu);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+    EXPECT_EQ(QString::fromUtf8(f.gespeichert),
+              Wert(QStringLiteral("SELECT COALESCE(CAST(%1 AS VARCHAR(30)), 'NULL') FROM RE_RECHNUNG WHERE ID = %2")
+                       .arg(feld)
+                       .arg(neu)));
+  }
+}
+
+const char* const cMwstBereich = "Bitte geben Sie die Mehrwertsteuer als Anteil zwischen 0 und 1 ein (0,19 für 19 %).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, ZahlEingabe,
+    ::testing::Values(
+        ZahlFall{"MwstMitKomma", "MWST", "0,07", false, "0,07", "0,07", 0, nullptr, "0.070"},
+        ZahlFall{"MwstPunktVomZiffernblock", "MWST", "0.07", true, "0,07", "0,07", 0, nullptr, "0.070"},
+        // The main block's dot is the thousands separator of German numbers: refused with a beep,
+        // the digits make 7, and a rate of 7 is refused when saving.
+        ZahlFall{"MwstPunktDerHaupttasten", "MWST", "0.07", false, "7", "7", 1, cMwstBereich, nullptr},
+        ZahlFall{"MwstAlsProzentzahl", "MWST", "7", false, "7", "7", 0, cMwstBereich, nullptr},
+        ZahlFall{"MwstLeer", "MWST", "", false, "", "", 0, "Das Feld Mehrwertsteuer muss ausgefüllt werden.", nullptr},
+        ZahlFall{"MwstBuchstaben", "MWST", "abc", false, "", "", 3, "Das Feld Mehrwertsteuer muss ausgefüllt werden.",
+                 nullptr},
+        ZahlFall{"MwstDreiStellen", "MWST", "0,075", false, "0,075", "0,075", 0, nullptr, "0.075"},
+        // The column keeps three decimals: the edit rounds when left, so it shows what is stored.
+        ZahlFall{"MwstVierStellen", "MWST", "0,0755", false, "0,076", "0,076", 0, nullptr, "0.076"},
+        ZahlFall{"SkontoProzentVomZiffernblock", "SKONTO1PROZENT", "2.5", true, "2,5", "2,5", 0, nullptr, "2.5000"},
+        ZahlFall{"SkontoProzentLeer", "SKONTO1PROZENT", "", false, "", "", 0, nullptr, "NULL"},
+        ZahlFall{"SkontoProzentNegativ", "SKONTO1PROZENT", "-3", false, "-3", "-3", 0,
+                 "Bitte geben Sie den Skonto in Prozent zwischen 0 und 100 ein.", nullptr},
+        ZahlFall{"SkontoTage", "SKONTO1TAGE", "014", false, "14", "14", 0, nullptr, "14"},
+        ZahlFall{"SkontoTageOhneKommaUndBuchstaben", "SKONTO1TAGE", "1,4x", false, "14", "14", 2, nullptr, "14"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A text that is no number (pasted, so no key refused it) is refused by the edit itself when the
+// dialog is saved: the page with the edit comes up, and nothing is written.
+TEST_F(RechnungenEingabeTest, APastedTextThatIsNoNumberIsRefusedOnSaving) {
+  WennSichtbar(&d, [&] {
+    Kunde();
+    KeysTippen(d.ed_RECHNR, QStringLiteral("R-9"));
+    KeysTippen(d.ed_Kurz, QStringLiteral("Dach"));
+    d.ed_Mwst->setText(QStringLiteral("-"));
+    EXPECT_EQ(QStringLiteral("0,19"), d.dt->FieldByName(QStringLiteral("MWST"))->AsString());
+    Speichern();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(1u, ui.boxes.size());
+    EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
+    EXPECT_EQ(2, d.pc->currentIndex());
+    EXPECT_EQ(d.ed_Mwst, QApplication::focusWidget());
+    d.reject();
+  });
+  EXPECT_EQ(0, d.Neu(2));
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(QStringLiteral("0"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "base/sys/ql7_sys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -233,6 +234,34 @@ TEST_F(KundeRechFrame, AnArchiveThatCannotBeWrittenLeavesNoTemporaryFolder) {
   ASSERT_EQ(1, ausgabe.dateien.size());
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(ausgabe.dateien[0]).path()));
   EXPECT_EQ(vorher, TempOrdner());
+}
+
+// The popup entry on a period without invoices says so instead of doing nothing visible, and
+// writes neither PDF files nor an archive.
+TEST_F(KundeRechFrame, TheZipEntryWithoutInvoicesSaysThereIsNothingToPack) {
+  Rechnung(1, 2, 2, QStringLiteral("R-1"), QStringLiteral("10.01.2024")); // another customer's
+  Rechnung(2, 1, 1, QStringLiteral("A-2"), QStringLiteral("11.01.2024")); // an offer
+  auto f = Frame(1);
+  ASSERT_TRUE(f->dt->IsEmpty());
+
+  QMenu* popup = f->bp->Popup();
+  QAction* eintrag = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text() == QStringLiteral("Alle Rechnungen als PDF-Dateien in ZIP-Datei speichern"))
+      eintrag = a;
+  ASSERT_NE(nullptr, eintrag);
+  popup->popup(f->bp->mapToGlobal(QPoint(20, 40)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(eintrag).center());
+  QApplication::processEvents();
+
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Information, ui.boxes[0].kind);
+  EXPECT_EQ(QStringLiteral("Im gewählten Zeitraum gibt es keine Rechnungen dieses Kunden.\r"
+                           "Es wurde keine ZIP-Datei erstellt."),
+            ui.boxes[0].text);
+  EXPECT_TRUE(ausgabe.ids.isEmpty());
+  EXPECT_TRUE(QDir(dokumente.path()).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
 }
 
 TEST(RechnungsPdfNamen, AreSafeForFilesAndUniqueWithoutRegardToCase) {

@@ -89,6 +89,7 @@ TEST(kqvEdit, ConversionsOfWrittenValues) {
     double value;
     const char* text; // nullptr: a conversion error with `error`
     const char* error;
+    int stellen = -1; // Dezimalstellen
   };
   const Case cases[] = {
       {"integer truncates 3.99", T::kqvdtInteger, 3.99, "3", nullptr},
@@ -98,12 +99,15 @@ TEST(kqvEdit, ConversionsOfWrittenValues) {
       {"currency rounds halves away from zero", T::kqvdtCurrency, -2.345, "-2,35", nullptr},
       {"currency drops trailing zeros", T::kqvdtCurrency, 1.5, "1,5", nullptr},
       {"float keeps four decimals", T::kqvdtFloat, 1.2345, "1,2345", nullptr},
+      {"float keeps the decimals set", T::kqvdtFloat, 0.0755, "0,076", nullptr, 3},
+      {"float rounds halves away from zero", T::kqvdtFloat, -0.0755, "-0,076", nullptr, 3},
       {"text writes general text", T::kqvdtText, 1000.5, "1000,5", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TkqvEdit edit;
     edit.SetDataType(c.type);
+    edit.SetDezimalstellen(c.stellen);
     edit.setText(QStringLiteral("alt"));
     if (c.text) {
       edit.SetasFloat(Currency::FromDouble(c.value));
@@ -163,9 +167,11 @@ TEST(kqvEdit, LeavingNormalisesTheText) {
     T type;
     const char* typed;
     const char* shown;
+    bool readOnly = false;
   };
   const Case cases[] = {
       {T::kqvdtCurrency, "2,345", "2,35"},
+      {T::kqvdtCurrency, "1,50", "1,50", true}, // the program's text of a read-only edit stays
       {T::kqvdtCurrency, "-2,345", "-2,35"},
       {T::kqvdtCurrency, "1,5", "1,5"},
       {T::kqvdtInteger, "+007", "7"},
@@ -175,6 +181,7 @@ TEST(kqvEdit, LeavingNormalisesTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     LeaveFixture f(c.type);
+    f.number->setReadOnly(c.readOnly);
     f.number->setText(QString::fromUtf8(c.typed));
     f.other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.number->text(), QString::fromUtf8(c.shown));

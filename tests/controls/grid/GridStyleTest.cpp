@@ -5,9 +5,14 @@
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,13 +99,64 @@ TEST(Td_cxStyle, HHMMFooterText) {
 
 TEST(Td_cxStyle, ReadOnlyShowsMoneyGreenAndBack) {
   QLineEdit e;
+  e.setFocusPolicy(Qt::NoFocus);
   Td_cxStyle::SetReadOnly(&e);
-  EXPECT_FALSE(e.isEnabled());
-  EXPECT_EQ(QColor(192, 220, 192), e.palette().color(QPalette::Disabled, QPalette::Base));
-  EXPECT_EQ(QColor(Qt::black), e.palette().color(QPalette::Disabled, QPalette::Text));
-  Td_cxStyle::SetReadOnlyAus(&e);
+  EXPECT_TRUE(e.isReadOnly());
   EXPECT_TRUE(e.isEnabled());
+  EXPECT_EQ(Qt::ClickFocus, e.focusPolicy());
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    EXPECT_EQ(QColor(192, 220, 192), e.palette().color(g, QPalette::Base)) << int(g);
+    EXPECT_EQ(QColor(Qt::black), e.palette().color(g, QPalette::Text)) << int(g);
+  }
+  Td_cxStyle::SetReadOnlyAus(&e);
+  EXPECT_FALSE(e.isReadOnly());
+  EXPECT_TRUE(e.isEnabled());
+  EXPECT_EQ(Qt::NoFocus, e.focusPolicy()); // as before
+  EXPECT_EQ(QColor(Qt::white), e.palette().color(QPalette::Active, QPalette::Base));
   EXPECT_EQ(QColor(Qt::white), e.palette().color(QPalette::Disabled, QPalette::Base));
+
+  // A control without a read-only switch is disabled.
+  QCheckBox box;
+  Td_cxStyle::SetReadOnly(&box);
+  EXPECT_FALSE(box.isEnabled());
+  Td_cxStyle::SetReadOnlyAus(&box);
+  EXPECT_TRUE(box.isEnabled());
+}
+
+// A click on a read-only edit takes the focus from the field that had it, so digits typed next
+// change neither of them; Tab still passes the read-only edit by.
+TEST(Td_cxStyle, AClickOnAReadOnlyEditTakesTheFocusAndTypingChangesNothing) {
+  QWidget fenster;
+  auto* lay = new QVBoxLayout(&fenster);
+  auto* los = new QSpinBox(&fenster);
+  auto* preis = new QLineEdit(QStringLiteral("1,50"), &fenster);
+  auto* text = new QPlainTextEdit(QStringLiteral("Text"), &fenster);
+  auto* weiter = new QLineEdit(&fenster);
+  for (QWidget* w : std::initializer_list<QWidget*>{los, preis, text, weiter})
+    lay->addWidget(w);
+  los->setValue(3);
+  Td_cxStyle::SetReadOnly(preis);
+  Td_cxStyle::SetReadOnly(text);
+  fenster.show();
+  QApplication::setActiveWindow(&fenster);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+
+  for (QWidget* nurLesen : std::initializer_list<QWidget*>{preis, text}) {
+    SCOPED_TRACE(nurLesen->metaObject()->className());
+    los->setFocus();
+    los->selectAll();
+    QWidget* ziel = qobject_cast<QPlainTextEdit*>(nurLesen) ? text->viewport() : nurLesen;
+    QTest::mouseClick(ziel, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(nurLesen, QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("42"));
+    EXPECT_EQ(3, los->value());
+    EXPECT_EQ(QStringLiteral("1,50"), preis->text());
+    EXPECT_EQ(QStringLiteral("Text"), text->toPlainText());
+  }
+
+  los->setFocus();
+  QTest::keyClick(los, Qt::Key_Tab);
+  EXPECT_EQ(weiter, QApplication::focusWidget());
 }
 
 // A memory table of durations (days) and weekdays.
