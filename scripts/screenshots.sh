@@ -2,11 +2,15 @@
 # Takes the README's screenshots under a virtual X server (Xvfb): the main window with its start
 # page and the address dialog of the own address, on a fresh embedded database whose own address
 # is filled with a sample firm. Writes docs/images/hauptfenster.png and docs/images/adresse.png.
+# The six screens, the offer dialog, the position dialog and the settings, backup and restore
+# dialogs on a database with a small firm's data, by the test build's picture program: the
+# docs/images/schirm_*.png, angebot_*.png, position.png, einstellungen.png, datensicherung.png and
+# wiederherstellen.png.
 # Then an invoice with 30 positions printed through the shipped standard template (by the
 # invoice-printing benchmark, which builds that invoice): its preview window as
 # docs/images/rechnung_vorschau.png and the pages of its PDF as docs/images/rechnung_seite<N>.png.
-# Usage: scripts/screenshots.sh [program [invoice-printing benchmark]]
-#        (default: builds both as scripts/run.sh and scripts/bench.sh do)
+# Usage: scripts/screenshots.sh [program [invoice-printing benchmark [picture program]]]
+#        (default: builds them as scripts/run.sh, scripts/bench.sh and scripts/test.sh do)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,7 +28,8 @@ fi
 
 program=${1:-}
 druckbench=${2:-}
-if [ -z "$program" ] || [ -z "$druckbench" ]; then
+bilder=${3:-}
+if [ -z "$program" ] || [ -z "$druckbench" ] || [ -z "$bilder" ]; then
   bash scripts/install-deps.sh
 fi
 if [ -z "$program" ]; then
@@ -39,9 +44,15 @@ if [ -z "$druckbench" ]; then
   druckbench=$root/build-bench/bench/rechnungdruck/bench_rechnungdruck
 fi
 
+if [ -z "$bilder" ]; then
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_BUILD_TESTS=ON
+  cmake --build build-test -j "$(nproc)" --target bildschirmfotos
+  bilder=$root/build-test/tests/app/main/bildschirmfotos
+fi
+
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1366x768x24 >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${quendrel:-}" ] && kill "$quendrel" 2>/dev/null || true
@@ -93,6 +104,9 @@ xdotool key --window "$dialog" Escape 2>/dev/null || true
 sleep 1
 stop
 
+# The screens and dialogs with data.
+QUENDREL_BILDER=$root/docs/images "$bilder" --gtest_brief=1 >"$work/bilder.txt" 2>&1 || { cat "$work/bilder.txt"; exit 1; }
+
 # The invoice: its PDF pages at 60 dpi, then its preview window.
 rm -f docs/images/rechnung_seite*.png
 "$druckbench" --pdf "$work/rechnung.pdf" --vorschau >"$work/druck.txt" 2>&1 &
@@ -109,5 +123,5 @@ for f in "$work"/seite-*.png; do
   n=$((10#${n%.png}))
   cp "$f" "docs/images/rechnung_seite$n.png"
 done
-echo "docs/images/hauptfenster.png, docs/images/adresse.png, docs/images/rechnung_vorschau.png and" \
-  "docs/images/rechnung_seite*.png written"
+echo "docs/images/hauptfenster.png, adresse.png, schirm_*.png, angebot_*.png, position.png," \
+  "einstellungen.png, datensicherung.png, wiederherstellen.png, rechnung_vorschau.png and rechnung_seite*.png written"

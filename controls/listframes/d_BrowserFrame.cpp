@@ -177,7 +177,12 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
   connect(dt, &base::TDataSet::scrolled, this, [this] { dtAfterScroll(); });
   // A freshly opened list stands on its first row without a move: its details follow all the same.
   connect(dt, &base::TDataSet::afterOpen, this, [this] { dtAfterScroll(); });
-  for (auto signal : {&base::TDataSet::scrolled, &base::TDataSet::rowsReset})
+  // Opening, closing, refreshing and moving all decide whether there is a row to act on.
+  connect(dt, &base::TDataSet::afterOpen, this, [this] {
+    m_warOffen = true;
+    AktionenAnpassen();
+  });
+  for (auto signal : {&base::TDataSet::scrolled, &base::TDataSet::rowsReset, &base::TDataSet::dataChanged})
     connect(dt, signal, this, [this] { AktionenAnpassen(); });
   AktionenAnpassen();
 
@@ -242,6 +247,15 @@ bool TdBrowserFrame::eventFilter(QObject* watched, QEvent* event) {
 void TdBrowserFrame::showEvent(QShowEvent* event) {
   TdFrame::showEvent(event);
   ErsteAufteilung();
+  // A list closed by a disconnect ("Anfang", backup, restore) loads again when the user comes
+  // back to it, instead of standing empty until its refresh button is pressed.
+  if (m_warOffen && !bAufbau && !dt->Active() && !Tr->Active())
+    QTimer::singleShot(0, this, [this] {
+      RunPanelHandler([this] {
+        if (isVisible() && !bAufbau && !dt->Active())
+          BrowserRefresh();
+      });
+    });
 }
 
 void TdBrowserFrame::resizeEvent(QResizeEvent* event) {

@@ -159,6 +159,7 @@ private:
   bool m_refreshLaeuft = false;
   bool m_refreshNachholen = false;
   bool m_detailNachholen = false;
+  bool m_warOffen = false; // the list was loaded once: a closed list is reloaded when shown
   bool m_aufgeteilt = false;
   int m_rechtsBreite = 354;
 };

@@ -9,6 +9,8 @@
 #include "app/settings/dm_Par.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/forms/KqvForm.h"
+#include "controls/listframes/d_BrowserFrame.h"
+#include "base/db/FbDataSet.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingUi.h"
 
@@ -99,6 +101,25 @@ TEST_F(Schirmwechsel, AfterVisitingEveryScreenEachShowsOnItsOwnBackgroundOnly) {
   // Six different screens were looked at.
   gesehen.removeDuplicates();
   EXPECT_EQ(gesehen.size(), 6) << gesehen.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// "Anfang" disconnects every list; a list the user comes back to loads its rows again and
+// offers to edit them, instead of standing empty with its row actions disabled.
+TEST_F(Schirmwechsel, AListClosedByAnfangLoadsAgainWhenShown) {
+  db.Beleg(1, QStringLiteral("A-2021-0001"));
+  w = new Tam_Main;
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  for (const char* schirm : {"Angebote", "Anfang", "Angebote"})
+    Menue(QString::fromLatin1(schirm));
+  auto* liste = qobject_cast<controls::TdBrowserFrame*>(w->GetAktuellesFrame());
+  ASSERT_NE(liste, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return liste->dt->Active() && liste->dt->RecordCount() == 1; }));
+  EXPECT_TRUE(liste->ax_Bearbeiten->isEnabled());
 }
 
 } // namespace
