@@ -66,7 +66,13 @@ protected:
   bool DateiEnde() const;
   void SteuerwortAnwenden(QString t, const QString& w);
   void DruckeMitUmbruch(const QString& t);
-  static QString UmbruchStelle(const QString& s);
+  // A blank, ",", "-", "." or ";": a line may break after it.
+  static bool isUmbruchZeichen(QChar c);
+  // Prints a word wider than the line, split between characters.
+  void ZeichenweiseDrucken(const QString& s);
+  // The line feed inside a wrapped text: makes a page break it owes at once.
+  void UmbruchZeile();
+
   void TabsDrucken(const QString& t);
   void NeueZeile();
   // The template's bytes as Execute reads them (tests and descendants that print from memory).
