@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +27,47 @@ bool Ausgelassen(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 1
 }
 
 } // namespace
+
+// Widths in the writer's current font, each character and each short piece measured once. A
+// long piece (a word of thousands of characters) is the sum of its characters: measured whole it
+// would cost the shaping of all of it and can overflow the font engine's fixed-point widths.
+class TqlxTXTV::Breiten {
+public:
+  explicit Breiten(const PageWriter& rp) : m_rp(rp) { m_latin.fill(-1); }
+
+  double zeichen(QChar c) {
+    if (c.unicode() < m_latin.size()) {
+      double& b = m_latin[c.unicode()];
+      if (b < 0)
+        b = m_rp.textWidth(QString(c));
+      return b;
+    }
+    auto it = m_andere.constFind(c);
+    if (it == m_andere.cend())
+      it = m_andere.insert(c, m_rp.textWidth(QString(c)));
+    return it.value();
+  }
+
+  double text(QStringView s) {
+    if (s.size() > 64) {
+      double summe = 0;
+      for (QChar c : s)
+        summe += zeichen(c);
+      return summe;
+    }
+    const QString stueck = s.toString();
+    auto it = m_stuecke.constFind(stueck);
+    if (it == m_stuecke.cend())
+      it = m_stuecke.insert(stueck, m_rp.textWidth(stueck));
+    return it.value();
+  }
+
+private:
+  const PageWriter& m_rp;
+  std::array<double, 256> m_latin;
+  QHash<QChar, double> m_andere;
+  QHash<QString, double> m_stuecke;
+};
 
 TqlxTXTV::TqlxTXTV() {
   QByteArray alle(256, '\0');
@@ -367,16 +408,12 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
   // fits. grenze[k] is where piece k starts, summe[k] the width of the text before it.
   std::vector<qsizetype> grenze{0};
   std::vector<double> summe{0};
-  QHash<QString, double> breiten;
+  Breiten breiten(rp);
   const qsizetype n = t.size();
   for (qsizetype a = 0, i = 0; i < n; ++i) {
     if (!isUmbruchZeichen(t.at(i)) && i != n - 1)
       continue;
-    const QString stueck = t.mid(a, i + 1 - a);
-    auto it = breiten.constFind(stueck);
-    if (it == breiten.cend())
-      it = breiten.insert(stueck, rp.textWidth(stueck));
-    summe.push_back(summe.back() + it.value());
+    summe.push_back(summe.back() + breiten.text(QStringView(t).mid(a, i + 1 - a)));
     grenze.push_back(i + 1);
     a = i + 1;
   }
@@ -400,7 +437,7 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
       rp.print(s);
       UmbruchZeile();
     } else {
-      ZeichenweiseDrucken(s);
+      ZeichenweiseDrucken(s, breiten);
     }
     k = j;
     r = RPRestBreite(rp) - m;
@@ -412,30 +449,26 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
   }
 }
 
-void TqlxTXTV::ZeichenweiseDrucken(const QString& s) {
+void TqlxTXTV::ZeichenweiseDrucken(const QString& s, Breiten& breiten) {
   // One word wider than the line: split between characters, at least one on every line. The
   // characters of one line go to the writer together.
   PageWriter& rp = *BaseReport;
   if (!isZeilenAnfang())
     UmbruchZeile();
-  QHash<QChar, double> breiten;
-  QString zeile;
+  qsizetype anfang = 0;
   double frei = RPRestBreite(rp);
-  for (QChar c : s) {
-    auto it = breiten.constFind(c);
-    if (it == breiten.cend())
-      it = breiten.insert(c, rp.textWidth(QString(c)));
-    if (!zeile.isEmpty() && it.value() > frei) {
-      rp.print(zeile);
-      zeile.clear();
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const double b = breiten.zeichen(s.at(i));
+    if (i > anfang && b > frei) {
+      rp.print(s.mid(anfang, i - anfang));
+      anfang = i;
       UmbruchZeile();
       frei = RPRestBreite(rp);
     }
-    zeile += c;
-    frei -= it.value();
+    frei -= b;
   }
-  if (!zeile.isEmpty())
-    rp.print(zeile);
+  if (anfang < s.size())
+    rp.print(s.mid(anfang));
 }
 
 void TqlxTXTV::TabsDrucken(const QString& t) {

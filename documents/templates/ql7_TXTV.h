@@ -69,7 +69,8 @@ protected:
   // A blank, ",", "-", "." or ";": a line may break after it.
   static bool isUmbruchZeichen(QChar c);
   // Prints a word wider than the line, split between characters.
-  void ZeichenweiseDrucken(const QString& s);
+  class Breiten;  // widths of characters and pieces, each measured once
+  void ZeichenweiseDrucken(const QString& s, Breiten& breiten);
   // The line feed inside a wrapped text: makes a page break it owes at once.
   void UmbruchZeile();
 
