@@ -450,8 +450,9 @@ TEST_F(Vorlagen, HeaderAndFooterAreNotBoldAfterABreakBeforeABoldLine) {
         EXPECT_FALSE(op->font.bold) << op->text.toStdString();
         ++gesehen;
       }
-      if (op->text.contains("Summe"))
+      if (op->text.contains("Summe")) {
         EXPECT_TRUE(op->font.bold);
+      }
     }
     EXPECT_EQ(gesehen, 2);
   }

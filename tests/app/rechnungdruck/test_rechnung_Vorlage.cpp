@@ -236,11 +236,40 @@ TEST_F(RechnungDruck, InvoiceWith49PositionsKeepsHeaderAndFooterPlainOnEveryPage
         EXPECT_FALSE(fett) << "Seite " << s << ": " << text.toStdString();
         ++kopfFuss;
       }
-      if (text.contains(QStringLiteral("Gesamtbetrag")))
+      if (text.contains(QStringLiteral("Gesamtbetrag"))) {
         EXPECT_TRUE(fett) << text.toStdString();
+      }
     }
     EXPECT_GE(kopfFuss, 4) << "Seite " << s;
   }
+}
+
+// Values are data: a customer name, a project and a position text holding the template's special
+// characters (column separator, command character at a line's start, variable characters,
+// backslashes) print as they are, in their columns, and start no command.
+TEST_F(RechnungDruck, SpecialCharactersInValuesPrintAsTheyAre) {
+  Beleg(4, 2, QStringLiteral("R-2021-0100"), QStringLiteral("50"), QStringLiteral("59.5"));
+  Positionen(4, 1);
+  const QString kunde = QStringLiteral(".PA Bau & Co. #7 \\par \\b &STAMM.ORT&");
+  const QString projekt = QStringLiteral("Küche & Bad #1");
+  const QString position = QStringLiteral("Fliesen #2 & Fugen \\b0 .PA");
+  fx.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET AN1 = '%1' WHERE ID = 10").arg(kunde));
+  fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET KURZ = '%1' WHERE ID = 4").arg(projekt));
+  fx.Exec(QStringLiteral("UPDATE RE_REX SET KURZ = '%1' WHERE RECH_ID = 4").arg(position));
+  Tam_RechnungVorlage form;
+  const QString pdf = tmp.filePath(QStringLiteral("sonder.pdf"));
+  ASSERT_TRUE(form.PDFErzeugen(4, pdf)) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  EXPECT_EQ(1, pdfSeiten(pdf));
+  const QStringList zeilen = zeilenVon(einfach(pdfText(pdf)));
+  EXPECT_TRUE(zeilen.contains(einfach(kunde) + QStringLiteral(" Rechnung Nr. R-2021-0100"))) << zeilen.join('\n').toStdString();
+  EXPECT_TRUE(zeilen.contains(QStringLiteral("01067 Dresden Projekt ") + projekt)) << zeilen.join('\n').toStdString();
+  EXPECT_TRUE(zeilen.contains(QStringLiteral("1 2 Stk ") + position + QStringLiteral(" 25,00 € 50,00 €")))
+      << zeilen.join('\n').toStdString();
+  for (const auto& [text, fett] : pdfTexteFett(pdf, 1))
+    if (text.contains(QStringLiteral("Bau & Co."))) {
+      EXPECT_FALSE(fett) << text.toStdString();
+    }
 }
 
 // An offer prints through its own template; without positions the table is its header alone.
