@@ -114,6 +114,7 @@ private:
     QString kennung;
     std::size_t ifTiefe = 0;     // depth of the IF stack at the loop's start
     bool gelaufen = false;       // entered and not yet left by its END
+    bool endeErhalten = false;   // the running pass is the last: END ends the list header too
   };
   // The jump back to a loop's start closes the IFs left open in its body, so every pass starts
   // with the IF state of the loop's start.

@@ -544,13 +544,12 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
     if (OnNextRecord) {
       ++LfdNr;
       ViertelWaehlen(LfdNr);
-      // Ende answers whether the record just selected is the last one: this pass still prints,
-      // and END then leaves the loop.
+      // Ende answers whether the record just selected is the last one: this pass still prints
+      // (with its list header on a new page), and END then leaves the loop.
       bool ende = true;  // a handler that never answers ends the loop
       OnNextRecord(*this, m_begin.kennung, first, ende);
       m_begin.aktiv = !ende;
-      if (ende)
-        m_listenkopfPos = -1;
+      m_begin.endeErhalten = ende;
     }
     return {};
   }
@@ -559,6 +558,9 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
       SchleifeZurueck(m_begin);
     } else {
       SchleifeBeenden(m_begin);
+      if (m_begin.endeErhalten)
+        m_listenkopfPos = -1;
+      m_begin.endeErhalten = false;
       if (AfterLastRecord)
         AfterLastRecord(*this, m_begin.kennung);
     }
@@ -580,8 +582,7 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
       bool ende = true;
       OnNextDetailRecord(*this, m_detail.kennung, first, ende);
       m_detail.aktiv = !ende;
-      if (ende)
-        m_detailkopfPos = -1;
+      m_detail.endeErhalten = ende;
     }
     return {};
   }
@@ -590,6 +591,9 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
       SchleifeZurueck(m_detail);
     } else {
       SchleifeBeenden(m_detail);
+      if (m_detail.endeErhalten)
+        m_detailkopfPos = -1;
+      m_detail.endeErhalten = false;
       if (AfterLastDetail)
         AfterLastDetail(*this, m_detail.kennung);
     }

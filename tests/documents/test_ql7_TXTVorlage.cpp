@@ -408,6 +408,22 @@ TEST_F(Vorlagen, LoopPrintsEveryRecordOnceAndWhatFollowsComesRightAfter) {
   }
 }
 
+// The last record's pass is a pass like the others: when the page breaks in it, the list header
+// stands on the new page too; after the loop it repeats no more.
+TEST_F(Vorlagen, ListHeaderRepeatsInTheLastPassAndNotAfterTheLoop) {
+  for (int i = 0; i < 55; ++i)
+    host.records["POS"] << QMap<QString, QString>{{"N", QString::number(i + 1)}};
+  host.Anschliessen(engine);
+  QByteArray text = ".LISTENKOPF\r\nKopf\\par\r\n.ENDLISTENKOPF\r\n.BEGIN=POS\r\nZeile &N&\\par\r\n.END\r\n";
+  for (int i = 0; i < 60; ++i)
+    text += "Schluss\\par\r\n";
+  const auto seiten = Zeilen(text);
+  ASSERT_EQ(seiten.size(), 3u);
+  EXPECT_EQ(seiten[0].last(), "Zeile 54");
+  EXPECT_EQ(seiten[1].mid(0, 3), QStringList({"Kopf", "Zeile 55", "Schluss"}));
+  EXPECT_EQ(seiten[2].first(), "Schluss");
+}
+
 // A paragraph that crosses the bottom of the body goes on at the top of the next page's body, line
 // by line within the margins, and what follows comes right after it.
 TEST_F(Vorlagen, ParagraphCrossingThePageBottomGoesOnAtTheTopOfTheNextPage) {
