@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int records = 0, details = 0;
   engine.OnNextRecord = [&records](TqlxTXTVorlage&, const QString&, bool first, bool& ende) {
     records = first ? 1 : records + 1;
-    ende = records > 3;
+    ende = records >= 3;
   };
   engine.OnNextDetailRecord = [&details](TqlxTXTVorlage&, const QString&, bool first, bool& ende) {
     details = first ? 1 : details + 1;
-    ende = details > 3;
+    ende = details >= 3;
   };
   engine.OnNextBmp = [](TqlxTXTVorlage&, QString& name) { name.clear(); };
   bool fremderHandler = false;

@@ -9,6 +9,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=O
   -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Each benchmark prints its figures and its goal line ("goal: ... goal met / goal missed"), e.g.
+# bench_wortumbruch: template word wrap with the real fonts, a 5 KB paragraph within 20 ms and the
+# time linear in the text; templates built to hang within 2 s each.
 # Every executable regular file bench/<area>/bench_*: the glob also matches the bench_*_autogen
 # folders, which are no benchmarks. A failing benchmark does not stop the others.
 found=0

@@ -211,7 +211,10 @@ Td_DruckVorlageWizard::Td_DruckVorlageWizard(QWidget* parent) : controls::TKqvFo
     NachLetztemDatensatz(RP, kennung);
   };
   Vorlage.OnNextVorlage = [this](documents::TqlxTXTVorlage&, QString& datei) {
-    VorlageSchreiben(datei, tmpVorlage);
+    if (VorlageSchreiben(datei, tmpVorlage))
+      ++m_gefundeneVorlagen;
+    else if (!m_fehlendeVorlagen.contains(datei))
+      m_fehlendeVorlagen << datei;
     datei = tmpVorlage;
   };
   Vorlage.OnNextBmp = [this](documents::TqlxTXTVorlage&, QString& datei) {
@@ -427,14 +430,27 @@ void Td_DruckVorlageWizard::RPBeforePrint() {
   tmpProjekt = base::GetTempDatei(QStringLiteral(".vor"));
   tmpVorlage = base::GetTempDatei(QStringLiteral(".txt"));
   tmpBMP = base::GetTempDatei(QStringLiteral(".bmp"));
-  VorlageSchreiben(FDruckVorlage, tmpProjekt);
-  const QFileInfo projekt(tmpProjekt);
-  // A missing project was reported by the engine; a project without templates or a cancelled
-  // input leaves nothing to print: no job then.
-  if (!Vorlage.BeforeDruckeProjekt(projekt.absolutePath(), projekt.fileName()))
+  m_fehlendeVorlagen.clear();
+  m_gefundeneVorlagen = 0;
+  if (!VorlageSchreiben(FDruckVorlage, tmpProjekt)) {
+    // Named as the user knows it, not by the temporary file the engine would report.
+    base::FehlerMeldung(QStringLiteral("Die Druckvorlage \"") + FDruckVorlage +
+                        QStringLiteral("\" ist im Ordner \"") + fVerzeichnis +
+                        QStringLiteral("\" nicht vorhanden. Es wird nichts gedruckt."));
     RP.abort();
+  } else {
+    const QFileInfo projekt(tmpProjekt);
+    // A project without templates or a cancelled input leaves nothing to print: no job then. A
+    // project none of whose templates exists says which ones are missing.
+    if (!Vorlage.BeforeDruckeProjekt(projekt.absolutePath(), projekt.fileName())) {
+      if (m_gefundeneVorlagen == 0 && !m_fehlendeVorlagen.isEmpty())
+        base::FehlerMeldung(QStringLiteral("Die Druckvorlage \"") + m_fehlendeVorlagen.join(QStringLiteral("\", \"")) +
+                            QStringLiteral("\" aus \"") + FDruckVorlage + QStringLiteral("\" ist im Ordner \"") +
+                            fVerzeichnis + QStringLiteral("\" nicht vorhanden. Es wird nichts gedruckt."));
+      RP.abort();
+    }
+  }
   fisLetzterDatensatz = true;
-  m_letzterGemeldet.clear();
   BeimDruckBeginn(RP);
 }
 
@@ -475,7 +491,7 @@ void Td_DruckVorlageWizard::RPAfterPrint() {
     VorschauDlg->ExecuteDruck();
     break;
   case TDruckModus::PDF:
-    documents::RPNdrToPdf(fDruckTmpname, FPDFDateiname);
+    documents::RPNdrToPdf(fDruckTmpname, FPDFDateiname, RP.title());
     break;
   }
 }
@@ -523,14 +539,8 @@ bool Td_DruckVorlageWizard::BitmapSchreiben(const QString& aName, const QString&
 // --- records and variables -----------------------------------------------------------------------
 
 void Td_DruckVorlageWizard::VorlageNextRecord(const QString& aKennung, bool aFirst, bool& aEnde) {
-  // The hook answers whether the record it hands out is the last one; the engine asks whether
-  // there is a record at all. So a loop prints the pass the hook called last and ends on the
-  // following call.
-  const QString kennung = base::UpperCase(aKennung);
-  if (aFirst)
-    m_letzterGemeldet.removeAll(kennung);
-  if (FAbbruch || m_letzterGemeldet.contains(kennung)) {
-    m_letzterGemeldet.removeAll(kennung);
+  // Ende true makes the pass that is starting the loop's last one; it still prints.
+  if (FAbbruch) {
     aEnde = true;
     return;
   }
@@ -544,9 +554,7 @@ void Td_DruckVorlageWizard::VorlageNextRecord(const QString& aKennung, bool aFir
   bool ende = true;
   NaechsterDatensatz(RP, aKennung, ende, aFirst);
   fisLetzterDatensatz = ende;
-  if (ende)
-    m_letzterGemeldet << kennung;
-  aEnde = false;
+  aEnde = ende;
 }
 
 void Td_DruckVorlageWizard::VorlageVariable(const QString& aName, QString& aWert) {
@@ -640,6 +648,14 @@ bool Td_DruckVorlageWizard::DruckErlaubt() {
 void Td_DruckVorlageWizard::VorDruck() {
   if (FDruckjobname.isEmpty())
     FDruckjobname = cb_Auswahl->ShownText();
+  // Without the dialog no template is chosen in it: the template's name stands, without its
+  // leading "_" and extension ("_Rechnung.vor" gives "Rechnung").
+  if (FDruckjobname.isEmpty()) {
+    QString name = QFileInfo(FDruckVorlage).completeBaseName();
+    while (name.startsWith(QLatin1Char('_')))
+      name.remove(0, 1);
+    FDruckjobname = name.isEmpty() ? FDruckVorlage : name;
+  }
   tacho->setValue(tacho->minimum());
   FAbbruch = false;
 }

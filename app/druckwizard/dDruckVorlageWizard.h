@@ -122,7 +122,8 @@ protected:
   // --- hooks for descendants, in this order --------------------------------------------------
   // Whether an output may start; true.
   virtual bool DruckErlaubt();
-  // Before a run: an empty job name takes the chosen template's text; progress 0; no abort.
+  // Before a run: an empty job name takes the chosen template's text, without a dialog the
+  // template's name; progress 0; no abort.
   virtual void VorDruck();
   virtual void NachDruck();
   // The report's title becomes the job name made file-name safe.
@@ -191,8 +192,9 @@ private:
   void VorlageNextRecord(const QString& aKennung, bool aFirst, bool& aEnde);
 
   bool m_fehlerGezeigt = false;  // the running output's exception was shown already
-  // Loops whose last record was handed out: their next pass is answered "no more records".
-  QStringList m_letzterGemeldet;
+  // The templates of the project being prepared that were found, and the names that were not.
+  int m_gefundeneVorlagen = 0;
+  QStringList m_fehlendeVorlagen;
 };
 
 } // namespace quendrel::app

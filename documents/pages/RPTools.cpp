@@ -215,7 +215,7 @@ int RPZoomFaktor(Orientation orientation, int bildschirmHoehe) {
 
 int RPZoomFaktor(const PageWriter& w, int bildschirmHoehe) { return RPZoomFaktor(w.orientation(), bildschirmHoehe); }
 
-bool RPNdrToPdf(const QString& quelle, const QString& ziel) {
+bool RPNdrToPdf(const QString& quelle, const QString& ziel, const QString& titel) {
   if (!base::DateiVorhanden(quelle, true))
     return false;
   QFile file(quelle);
@@ -226,7 +226,7 @@ bool RPNdrToPdf(const QString& quelle, const QString& ziel) {
   {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!RenderPdf(stream, buffer))
+    if (!RenderPdf(stream, buffer, titel))
       throw base::Exception(QStringLiteral("Die Datei \"%1\" enthält keine Seiten.").arg(quelle));
   }
   QSaveFile target(ziel);

@@ -74,7 +74,7 @@ int RPZoomFaktor(Orientation orientation, int bildschirmHoehe);
 
 // Renders the page-stream file into a PDF file (overwritten). A missing source shows the
 // file-missing message and leaves the target untouched (false); a damaged source throws
-// base::Exception and also leaves the target untouched.
-bool RPNdrToPdf(const QString& quelle, const QString& ziel);
+// base::Exception and also leaves the target untouched. `titel` becomes the PDF's title.
+bool RPNdrToPdf(const QString& quelle, const QString& ziel, const QString& titel = QString());
 
 } // namespace quendrel::documents

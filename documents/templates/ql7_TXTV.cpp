@@ -7,9 +7,12 @@
 #include "documents/pages/RPTools.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace quendrel::documents {
 
@@ -24,6 +27,47 @@ bool Ausgelassen(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 1
 }
 
 } // namespace
+
+// Widths in the writer's current font, each character and each short piece measured once. A
+// long piece (a word of thousands of characters) is the sum of its characters: measured whole it
+// would cost the shaping of all of it and can overflow the font engine's fixed-point widths.
+class TqlxTXTV::Breiten {
+public:
+  explicit Breiten(const PageWriter& rp) : m_rp(rp) { m_latin.fill(-1); }
+
+  double zeichen(QChar c) {
+    if (c.unicode() < m_latin.size()) {
+      double& b = m_latin[c.unicode()];
+      if (b < 0)
+        b = m_rp.textWidth(QString(c));
+      return b;
+    }
+    auto it = m_andere.constFind(c);
+    if (it == m_andere.cend())
+      it = m_andere.insert(c, m_rp.textWidth(QString(c)));
+    return it.value();
+  }
+
+  double text(QStringView s) {
+    if (s.size() > 64) {
+      double summe = 0;
+      for (QChar c : s)
+        summe += zeichen(c);
+      return summe;
+    }
+    const QString stueck = s.toString();
+    auto it = m_stuecke.constFind(stueck);
+    if (it == m_stuecke.cend())
+      it = m_stuecke.insert(stueck, m_rp.textWidth(stueck));
+    return it.value();
+  }
+
+private:
+  const PageWriter& m_rp;
+  std::array<double, 256> m_latin;
+  QHash<QChar, double> m_andere;
+  QHash<QString, double> m_stuecke;
+};
 
 TqlxTXTV::TqlxTXTV() {
   QByteArray alle(256, '\0');
@@ -322,6 +366,18 @@ bool TqlxTXTV::isZeilenAnfang() const {
   return BaseReport && std::abs(BaseReport->x() - BaseReport->leftMargin()) < 1e-6;
 }
 
+bool TqlxTXTV::isUmbruchZeichen(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+         c == QLatin1Char(';');
+}
+
+void TqlxTXTV::UmbruchZeile() {
+  NeueZeile();
+  // The rest of the text follows at once: a page break that the feed owes is made now, so the
+  // rest goes to the top of the next page's body.
+  OffenenSeitenwechselAusfuehren();
+}
+
 void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
   PageWriter& rp = *BaseReport;
   fEndifLeerZeichen = false;
@@ -343,56 +399,76 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
   // A line feed only where the line already holds something: a section narrower than the
   // reserve would otherwise feed empty lines.
   if (m > r && !isZeilenAnfang()) {
-    NeueZeile();
+    UmbruchZeile();
     r = RPRestBreite(rp);
   }
-  if (rp.textWidth(t) < r) {
+
+  // One measuring pass: the text is cut after every break character into pieces, each piece is
+  // measured once (the same piece only once), and a line is the longest run of whole pieces that
+  // fits. grenze[k] is where piece k starts, summe[k] the width of the text before it.
+  std::vector<qsizetype> grenze{0};
+  std::vector<double> summe{0};
+  Breiten breiten(rp);
+  const qsizetype n = t.size();
+  for (qsizetype a = 0, i = 0; i < n; ++i) {
+    if (!isUmbruchZeichen(t.at(i)) && i != n - 1)
+      continue;
+    summe.push_back(summe.back() + breiten.text(QStringView(t).mid(a, i + 1 - a)));
+    grenze.push_back(i + 1);
+    a = i + 1;
+  }
+  const std::size_t letztes = grenze.size() - 1;
+  if (summe[letztes] < r) {
     rp.print(t);
     return;
   }
-  qsizetype p = 0;
+  std::size_t k = 0;
   r -= m;
-  while (p < t.size()) {
-    QString s = t.mid(p);
-    while (rp.textWidth(s) > r) {
-      const QString kuerzer = UmbruchStelle(s);
-      if (kuerzer.size() == s.size())
-        break;
-      s = kuerzer;
+  while (k < letztes) {
+    // The whole rest when it fits, else the longest run of pieces that fits; at least one piece.
+    std::size_t j = letztes;
+    if (summe[letztes] - summe[k] > r) {
+      j = k + 1;
+      while (j + 1 < letztes && summe[j + 1] - summe[k] <= r)
+        ++j;
     }
-    p += s.size();
-    if (rp.textWidth(s) <= r) {
+    const QString s = t.mid(grenze[k], grenze[j] - grenze[k]);
+    if (summe[j] - summe[k] <= r) {
       rp.print(s);
-      NeueZeile();
+      UmbruchZeile();
     } else {
-      // One word wider than the line: character by character, at least one on every line.
-      if (!isZeilenAnfang())
-        NeueZeile();
-      for (qsizetype i = 0; i < s.size(); ++i) {
-        const QString zeichen = s.mid(i, 1);
-        if (i > 0 && rp.textWidth(zeichen) > RPRestBreite(rp) && !isZeilenAnfang())
-          NeueZeile();
-        rp.print(zeichen);
-      }
+      ZeichenweiseDrucken(s, breiten);
     }
+    k = j;
     r = RPRestBreite(rp) - m;
-    const QString rest = t.mid(p);
-    if (rp.textWidth(rest) < r) {
-      if (!rest.isEmpty())
-        rp.print(rest);
+    if (summe[letztes] - summe[k] < r) {
+      if (k < letztes)
+        rp.print(t.mid(grenze[k]));
       break;
     }
   }
 }
 
-QString TqlxTXTV::UmbruchStelle(const QString& s) {
-  for (qsizetype i = s.size() - 2; i >= 0; --i) {
-    const QChar c = s.at(i);
-    if (c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
-        c == QLatin1Char(';'))
-      return s.left(i + 1);
+void TqlxTXTV::ZeichenweiseDrucken(const QString& s, Breiten& breiten) {
+  // One word wider than the line: split between characters, at least one on every line. The
+  // characters of one line go to the writer together.
+  PageWriter& rp = *BaseReport;
+  if (!isZeilenAnfang())
+    UmbruchZeile();
+  qsizetype anfang = 0;
+  double frei = RPRestBreite(rp);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const double b = breiten.zeichen(s.at(i));
+    if (i > anfang && b > frei) {
+      rp.print(s.mid(anfang, i - anfang));
+      anfang = i;
+      UmbruchZeile();
+      frei = RPRestBreite(rp);
+    }
+    frei -= b;
   }
-  return s;
+  if (anfang < s.size())
+    rp.print(s.mid(anfang));
 }
 
 void TqlxTXTV::TabsDrucken(const QString& t) {

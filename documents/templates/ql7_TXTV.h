@@ -66,7 +66,14 @@ protected:
   bool DateiEnde() const;
   void SteuerwortAnwenden(QString t, const QString& w);
   void DruckeMitUmbruch(const QString& t);
-  static QString UmbruchStelle(const QString& s);
+  // A blank, ",", "-", "." or ";": a line may break after it.
+  static bool isUmbruchZeichen(QChar c);
+  // Prints a word wider than the line, split between characters.
+  class Breiten;  // widths of characters and pieces, each measured once
+  void ZeichenweiseDrucken(const QString& s, Breiten& breiten);
+  // The line feed inside a wrapped text: makes a page break it owes at once.
+  void UmbruchZeile();
+
   void TabsDrucken(const QString& t);
   void NeueZeile();
   // The template's bytes as Execute reads them (tests and descendants that print from memory).

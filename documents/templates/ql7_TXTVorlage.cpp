@@ -328,7 +328,7 @@ void TqlxTXTVorlage::VorlageEnde(bool normal) {
 // --- evaluation ----------------------------------------------------------------------------
 
 bool TqlxTXTVorlage::RunDrucktEtwas(const QString& text) const {
-  if (fKopfActive || fFussActive || m_begin.ueberspringen || m_detail.ueberspringen)
+  if (fKopfActive || fFussActive)
     return false;
   if (text.startsWith(m_punkt)) {
     const QString u = base::TrimGross(text);
@@ -349,9 +349,38 @@ bool TqlxTXTVorlage::isSeitenwechselBefehl(const QString& zeile) const {
   return false;
 }
 
+namespace {
+// Replaced values stand in a line as characters of the private use area until the line's layout
+// is decided: template files are single-byte text, so these never come from a template.
+constexpr char16_t ErsteMarke = 0xE000;
+constexpr char16_t LetzteMarke = 0xF8FF;
+} // namespace
+
+QString TqlxTXTVorlage::WertMarke(const QString& wert) {
+  auto it = m_wertIndex.constFind(wert);
+  if (it != m_wertIndex.cend())
+    return QString(QChar(char16_t(ErsteMarke + it.value())));
+  if (m_werte.size() > LetzteMarke - ErsteMarke)
+    return wert;  // more distinct values than markers in one line: the rest go in as they are
+  m_wertIndex.insert(wert, int(m_werte.size()));
+  m_werte << wert;
+  return QString(QChar(char16_t(ErsteMarke + m_werte.size() - 1)));
+}
+
 QString TqlxTXTVorlage::VariablenErsetzen(QString r) {
+  // Every value goes in as a marker: column separators, the command character, variable
+  // characters and backslashes in a value are data and must neither change the layout nor be
+  // read as names (WerteEinsetzen puts the values in).
+  m_werte.clear();
+  m_wertIndex.clear();
+  if (!r.contains(Variablenzeichen))
+    return r;
   const QString v(Variablenzeichen);
-  auto ersetze = [&](const QString& name, const QString& wert) { r.replace(v + name + v, wert); };
+  auto ersetze = [&](const QString& name, const QString& wert) {
+    const QString muster = v + name + v;
+    if (r.contains(muster))
+      r.replace(muster, WertMarke(wert));
+  };
   PageWriter& rp = *BaseReport;
   ersetze(QStringLiteral("DETAILLFDNR"), QString::number(DetailLfdNr));
   ersetze(QStringLiteral("LFDNR"), QString::number(LfdNr));
@@ -366,23 +395,51 @@ QString TqlxTXTVorlage::VariablenErsetzen(QString r) {
   for (const TInputFeld& feld : InputFelder(fSLInput))
     ersetze(QStringLiteral("INPUT_") + feld.name, feld.wert);
 
-  if (!Ueberspringen() && OnVariable && r.contains(Variablenzeichen)) {
-    QString kopie = r;
-    for (;;) {
-      const qsizetype a = kopie.indexOf(Variablenzeichen);
-      const qsizetype b = a < 0 ? -1 : kopie.indexOf(Variablenzeichen, a + 1);
-      if (b < 0)
-        break;
-      const QString name = kopie.mid(a + 1, b - a - 1);
-      kopie.remove(a, b - a + 1);
-      if (name.isEmpty())
-        continue;
+  if (Ueberspringen() || !OnVariable || !r.contains(Variablenzeichen))
+    return r;
+  // The names between pairs of variable characters, left to right, in one pass; a name is asked
+  // once per line, and a name that stands several times gets the same value everywhere.
+  QHash<QString, QString> beantwortet;
+  QString aus;
+  qsizetype von = 0;
+  for (;;) {
+    const qsizetype a = r.indexOf(Variablenzeichen, von);
+    const qsizetype b = a < 0 ? -1 : r.indexOf(Variablenzeichen, a + 1);
+    if (b < 0)
+      break;
+    const QString name = r.mid(a + 1, b - a - 1);
+    if (name.isEmpty()) {
+      aus += QStringView(r).mid(von, b + 1 - von);
+      von = b + 1;
+      continue;
+    }
+    auto it = beantwortet.constFind(name);
+    if (it == beantwortet.cend()) {
       QString wert;  // every call starts empty: an unanswered name prints nothing
       OnVariable(*this, name, wert);
-      ersetze(name, wert);
+      it = beantwortet.insert(name, wert);
     }
+    aus += QStringView(r).mid(von, a - von);
+    aus += WertMarke(it.value());
+    von = b + 1;
   }
-  return r;
+  aus += QStringView(r).mid(von);
+  return aus;
+}
+
+QString TqlxTXTVorlage::WerteEinsetzen(const QString& r) const {
+  if (m_werte.isEmpty())
+    return r;
+  QString aus;
+  aus.reserve(r.size());
+  for (QChar c : r) {
+    const char16_t u = c.unicode();
+    if (u >= ErsteMarke && u < ErsteMarke + m_werte.size())
+      aus += m_werte.at(u - ErsteMarke);
+    else
+      aus += c;
+  }
+  return aus;
 }
 
 QString TqlxTXTVorlage::Auswertung(const QString& Druckstring) {
@@ -405,20 +462,16 @@ QString TqlxTXTVorlage::Auswertung(const QString& Druckstring) {
     }
     return {};
   }
-  // A loop that received Ende drops its lines up to its END.
-  if (m_begin.ueberspringen || m_detail.ueberspringen) {
-    const QString u = base::UpperCase(r) + QLatin1Char(';');
-    const QString ende = punkt + (m_detail.ueberspringen ? QStringLiteral("ENDDETAIL") : QStringLiteral("END"));
-    if (!u.startsWith(ende) || QStringLiteral("\r\n ,;").indexOf(u.at(ende.size())) < 0)
-      return {};
-  }
   r = VariablenErsetzen(r);
+  // Whether a line is a command is decided by the template's own text; the values are the
+  // command's arguments.
   if (r.startsWith(m_punkt)) {
-    const QString befehl = VorPass(r, false);
+    const QString befehl = VorPass(WerteEinsetzen(r), false);
     return befehl.isEmpty() ? QString() : Befehl(befehl);
   }
   if (fTabsOn)
     r = Spaltenzeile(r);
+  r = WerteEinsetzen(r);
   if (Ueberspringen())
     return {};
   return r;
@@ -429,7 +482,9 @@ QString TqlxTXTVorlage::Spaltenzeile(const QString& r) const {
   bool genommen = false;
   for (QChar c : r) {
     if (c == Spaltentrenner) {
-      aus = base::TrimRechts(aus) + QLatin1Char('\t');
+      while (!aus.isEmpty() && aus.back() == QLatin1Char(' '))
+        aus.chop(1);
+      aus += QLatin1Char('\t');
       genommen = false;
     } else if (c == QLatin1Char(' ')) {
       if (genommen)
@@ -451,6 +506,11 @@ void TqlxTXTVorlage::ZeilenEnde() {
 }
 
 // --- header, footer, page handlers ---------------------------------------------------------
+
+TqlxTXTVorlage::Schrift TqlxTXTVorlage::BlockSchrift(const PageWriter& rp) {
+  return Schrift{rp.fontName(), rp.fontSize(), rp.bold(),       rp.italic(),
+                 rp.underline(), rp.superscript(), rp.subscript(), rp.fontColor()};
+}
 
 void TqlxTXTVorlage::KopfBlockDrucken() {
   if (!fSLKopf.isEmpty() && m_kopfRahmen)
@@ -479,15 +539,32 @@ void TqlxTXTVorlage::BlockDrucken(QStringList zeilen, const Rahmen& rahmen, bool
   rp.gotoHeader();
   rp.pushFont();
   rp.pushTabs();
+  const Schrift& schrift = rahmen.schrift;
+  rp.setFontName(schrift.name);
+  rp.setFontSize(schrift.groesse);
+  rp.setBold(schrift.fett);
+  rp.setItalic(schrift.kursiv);
+  rp.setUnderline(schrift.unterstrichen);
+  rp.setSuperscript(schrift.hoch);
+  rp.setSubscript(schrift.tief);
+  rp.setFontColor(schrift.farbe);
   rp.setLeftMargin(rp.sectionLeft());
   rp.setTopMargin(rp.sectionTop());
+  // The block may print while a body line is being evaluated (a host that prints a table from a
+  // variable): that line's values stay.
+  const QStringList werte = m_werte;
+  const QHash<QString, int> wertIndex = m_wertIndex;
   try {
     for (const QString& zeile : zeilen)
       rp.print(Auswertung(zeile));
   } catch (...) {
     m_blockDruck = false;
+    m_werte = werte;
+    m_wertIndex = wertIndex;
     throw;
   }
+  m_werte = werte;
+  m_wertIndex = wertIndex;
   rp.setSectionLeft(randLinks);
   rp.setSectionRight(rp.pageWidth() - randRechts);
   rp.setSectionTop(randOben);

@@ -15,6 +15,7 @@
 #include "documents/pages/PageWriter.h"
 #include "documents/templates/ql7_TXTV.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -94,19 +95,31 @@ protected:
   bool RunDrucktEtwas(const QString& text) const override;
 
 private:
+  // The font a header or footer block starts with on every page: the one current when the block
+  // was defined, whatever the body's font is at a page break.
+  struct Schrift {
+    QString name;
+    double groesse = 10;
+    bool fett = false, kursiv = false, unterstrichen = false, hoch = false, tief = false;
+    quint32 farbe = 0;
+  };
   struct Rahmen {
     double links = 0, rechts = 0, oben = 0, unten = 0;
+    Schrift schrift;
   };
+  static Schrift BlockSchrift(const PageWriter& rp);
   struct Schleife {
     bool aktiv = false;
     int start = 0;
     QString kennung;
-    bool ueberspringen = false;  // Ende received: lines up to the matching END are dropped
     std::size_t ifTiefe = 0;     // depth of the IF stack at the loop's start
+    bool gelaufen = false;       // entered and not yet left by its END
+    bool endeErhalten = false;   // the running pass is the last: END ends the list header too
   };
   // The jump back to a loop's start closes the IFs left open in its body, so every pass starts
   // with the IF state of the loop's start.
   void SchleifeZurueck(Schleife& schleife);
+  void SchleifeBeenden(Schleife& schleife);
 
   friend class TXTVorlageBefehle;
 
@@ -126,7 +139,11 @@ private:
   // Page-break commands (PA, PAWENN, CP, LINESLEFT) join an owed break instead of making it.
   bool isSeitenwechselBefehl(const QString& zeile) const;
   QString Spaltenzeile(const QString& r) const;
+  // Replaces the variables of a line by markers of their values (m_werte); WerteEinsetzen puts
+  // the values in once the line's layout is decided.
   QString VariablenErsetzen(QString r);
+  QString WertMarke(const QString& wert);
+  QString WerteEinsetzen(const QString& r) const;
 
   // Page handlers, header and footer blocks.
   void NeueSeiteHandler();
@@ -186,6 +203,8 @@ private:
   PageWriter::Handler m_alterNeueSeite, m_alterFuss;
   bool m_handlerErsetzt = false;
   QString m_vorlageDatei;
+  QStringList m_werte;            // the values of the line being evaluated, by marker
+  QHash<QString, int> m_wertIndex;  // value -> its marker
 };
 
 } // namespace quendrel::documents

@@ -63,6 +63,16 @@ constexpr double Eps = 1e-6;
 
 } // namespace
 
+void TqlxTXTVorlage::SchleifeBeenden(Schleife& schleife) {
+  // The last pass leaves the loop at its end with the IF state of the loop's start, as every
+  // pass before it did: an IF left open in the body must not skip what follows the loop.
+  if (schleife.gelaufen && m_ifStack.size() > schleife.ifTiefe) {
+    m_ifStack.resize(schleife.ifTiefe);
+    setUeberspringen(false);
+  }
+  schleife.gelaufen = false;
+}
+
 void TqlxTXTVorlage::SchleifeZurueck(Schleife& schleife) {
   // The loop's start ran while lines printed (a skipped BEGIN does nothing). An IF left open in the
   // body would keep the next pass skipped: BEGIN would never ask for the next record, and the
@@ -527,28 +537,33 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
     if (first) {
       m_begin.start = AuswertungPos();
       m_begin.ifTiefe = m_ifStack.size();
+      m_begin.gelaufen = true;
       LfdNr = 0;
       ViertelWaehlen(LfdNr);
     }
     if (OnNextRecord) {
       ++LfdNr;
       ViertelWaehlen(LfdNr);
+      // Ende answers whether the record just selected is the last one: this pass still prints
+      // (with its list header on a new page), and END then leaves the loop.
       bool ende = true;  // a handler that never answers ends the loop
       OnNextRecord(*this, m_begin.kennung, first, ende);
       m_begin.aktiv = !ende;
-      if (ende) {
-        m_listenkopfPos = -1;
-        m_begin.ueberspringen = true;
-      }
+      m_begin.endeErhalten = ende;
     }
     return {};
   }
   if (A("END")) {
-    m_begin.ueberspringen = false;
-    if (m_begin.aktiv)
+    if (m_begin.aktiv) {
       SchleifeZurueck(m_begin);
-    else if (AfterLastRecord)
-      AfterLastRecord(*this, m_begin.kennung);
+    } else {
+      SchleifeBeenden(m_begin);
+      if (m_begin.endeErhalten)
+        m_listenkopfPos = -1;
+      m_begin.endeErhalten = false;
+      if (AfterLastRecord)
+        AfterLastRecord(*this, m_begin.kennung);
+    }
     return {};
   }
   if (B("DETAIL")) {
@@ -559,6 +574,7 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
     if (first) {
       m_detail.start = AuswertungPos();
       m_detail.ifTiefe = m_ifStack.size();
+      m_detail.gelaufen = true;
       DetailLfdNr = 0;
     }
     if (OnNextDetailRecord) {
@@ -566,19 +582,21 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
       bool ende = true;
       OnNextDetailRecord(*this, m_detail.kennung, first, ende);
       m_detail.aktiv = !ende;
-      if (ende) {
-        m_detailkopfPos = -1;
-        m_detail.ueberspringen = true;
-      }
+      m_detail.endeErhalten = ende;
     }
     return {};
   }
   if (A("ENDDETAIL")) {
-    m_detail.ueberspringen = false;
-    if (m_detail.aktiv)
+    if (m_detail.aktiv) {
       SchleifeZurueck(m_detail);
-    else if (AfterLastDetail)
-      AfterLastDetail(*this, m_detail.kennung);
+    } else {
+      SchleifeBeenden(m_detail);
+      if (m_detail.endeErhalten)
+        m_detailkopfPos = -1;
+      m_detail.endeErhalten = false;
+      if (AfterLastDetail)
+        AfterLastDetail(*this, m_detail.kennung);
+    }
     return {};
   }
   if (BZ("REPLICATE", 1, {0})) {
@@ -793,12 +811,12 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
   if (u.startsWith(punkt + punkt))
     return {};
   if (BZ("KOPF", 1, {0})) {
-    m_kopfRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.topMargin(), rp.topMargin() + z[0]};
+    m_kopfRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.topMargin(), rp.topMargin() + z[0], BlockSchrift(rp)};
     fKopfActive = true;
     return {};
   }
   if (BZ("FUSS", 1, {0})) {
-    m_fussRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.bottomMargin() + z[0], rp.bottomMargin()};
+    m_fussRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.bottomMargin() + z[0], rp.bottomMargin(), BlockSchrift(rp)};
     fFussActive = true;
     return {};
   }

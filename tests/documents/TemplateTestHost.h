@@ -109,10 +109,12 @@ public:
       if (variablen.contains(name))
         wert = variablen.value(name);
     };
+    // Selects the next record and answers Ende on the call that selects the last one (or finds
+    // none): that pass still prints, with empty values when there is no record.
     auto naechster = [this](documents::TqlxTXTVorlage&, const QString& kennung, bool first, bool& ende) {
       int& i = m_aktuell[kennung];
       i = first ? 0 : i + 1;
-      ende = i >= records.value(kennung).size();
+      ende = i >= records.value(kennung).size() - 1;
     };
     engine.OnNextRecord = naechster;
     engine.OnNextDetailRecord = naechster;

@@ -1,5 +1,6 @@
 #include "base/core/Exceptions.h"
 #include "documents/pages/PageWriter.h"
+#include "documents/pages/TextMetrics.h"
 #include "documents/templates/ql7_TXTV.h"
 #include "tests/documents/FakeTextMetrics.h"
 #include "tests/support/RecordingUi.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <map>
@@ -186,6 +188,52 @@ TEST_F(TXTVTest, WordWrap) {
     for (const auto& [y, text] : zeilen)
       liste << text;
     EXPECT_EQ(liste, c.zeilen) << c.text.toStdString();
+  }
+}
+
+// With the real fonts a long paragraph breaks after the last word that fits: every line stays
+// within the margins, no line could have taken the next word, and no text is lost.
+TEST_F(TXTVTest, WordWrapWithTheRealFontsFillsEachLine) {
+  QString absatz;
+  const char* const woerter[] = {"Lieferung", "und", "Montage", "der", "Fenster,", "Anstrich", "Fassade;",
+                                 "Gerüst-Stellung", "Wochen.", "Material", "Aufmaß", "WWWWW", "iii"};
+  for (int i = 0; absatz.size() < 5000; ++i)
+    absatz += QString::fromUtf8(woerter[(i * 7) % 13]) + QLatin1Char(' ');
+  PageWriter echt{DefaultTextMetrics()};
+  echt.setLeftMargin(20);
+  echt.setRightMargin(20);
+  txtv.BaseReport = &echt;
+  const QString datei = dir.filePath("echt.txt");
+  QFile f(datei);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringEncoder("windows-1252")(absatz));
+  f.close();
+  txtv.Vorlage = datei;
+  echt.setPrintHandler([&] { txtv.Execute(); });
+  ASSERT_TRUE(echt.execute());
+  QStringList zeilen;
+  QString alles;
+  for (const Page& page : echt.recordedPages().pages()) {
+    std::map<double, QString> proZeile;
+    for (const PageOp& op : page.ops) {
+      proZeile[op.p1.y()] += op.text;
+      EXPECT_LE(op.p1.x() + echt.metrics().textWidth(op.font, op.text), 190 + 1e-6) << op.text.toStdString();
+    }
+    for (const auto& [y, text] : proZeile)
+      zeilen << text;
+  }
+  for (const QString& z : zeilen)
+    alles += z;
+  EXPECT_EQ(alles, absatz);
+  ASSERT_GT(zeilen.size(), 20);
+  const double reserve = echt.textWidth(QStringLiteral("M"));
+  for (qsizetype i = 0; i + 1 < zeilen.size(); ++i) {
+    // The next line's first piece: up to and including its first blank, ",", "-", "." or ";".
+    const QString naechste = zeilen.at(i + 1);
+    qsizetype ende = 0;
+    while (ende < naechste.size() && !QStringLiteral(" ,-.;").contains(naechste.at(ende)))
+      ++ende;
+    EXPECT_GT(echt.textWidth(zeilen.at(i) + naechste.left(ende + 1)), 170 - reserve) << zeilen.at(i).toStdString();
   }
 }
 

@@ -381,6 +381,151 @@ TEST_F(Vorlagen, CommandNamesInTheirOrder) {
   EXPECT_EQ(namen.last(), "KREUZWENN");
 }
 
+// The host answers Ende on the call that selects the last record: that pass still prints, the
+// counter keeps the number of records, and what follows the loop comes on the next line. Without
+// records the loop prints once with empty values.
+TEST_F(Vorlagen, LoopPrintsEveryRecordOnceAndWhatFollowsComesRightAfter) {
+  for (const int anzahl : {0, 1, 2, 30}) {
+    host.records.clear();
+    host.records["POS"];
+    for (int i = 1; i <= anzahl; ++i)
+      host.records["POS"] << QMap<QString, QString>{{"BEZ", QStringLiteral("Artikel %1").arg(i)}};
+    host.Anschliessen(engine);
+    rp.setPrintHandler(nullptr);
+    const PageStream s = Drucke("vor\\par\r\n.BEGIN=POS\r\n&LFDNR&: &BEZ&\\par\r\n.END\r\nSumme &LFDNR&\\par\r\n");
+    ASSERT_EQ(s.pageCount(), 1) << anzahl;
+    QStringList erwartet{"vor"};
+    for (int i = 1; i <= anzahl; ++i)
+      erwartet << QStringLiteral("%1: Artikel %1").arg(i);
+    if (anzahl == 0)
+      erwartet << "1: ";
+    erwartet << QStringLiteral("Summe %1").arg(std::max(anzahl, 1));
+    EXPECT_EQ(SeitenZeilen(s)[0], erwartet) << anzahl;
+    const auto texte = Ops(s, OpKind::Text);
+    ASSERT_FALSE(texte.empty());
+    // One 5 mm line per pass between "vor" and the sum.
+    EXPECT_DOUBLE_EQ(texte.back()->p1.y() - texte.front()->p1.y(), 5.0 * (std::max(anzahl, 1) + 1)) << anzahl;
+  }
+}
+
+// The last record's pass is a pass like the others: when the page breaks in it, the list header
+// stands on the new page too; after the loop it repeats no more.
+TEST_F(Vorlagen, ListHeaderRepeatsInTheLastPassAndNotAfterTheLoop) {
+  for (int i = 0; i < 55; ++i)
+    host.records["POS"] << QMap<QString, QString>{{"N", QString::number(i + 1)}};
+  host.Anschliessen(engine);
+  QByteArray text = ".LISTENKOPF\r\nKopf\\par\r\n.ENDLISTENKOPF\r\n.BEGIN=POS\r\nZeile &N&\\par\r\n.END\r\n";
+  for (int i = 0; i < 60; ++i)
+    text += "Schluss\\par\r\n";
+  const auto seiten = Zeilen(text);
+  ASSERT_EQ(seiten.size(), 3u);
+  EXPECT_EQ(seiten[0].last(), "Zeile 54");
+  EXPECT_EQ(seiten[1].mid(0, 3), QStringList({"Kopf", "Zeile 55", "Schluss"}));
+  EXPECT_EQ(seiten[2].first(), "Schluss");
+}
+
+// A paragraph that crosses the bottom of the body goes on at the top of the next page's body, line
+// by line within the margins, and what follows comes right after it.
+TEST_F(Vorlagen, ParagraphCrossingThePageBottomGoesOnAtTheTopOfTheNextPage) {
+  QString satz;
+  for (int i = 1; satz.size() < 260; ++i)
+    satz += QStringLiteral("Wort%1 ").arg(i);
+  satz = satz.trimmed();
+  const PageStream s = Drucke(".POSXY=20,282\r\n" + satz.toLatin1() + "\\par\r\nDanach\\par\r\n");
+  ASSERT_EQ(s.pageCount(), 2);
+  QString alles;
+  for (int seite = 0; seite < 2; ++seite)
+    for (const PageOp* op : Ops(s, OpKind::Text, seite)) {
+      EXPECT_LE(op->p1.x() + op->text.size() * 2.0, 190 + 1e-6) << op->text.toStdString();
+      alles += op->text;
+    }
+  EXPECT_EQ(alles, satz + "Danach");
+  const auto zweite = SeitenZeilen(s)[1];
+  ASSERT_GE(zweite.size(), 2);
+  EXPECT_EQ(zweite.last(), "Danach");
+  // The same height as any line after a break (a line feed below the top margin), then line by line.
+  const auto texte = Ops(s, OpKind::Text, 1);
+  EXPECT_DOUBLE_EQ(texte.front()->p1.y(), 19);
+  EXPECT_DOUBLE_EQ(texte.back()->p1.y(), 19 + 5.0 * (zweite.size() - 1));
+}
+
+// Header and footer keep their own font on every page, whatever style the body switches on where
+// the page breaks: after .PA and after a full page, both before a bold line.
+TEST_F(Vorlagen, HeaderAndFooterAreNotBoldAfterABreakBeforeABoldLine) {
+  QByteArray voll;
+  for (int i = 0; i < 60; ++i)
+    voll += "Zeile\\par\r\n";
+  const QByteArray kopfFuss = ".KOPF=10\r\n.POSXY=20,12\r\nKopf\r\n.ENDKOPF\r\n.FUSS=10\r\n.POSXY=20,285\r\nFuss\r\n.ENDFUSS\r\n";
+  for (const QByteArray& vorher : {QByteArray("Text\\par\r\n.PA\r\n"), voll}) {
+    rp.setPrintHandler(nullptr);
+    const PageStream s = Drucke(kopfFuss + vorher + "\\b Summe\\b0\\par\r\n");
+    ASSERT_EQ(s.pageCount(), 2);
+    int gesehen = 0;
+    for (const PageOp* op : Ops(s, OpKind::Text, 1)) {
+      if (op->text == "Kopf" || op->text == "Fuss") {
+        EXPECT_FALSE(op->font.bold) << op->text.toStdString();
+        ++gesehen;
+      }
+      if (op->text.contains("Summe")) {
+        EXPECT_TRUE(op->font.bold);
+      }
+    }
+    EXPECT_EQ(gesehen, 2);
+  }
+}
+
+// A value from the host is data: column separators, backslashes, variable characters and the
+// command character in it print as they are and change neither the columns nor the commands.
+TEST_F(Vorlagen, ValuesPrintLiterallyWhateverCharactersTheyHold) {
+  host.variablen["PROJEKT"] = QStringLiteral("Küche & Bad #1");
+  host.variablen["KUNDE"] = "Meier \\par \\b Co. &PROJEKT&";
+  host.variablen["BEFEHL"] = ".PA";
+  host.variablen["A"] = "&B&";
+  host.variablen["B"] = "b";
+  host.Anschliessen(engine);
+  const PageStream s = Drucke(".TABCUT=J\r\n.TAB=2;80;80\r\n#&PROJEKT&#&KUNDE&\r\n.TAB=0\r\n\\par\r\n&BEFEHL&\\par\r\n&A& &B&\\par\r\n");
+  ASSERT_EQ(s.pageCount(), 1);
+  QStringList texte;
+  for (const PageOp* op : Ops(s, OpKind::Text)) {
+    texte << op->text;
+    EXPECT_FALSE(op->font.bold) << op->text.toStdString();
+  }
+  EXPECT_EQ(texte, QStringList({QStringLiteral("Küche & Bad #1"), "Meier \\par \\b Co. &PROJEKT&", ".PA", "&B& b"}));
+  EXPECT_EQ(host.gefragt.count("B"), 1);
+}
+
+// Templates built to hang: each ends, with a page count bounded by its size. A text block beyond
+// the right edge of the page gets one character per line, as any block too narrow for one.
+TEST_F(Vorlagen, HostileTemplatesEndWithBoundedOutput) {
+  host.variablen["A"] = "x";
+  host.Anschliessen(engine);
+  struct Fall {
+    const char* name;
+    QByteArray text;
+    int zeichen;  // printed characters at most; a line holds 80 at least, a page 50 lines
+  };
+  const int groesse = 1 << 20;
+  QByteArray woerter;
+  while (woerter.size() < groesse)
+    woerter += "Wort ";
+  const std::vector<Fall> faelle = {
+      {"words", woerter, groesse},
+      {"one word", QByteArray(groesse, 'w'), groesse},
+      {"variables", QByteArray("&A&").repeated(groesse / 3), groesse / 3},
+      {"backslashes", QByteArray(groesse, '\\'), groesse / 2},
+  };
+  for (const Fall& fall : faelle) {
+    rp.setPrintHandler(nullptr);
+    const PageStream s = Drucke(fall.text);
+    EXPECT_GE(s.pageCount(), 1) << fall.name;
+    EXPECT_LE(s.pageCount(), fall.zeichen / 80 / 50 + 2) << fall.name;
+  }
+  rp.setPrintHandler(nullptr);
+  const PageStream s = Drucke("Titel\\par\r\n.POSXYB=250,10,50\r\n" + woerter.left(10000));
+  EXPECT_LE(s.pageCount(), 10000 / 50 + 2);
+  EXPECT_EQ(Ops(s, OpKind::Text, 1).front()->text.size(), 1);
+}
+
 TEST(InputListe, FieldsAndWriteBack) {
   QStringList liste{"Name= Max ", "=ohne Namen", "Ort", "Plz=1=2"};
   std::vector<TInputFeld> felder = InputFelder(liste);

@@ -464,6 +464,74 @@ TEST_F(DruckVorlageWizardTest, PdfHoldsThePages) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+QString PdfTitel(const QString& datei) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {datei});
+  if (!p.waitForFinished(30000))
+    return QString();
+  for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (zeile.startsWith(QLatin1String("Title:")))
+      return zeile.mid(6).trimmed();
+  return QString();
+}
+
+// The record hook answers Ende with the last record: the loop prints each record once, the counter
+// keeps the number of records, and what follows the loop comes on the next line.
+TEST_F(DruckVorlageWizardTest, LoopEndsWithItsLastRecord) {
+  Zeile(fx, 20, "V", "TESTS", "_ZAEHLER.VOR", QStringLiteral("ZAEHLER.TXT\r\n"));
+  Zeile(fx, 21, "T", "TESTS", "ZAEHLER.TXT",
+        QStringLiteral("vor\\par\r\n.BEGIN=POS\r\n&POS_NR&\\par\r\n.END\r\nSumme &LFDNR&\\par\r\n"));
+  std::vector<std::pair<double, QString>> texte;
+  const auto vorher = documents::SetDruckAusgabe([&](const documents::PageStream& stream, int, int, const QString&) {
+    for (const documents::PageOp& op : stream.page(0).ops)
+      if (op.kind == documents::OpKind::Text)
+        texte.emplace_back(op.p1.y(), op.text);
+    return true;
+  });
+  TProbeWizard wz;
+  wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_ZAEHLER.VOR"));
+  wz.DruckenAusfuehren();
+  documents::SetDruckAusgabe(vorher);
+  ASSERT_EQ(5u, texte.size());
+  const QStringList erwartet{QStringLiteral("vor"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("Summe 3")};
+  const double zeile = texte[1].first - texte[0].first;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    EXPECT_EQ(erwartet[int(i)], texte[i].second);
+    EXPECT_NEAR(texte[0].first + zeile * double(i), texte[i].first, 1e-6) << i;
+  }
+  EXPECT_EQ((QStringList{QStringLiteral("POS")}), wz.nachLetztem);
+}
+
+// Names the user can act on: without a job name the PDF's title is the template's name; a missing
+// template is reported by its own name, not by the temporary file's.
+TEST_F(DruckVorlageWizardTest, MessagesAndTitleNameTheTemplate) {
+  Zeile(fx, 22, "V", "TESTS", "_LEER.VOR", QStringLiteral("NICHTDA.TXT\r\n"));
+  QTemporaryDir dir;
+  {
+    const QString pdf = dir.filePath(QStringLiteral("einfach.pdf"));
+    TProbeWizard wz;
+    wz.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), pdf);
+    EXPECT_EQ(QStringLiteral("EINFACH"), PdfTitel(pdf));
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+  struct Fall {
+    const char* vorlage;
+    const char* genannt;
+  };
+  for (const Fall& fall : {Fall{"_FEHLT.VOR", "\"_FEHLT.VOR\""}, Fall{"_LEER.VOR", "\"NICHTDA.TXT\" aus \"_LEER.VOR\""}}) {
+    ui.boxes.clear();
+    const QString pdf = dir.filePath(QStringLiteral("fehlt.pdf"));
+    TProbeWizard wz;
+    wz.PDFSpeichern(QStringLiteral("Tests"), QLatin1String(fall.vorlage), pdf);
+    ASSERT_EQ(1u, ui.boxes.size()) << fall.vorlage;
+    EXPECT_TRUE(ui.lastText().contains(QLatin1String(fall.genannt))) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(QLatin1String("nicht vorhanden"))) << ui.lastText().toStdString();
+    EXPECT_FALSE(ui.lastText().contains(base::GetTempVerzeichnis())) << ui.lastText().toStdString();
+    EXPECT_TRUE(Reste().isEmpty());
+  }
+}
+
 // SofortEmail hands a fresh PDF to the mail program: a second mail of the same name gets a free
 // name and leaves the first file alone; without a job name the file is named by template and
 // date; without a PDF nothing is mailed and the answer is false.

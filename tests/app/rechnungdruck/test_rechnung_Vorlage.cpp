@@ -188,6 +188,90 @@ TEST_F(RechnungDruck, InvoiceWith30PositionsPrintsToPdfThroughTheStandardTemplat
   }
 }
 
+// The texts of one page of a PDF with whether each is bold (pdftohtml marks bold runs with <b>).
+std::vector<std::pair<QString, bool>> pdfTexteFett(const QString& pdf, int seite) {
+  const QString xml = programmAusgabe(QStringLiteral("pdftohtml"),
+                                      {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                                       QStringLiteral("-q"), QStringLiteral("-f"), QString::number(seite),
+                                       QStringLiteral("-l"), QString::number(seite), pdf});
+  std::vector<std::pair<QString, bool>> texte;
+  const QRegularExpression text(QStringLiteral("<text [^>]*>(.*?)</text>"));
+  for (auto it = text.globalMatch(xml); it.hasNext();) {
+    const QString inhalt = it.next().captured(1);
+    QString rein = inhalt;
+    rein.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    texte.emplace_back(rein.replace(QStringLiteral("&amp;"), QStringLiteral("&")), inhalt.contains(QStringLiteral("<b>")));
+  }
+  return texte;
+}
+
+// 49 positions without long text fill two pages and part of a third, where the bold total line
+// follows: three pages, every position exactly once, and the letterhead's header and footer never
+// bold.
+TEST_F(RechnungDruck, InvoiceWith49PositionsKeepsHeaderAndFooterPlainOnEveryPage) {
+  Beleg(3, 2, QStringLiteral("R-2021-0049"), QStringLiteral("2450"), QStringLiteral("2915.5"));
+  for (int i = 1; i <= 49; ++i)
+    fx.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EVP, ANZAHL, EINHEIT, NETTO) "
+                           "VALUES (%1, 3, 1, %1, 1, 'Position %2', 25, 2, 'Stk', 50)")
+                .arg(i)
+                .arg(i, 2, 10, QLatin1Char('0')));
+  Tam_RechnungVorlage form;
+  const QString pdf = tmp.filePath(QStringLiteral("lang.pdf"));
+  ASSERT_TRUE(form.PDFErzeugen(3, pdf)) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  ASSERT_EQ(3, pdfSeiten(pdf));
+
+  const QStringList zeilen = zeilenVon(einfach(pdfText(pdf)));
+  for (int i = 1; i <= 49; ++i) {
+    const QString zeile = QStringLiteral("%1 2 Stk Position %2 25,00 € 50,00 €").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(1, zeilen.count(zeile)) << zeile.toStdString();
+  }
+  EXPECT_EQ(1, zeilen.filter(QStringLiteral("Gesamtbetrag 2.915,50 €")).size());
+
+  for (int s = 1; s <= 3; ++s) {
+    int kopfFuss = 0;
+    for (const auto& [text, fett] : pdfTexteFett(pdf, s)) {
+      if (text.contains(QStringLiteral("Malerbetrieb Sommer GmbH")) || text.contains(QStringLiteral("Seite ")) ||
+          text.contains(QStringLiteral("Telefon")) || text.contains(QStringLiteral("IBAN DE89"))) {
+        EXPECT_FALSE(fett) << "Seite " << s << ": " << text.toStdString();
+        ++kopfFuss;
+      }
+      if (text.contains(QStringLiteral("Gesamtbetrag"))) {
+        EXPECT_TRUE(fett) << text.toStdString();
+      }
+    }
+    EXPECT_GE(kopfFuss, 4) << "Seite " << s;
+  }
+}
+
+// Values are data: a customer name, a project and a position text holding the template's special
+// characters (column separator, command character at a line's start, variable characters,
+// backslashes) print as they are, in their columns, and start no command.
+TEST_F(RechnungDruck, SpecialCharactersInValuesPrintAsTheyAre) {
+  Beleg(4, 2, QStringLiteral("R-2021-0100"), QStringLiteral("50"), QStringLiteral("59.5"));
+  Positionen(4, 1);
+  const QString kunde = QStringLiteral(".PA Bau & Co. #7 \\par \\b &STAMM.ORT&");
+  const QString projekt = QStringLiteral("Küche & Bad #1");
+  const QString position = QStringLiteral("Fliesen #2 & Fugen \\b0 .PA");
+  fx.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET AN1 = '%1' WHERE ID = 10").arg(kunde));
+  fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET KURZ = '%1' WHERE ID = 4").arg(projekt));
+  fx.Exec(QStringLiteral("UPDATE RE_REX SET KURZ = '%1' WHERE RECH_ID = 4").arg(position));
+  Tam_RechnungVorlage form;
+  const QString pdf = tmp.filePath(QStringLiteral("sonder.pdf"));
+  ASSERT_TRUE(form.PDFErzeugen(4, pdf)) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  EXPECT_EQ(1, pdfSeiten(pdf));
+  const QStringList zeilen = zeilenVon(einfach(pdfText(pdf)));
+  EXPECT_TRUE(zeilen.contains(einfach(kunde) + QStringLiteral(" Rechnung Nr. R-2021-0100"))) << zeilen.join('\n').toStdString();
+  EXPECT_TRUE(zeilen.contains(QStringLiteral("01067 Dresden Projekt ") + projekt)) << zeilen.join('\n').toStdString();
+  EXPECT_TRUE(zeilen.contains(QStringLiteral("1 2 Stk ") + position + QStringLiteral(" 25,00 € 50,00 €")))
+      << zeilen.join('\n').toStdString();
+  for (const auto& [text, fett] : pdfTexteFett(pdf, 1))
+    if (text.contains(QStringLiteral("Bau & Co."))) {
+      EXPECT_FALSE(fett) << text.toStdString();
+    }
+}
+
 // An offer prints through its own template; without positions the table is its header alone.
 TEST_F(RechnungDruck, DocumentWithoutPositionsPrintsTheTableHeaderOnce) {
   Beleg(2, 1, QStringLiteral("A-2021-0003"), QStringLiteral("0"), QStringLiteral("0"));
