@@ -697,6 +697,9 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
   if (IstRabattOderWarengruppen(aDatei))
     return;
   TDatanormLeser leser(aDatei);
+  const int schritte = int(std::min<qint64>(leser.Groesse() / BytesProSchritt, 1 << 30));
+  base::ProgressRun lauf(schritte + 2, QFileInfo(aDatei).fileName());
+  qint64 naechsterSchritt = BytesProSchritt;
   bool letzte = false;
   if (!leser.Ueberspringen(letzte))
     return;
@@ -745,6 +748,12 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
   };
 
   while (leser.Naechste(zeile, letzte)) {
+    if (leser.Gelesen() >= naechsterSchritt) {
+      naechsterSchritt = leser.Gelesen() + BytesProSchritt;
+      lauf.Step();
+      if (lauf.Cancelled())
+        base::Abort();
+    }
     if (IstLeer(zeile))
       continue;
     f.Zerlegen(zeile);
@@ -915,8 +924,8 @@ int TdmImportDatanorm::ImportDatanorm(const QString& aVorsilbe, const QString& a
   const qint64 sekunden = std::llround(std::max(0.0, base::Jetzt() - start) * 86400.0);
   base::InfoMeldung(QStringLiteral("Datanorm für \"") + aVorsilbe + QStringLiteral("\" \r") + QString::number(anzahl) +
                     QStringLiteral(" Datanorm-Sätze gelesen.\r") +
-                    (m_ohneArtikel > 0 ? QString::number(m_ohneArtikel) +
-                                             QStringLiteral(" Langtexte ohne passenden Artikel übergangen.\r")
+                    (m_ohneArtikel > 0 ? QStringLiteral("Langtexte ohne passenden Artikel übergangen: ") +
+                                             QString::number(m_ohneArtikel) + QStringLiteral(".\r")
                                        : QString()) +
                     QStringLiteral("%1:%2:%3")
                         .arg(sekunden / 3600, 2, 10, QLatin1Char('0'))

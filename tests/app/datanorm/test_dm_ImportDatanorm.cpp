@@ -609,6 +609,16 @@ TEST_F(DatanormImport, ImportDatanormAsksForTheFileAndReportsTheLinesRead) {
   EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r2 Datanorm-Sätze gelesen.\r00:00:00"), ui.boxes[0].text);
   EXPECT_EQ(QStringLiteral("Rohr|Rohr//Lang/text|m|1.00|1.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB1")));
 
+  // Long texts that no article takes are counted in the final box.
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;"),
+                                         QStringLiteral("T;N;TX7;;1;;Niemandes;2;;Text"),
+                                         QStringLiteral("T;N;TX8;;1;;Auch niemandes;2;;Text")});
+  ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
+  EXPECT_EQ(3, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Datanorm für \"AB\" \r3 Datanorm-Sätze gelesen.\r"
+                                                      "Langtexte ohne passenden Artikel übergangen: 2.\r")))
+      << ui.lastText().toStdString();
+
   // Without the supplier's folder the last file chosen is proposed, also by the next module.
   ResetdmImportDatanorm();
   ui.fileAnswers = {QString()};
