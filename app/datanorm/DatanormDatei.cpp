@@ -150,6 +150,28 @@ QString DatanormEinheit(const QString& aZeile, const TDatanormFelder& aFelder) {
   return einheit.left(30);
 }
 
+TDatanormKopf DatanormKopf(const QString& aZeile) {
+  TDatanormKopf k;
+  if (!aZeile.startsWith(QLatin1Char('V')))
+    return k;
+  k.istKopf = true;
+  if (aZeile.size() > 1 && aZeile[1] == QLatin1Char(';')) {
+    // The header of the semicolon form names its version in field 1 ("050" for 5.0).
+    k.version = aZeile.section(QLatin1Char(';'), 1, 1).trimmed();
+    qint64 v = 0;
+    k.version4 = DatanormGanzzahl(k.version, v) && (v == 4 || v == 40);
+  } else {
+    // The fixed-width header of version 4 carries "04" in columns 124 and 125; a shorter one
+    // names no version and is read as version 4.
+    k.version = aZeile.mid(123, 2).trimmed();
+    qint64 v = 0;
+    k.version4 = k.version.isEmpty() || !DatanormGanzzahl(k.version, v) || v == 4;
+    if (k.version4)
+      k.version = QStringLiteral("04");
+  }
+  return k;
+}
+
 TDatanormLeser::TDatanormLeser(const QString& aDatei) : m_datei(aDatei), m_file(aDatei) {
   if (!m_file.open(QIODevice::ReadOnly))
     throw base::Exception(QStringLiteral("Die Datanorm-Datei\r") + aDatei + QStringLiteral("\rkann nicht gelesen werden: ") +
@@ -192,7 +214,12 @@ void TDatanormLeser::RestNachEndeZeichenPruefen(int aZeilenNr) {
       cr = false;
       if (!IstLeerzeichen(c))
         throw EDatanormFehler(m_datei, nr,
-                              QStringLiteral("Daten hinter dem Dateiende-Zeichen (0x1A)"), QString());
+                              uchar(c) < 0x20 && c != '\t'
+                                  ? QStringLiteral("Steuerzeichen 0x%1 hinter dem Dateiende-Zeichen (0x1A); die Datei "
+                                                   "ist keine Datanorm-Textdatei")
+                                        .arg(int(uchar(c)), 2, 16, QLatin1Char('0'))
+                                  : QStringLiteral("Daten hinter dem Dateiende-Zeichen (0x1A)"),
+                              QString());
     }
   }
 }
@@ -222,6 +249,12 @@ bool TDatanormLeser::RohZeile(QByteArray& aZeile) {
     while (i < n && d[i] != '\n' && d[i] != '\r' && d[i] != EndeZeichen)
       ++i;
     if (i > m_pos) {
+      if (aZeile.size() + (i - m_pos) > MaxZeilenLaenge)
+        throw EDatanormFehler(m_datei, m_rohNr + 1,
+                              QStringLiteral("Die Zeile ist länger als %1 Zeichen (Datanorm-Zeilen sind kürzer als "
+                                             "1000 Zeichen); die Datei ist keine Datanorm-Datei")
+                                  .arg(MaxZeilenLaenge),
+                              QString());
       aZeile.append(d + m_pos, i - m_pos);
       begonnen = true;
     }
@@ -231,13 +264,16 @@ bool TDatanormLeser::RohZeile(QByteArray& aZeile) {
     const char c = d[i];
     ++m_pos;
     if (c == EndeZeichen) {
+      // What follows the mark is checked once the lines before it have been handed out, so that
+      // a file that is no text at all is first named by its first line.
       m_endeZeichen = true;
+      m_restPruefen = true;
       if (!begonnen) {
-        RestNachEndeZeichenPruefen(m_rohNr + 1);
+        m_endeZeichenNr = m_rohNr + 1;
         return false;
       }
       ++m_rohNr;
-      RestNachEndeZeichenPruefen(m_rohNr);
+      m_endeZeichenNr = m_rohNr;
       return true;
     }
     if (c == '\r')
@@ -253,8 +289,13 @@ bool TDatanormLeser::Weiter(QByteArray& aZeile, bool& aLetzte) {
     m_hatNaechste = RohZeile(m_naechste);
     m_naechsteNr = m_rohNr;
   }
-  if (!m_hatNaechste)
+  if (!m_hatNaechste) {
+    if (m_restPruefen) {
+      m_restPruefen = false;
+      RestNachEndeZeichenPruefen(m_endeZeichenNr);
+    }
     return false;
+  }
   aZeile.swap(m_naechste);
   m_zeilenNr = m_naechsteNr;
   m_hatNaechste = RohZeile(m_naechste);
@@ -283,7 +324,7 @@ QString TDatanormLeser::Dekodieren(const QByteArray& aZeile, int aZeilenNr) cons
     const unsigned char c = d[i];
     if (c < 0x20 && c != '\t')
       throw EDatanormFehler(m_datei, aZeilenNr,
-                            QStringLiteral("Steuerzeichen 0x%1 an Stelle %2")
+                            QStringLiteral("Steuerzeichen 0x%1 an Stelle %2; die Datei ist keine Datanorm-Textdatei")
                                 .arg(int(c), 2, 16, QLatin1Char('0'))
                                 .arg(i + 1),
                             QString());

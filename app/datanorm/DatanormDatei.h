@@ -55,9 +55,23 @@ bool DatanormGanzzahl(QStringView aText, qint64& aWert);
 // error text of the module naming the code and the line.
 QString DatanormEinheit(const QString& aZeile, const TDatanormFelder& aFelder);
 
+// What the first line of a file says: whether it is a Datanorm header (a "V" record), the version
+// it names ("04", "050", ...) and whether that is version 4, the only one read. A fixed-width
+// header without a version counts as version 4.
+struct TDatanormKopf {
+  bool istKopf = false;
+  bool version4 = false;
+  QString version;
+};
+TDatanormKopf DatanormKopf(const QString& aZeile);
+
+// The longest line read; Datanorm lines are far shorter, a longer one means the file is none.
+constexpr qsizetype MaxZeilenLaenge = 65536;
+
 // Reads one file line by line, code page 850. A line ends at CR LF, LF or a lone CR; the last line
 // needs no line end. An end-of-file byte 0x1A ends the data: blank lines may follow it, anything
-// else is an error. A line with control characters or one that is UTF-8 text (not code page 850)
+// else is an error, raised when the lines before it have been read. A line longer than
+// MaxZeilenLaenge bytes, a line with control characters or one that is UTF-8 text (not code page 850)
 // raises EDatanormFehler with its number.
 class TDatanormLeser {
 public:
@@ -93,6 +107,8 @@ private:
   qsizetype m_pos = 0;
   bool m_dateiende = false;  // no more bytes in the file
   bool m_endeZeichen = false; // 0x1A met
+  bool m_restPruefen = false; // what follows 0x1A is still to be checked
+  int m_endeZeichenNr = 0;    // the line on which 0x1A stands
   bool m_crOffen = false;     // the last line ended with CR; an LF at the next read belongs to it
   int m_rohNr = 0;            // number of the raw line read last
   // The look-ahead line and whether there is one.

@@ -8,6 +8,7 @@
 #include "base/core/UiServices.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
+#include "base/db/FbError.h"
 #include "base/db/FbQuery.h"
 #include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +68,73 @@ struct TPreisSatz {
   qint64 pkz = 0;
   QString wgr;
   Currency rab;
+  bool gruppeBehalten = false; // a discount of the article's own: its discount group stays
 };
+
+// A text line of a record without its trailing blanks (the fields are often padded to their
+// width); a blank field becomes an empty line.
+QString TextZeile(QStringView feld) {
+  qsizetype n = feld.size();
+  while (n > 0 && feld[n - 1].isSpace())
+    --n;
+  return feld.left(n).toString();
+}
+
+// The key of a long text as records compare it: trimmed, without regard to case.
+QString TextSchluessel(QStringView feld) { return feld.trimmed().toString().toCaseFolded(); }
+
+} // namespace
+
+// The articles of a run that name a long text by its key (field 12 of "A;N") and did not get it
+// from the text records right behind them: key -> article numbers, kept compact (key and number
+// in one byte buffer, an index of hashes sorted once) so that a file whose texts stand apart from
+// their articles costs some 40 bytes per such article.
+class TTextVerweise {
+public:
+  void Hinzufuegen(const QString& schluessel, const QString& artnr) {
+    const QByteArray k = schluessel.toUtf8(), a = artnr.toUtf8();
+    m_index.push_back({qHash(k), quint64(m_daten.size())});
+    m_daten.append(k).append('\0').append(a).append('\0');
+    m_sortiert = false;
+  }
+  bool Leer() const { return m_index.empty(); }
+  void Leeren() {
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_daten.clear();
+    m_daten.squeeze();
+  }
+  // The article numbers that name the key, in the order they were added.
+  QStringList Artikel(const QString& schluessel) {
+    if (!m_sortiert) {
+      std::stable_sort(m_index.begin(), m_index.end(),
+                       [](const Eintrag& a, const Eintrag& b) { return a.hash < b.hash; });
+      m_sortiert = true;
+    }
+    QStringList treffer;
+    const QByteArray k = schluessel.toUtf8();
+    const size_t h = qHash(k);
+    auto it = std::lower_bound(m_index.begin(), m_index.end(), h,
+                               [](const Eintrag& e, size_t wert) { return e.hash < wert; });
+    for (; it != m_index.end() && it->hash == h; ++it) {
+      const char* d = m_daten.constData() + it->pos;
+      if (k == QByteArrayView(d))
+        treffer << QString::fromUtf8(d + k.size() + 1);
+    }
+    return treffer;
+  }
+
+private:
+  struct Eintrag {
+    size_t hash;
+    quint64 pos;
+  };
+  std::vector<Eintrag> m_index;
+  QByteArray m_daten;
+  bool m_sortiert = true;
+};
+
+namespace {
 
 // The price less the discount in percent (Currency, 1/10000 percent), rounded to cents halves
 // away from zero; both as cents.
@@ -112,7 +180,8 @@ void SetCur(FbParam p, const std::optional<Currency>& c) {
 // (a blob written by the client costs three more calls).
 class TArtikelSchreiber {
 public:
-  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr) : m_block(db, tr) {
+  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr)
+      : m_block(db, tr), m_anhaengen(db, tr), m_ersetzen(db, tr) {
     QString kopf, rumpf;
     for (int i = 0; i < Plaetze; ++i) {
       const QString n = QString::number(i);
@@ -122,24 +191,35 @@ public:
                              "EH%2 TYPE OF RE_EINHEIT = ?, DNP%2 TYPE OF RE_CURRENCY = ?")
                   .arg(i == 0 ? QString() : QStringLiteral(", "), n)
                   .arg(KurzerText);
+      // A list price (mark 1) and a net price (mark 2) of one article in one run: EKP keeps the net
+      // price and DNPREIS the list price, whichever comes first. A row written in this run is
+      // active (STATUS 0) and its PKZ says which price it has; rows of the run that only texts
+      // have written wait with STATUS -1, so their old PKZ is not taken for one of this run. An
+      // article record without a price keeps DNPREIS.
+      const QString preise = QStringLiteral(
+          "EKP = IIF(:PKZ%1 = 1 AND STATUS = 0 AND PKZ = 2, EKP, :EKP%1), "
+          "DNPREIS = IIF(:K%1 = %2 OR (:PKZ%1 = 2 AND STATUS = 0 AND PKZ = 1 AND DNPREIS IS NOT NULL), DNPREIS, "
+          ":DNP%1), "
+          "PKZ = IIF(:PKZ%1 = 1 AND STATUS = 0 AND PKZ = 2, 2, :PKZ%1)")
+                                 .arg(n)
+                                 .arg(int(Art::VollOhnePreis));
       rumpf += QStringLiteral(
-                   "IF (:K%1 = %2) THEN BEGIN "
-                   "UPDATE RE_ARTIKEL SET EKP = :EKP%1, DNPREIS = :DNP%1, DNWGR = :WGR%1, DNRAB = :RAB%1, "
-                   "PKZ = :PKZ%1, STATUS = 0, KENNUNG = 1 WHERE ARTNR = :A%1; "
+                   "IF (:K%1 = %2 OR :K%1 = %6) THEN BEGIN "
+                   "UPDATE RE_ARTIKEL SET %7, DNWGR = IIF(:K%1 = %6, DNWGR, :WGR%1), DNRAB = :RAB%1, "
+                   "STATUS = 0, KENNUNG = 1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
                    "INSERT INTO RE_ARTIKEL (ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
                    "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :EKP%1, :DNP%1, :WGR%1, :RAB%1, :PKZ%1, 1, 0); "
                    "END ELSE IF (:K%1 = %3) THEN BEGIN "
                    "T = COALESCE(:TL%1, :TK%1); "
-                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, STATUS = 0 WHERE ARTNR = :A%1; "
+                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, STATUS = IIF(STATUS = 0, 0, -1) WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
                    "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, KENNUNG, STATUS) "
-                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, 1, 0); "
+                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, 1, -1); "
                    "END ELSE IF (:K%1 = %4 OR :K%1 = %5) THEN BEGIN "
                    "T = COALESCE(:TL%1, :TK%1); "
-                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, EKP = :EKP%1, PKZ = :PKZ%1, STATUS = 0, "
-                   "DNWGR = :WGR%1, DNRAB = :RAB%1, KENNUNG = 1, EINHEIT = :EH%1, "
-                   "DNPREIS = IIF(:K%1 = %4, :DNP%1, DNPREIS) WHERE ARTNR = :A%1; "
+                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, %7, STATUS = 0, "
+                   "DNWGR = :WGR%1, DNRAB = :RAB%1, KENNUNG = 1, EINHEIT = :EH%1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
                    "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, "
                    "STATUS, DNPREIS) VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, :EKP%1, :PKZ%1, 1, "
@@ -149,7 +229,9 @@ public:
                    .arg(int(Art::Preis))
                    .arg(int(Art::Texte))
                    .arg(int(Art::VollMitPreis))
-                   .arg(int(Art::VollOhnePreis));
+                   .arg(int(Art::VollOhnePreis))
+                   .arg(int(Art::PreisMitRabatt))
+                   .arg(preise);
     }
     m_block.SetSQL(QStringLiteral("EXECUTE BLOCK (") + kopf + QStringLiteral(") AS DECLARE T TYPE OF RE_TEXT; BEGIN ") +
                    rumpf + QStringLiteral("END"));
@@ -157,15 +239,20 @@ public:
     m_p.reserve(size_t(n));
     for (int i = 1; i <= n; ++i)
       m_p.push_back(m_block.ParamByName(QString::number(i)));
+    m_anhaengen.SetSQL(QStringLiteral(
+        "UPDATE RE_ARTIKEL SET TEXT = IIF(TEXT IS NULL, :T, TEXT || ASCII_CHAR(13) || ASCII_CHAR(10) || :T) "
+        "WHERE ARTNR = :A"));
+    m_ersetzen.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET KURZ = :KU, TEXT = :T, STATUS = 0 WHERE ARTNR = :A"));
   }
 
   void Artikel(const TArtikelSatz& s) {
     const QString text = s.text.join(QStringLiteral("\r\n"));
     const bool lang = text.size() > KurzerText;
     FbParam* p = Platz(!s.voll ? Art::Texte : s.mitPreis ? Art::VollMitPreis : Art::VollOhnePreis, s.artnr);
+    const bool leer = std::all_of(s.text.begin(), s.text.end(), [](const QString& z) { return z.isEmpty(); });
     SetText(p[KU], s.text.isEmpty() ? QString() : s.text.first());
-    SetText(p[TK], lang ? QString() : text);
-    SetText(p[TL], lang ? text : QString());
+    SetText(p[TK], lang || leer ? QString() : text);
+    SetText(p[TL], lang && !leer ? text : QString());
     if (s.voll) {
       SetCur(p[EKP], s.ekp);
       if (s.pkz)
@@ -176,12 +263,14 @@ public:
       p[RAB].SetCurrency(s.rab);
       SetText(p[EH], s.einheit);
       SetCur(p[DNP], s.dnpreis);
+    } else {
+      m_vorlaeufig = true;
     }
     Weiter();
   }
 
   void Preis(const TPreisSatz& s) {
-    FbParam* p = Platz(Art::Preis, s.artnr);
+    FbParam* p = Platz(s.gruppeBehalten ? Art::PreisMitRabatt : Art::Preis, s.artnr);
     p[TL].SetNull();
     SetCur(p[EKP], s.ekp);
     SetCur(p[DNP], s.dnpreis);
@@ -189,6 +278,24 @@ public:
     p[RAB].SetCurrency(s.rab);
     p[PKZ].SetInteger(s.pkz);
     Weiter();
+  }
+
+  // Appends a long text to the article's TEXT (after a line break when it has one).
+  void TextAnhaengen(const QString& artnr, const QString& text) {
+    Schreiben();
+    m_anhaengen.ParamByName(QStringLiteral("A")).SetString(artnr);
+    m_anhaengen.ParamByName(QStringLiteral("T")).SetString(text);
+    m_anhaengen.ExecQuery();
+  }
+
+  // KURZ and TEXT of an article that exists; false when there is none.
+  bool TexteErsetzen(const QString& artnr, const QString& kurz, const QString& text) {
+    Schreiben();
+    m_ersetzen.ParamByName(QStringLiteral("A")).SetString(artnr);
+    SetText(m_ersetzen.ParamByName(QStringLiteral("KU")), kurz);
+    SetText(m_ersetzen.ParamByName(QStringLiteral("T")), text);
+    m_ersetzen.ExecQuery();
+    return m_ersetzen.RowsAffected() > 0;
   }
 
   // Writes what waits in the places; before the commit.
@@ -204,8 +311,11 @@ public:
     m_belegt = 0;
   }
 
+  // Whether rows were written by texts alone and wait with STATUS -1.
+  bool Vorlaeufig() const { return m_vorlaeufig; }
+
 private:
-  enum class Art { Leer = 0, VollMitPreis = 1, VollOhnePreis = 2, Texte = 3, Preis = 4 };
+  enum class Art { Leer = 0, VollMitPreis = 1, VollOhnePreis = 2, Texte = 3, Preis = 4, PreisMitRabatt = 5 };
   // The parameters of a place, in the order of the block's "?".
   enum Feld { K, A, KU, TK, TL, EKP, PKZ, WGR, RAB, EH, DNP, Felder };
   static constexpr int Plaetze = 16;
@@ -225,12 +335,16 @@ private:
   }
 
   FbQuery m_block;
+  FbQuery m_anhaengen;
+  FbQuery m_ersetzen;
   std::vector<FbParam> m_p;
   int m_belegt = 0;
+  bool m_vorlaeufig = false;
 };
 
 TdmImportDatanorm::TdmImportDatanorm(base::FbConnection* db, QObject* parent)
-    : QObject(parent), mrab(new base::TkqvMemTable(this)), m_db(db), m_tr(db) {
+    : QObject(parent), mrab(new base::TkqvMemTable(this)), m_db(db), m_tr(db),
+      m_verweise(std::make_unique<TTextVerweise>()) {
   setObjectName(QStringLiteral("dmImportDatanorm"));
   mrab->setObjectName(QStringLiteral("mrab"));
   mrab->AddField(QStringLiteral("DNWGR"), base::ftString, 4);
@@ -318,7 +432,7 @@ void TdmImportDatanorm::RabatteLesen(const QString& aDatei) {
       throw EDatanormFehler(aDatei, leser.ZeilenNr(), QStringLiteral("Der Rabatt \"") + f.Text(4) +
                                                           QStringLiteral("\" ist keine gültige Zahl"),
                             zeile);
-    const QString gruppe = f.Text(2);
+    const QString gruppe = f[2].trimmed().toString();
     const Currency prozent = Currency::FromRaw(rabatt * (Currency::Scale / 100));
     mrab->Append();
     mrab->FieldByName(QStringLiteral("DNWGR"))->SetAsString(gruppe);
@@ -330,13 +444,42 @@ void TdmImportDatanorm::RabatteLesen(const QString& aDatei) {
   }
 }
 
+namespace {
+
+bool IstLeer(const QString& z) {
+  for (QChar c : z)
+    if (!c.isSpace())
+      return false;
+  return true;
+}
+
+bool IstRabattOderWarengruppen(const QString& aDatei) {
+  const QString endung = QFileInfo(aDatei).suffix();
+  return endung.compare(QLatin1String("RAB"), Qt::CaseInsensitive) == 0 ||
+         endung.compare(QLatin1String("WRG"), Qt::CaseInsensitive) == 0;
+}
+
+// The first line of an article file: a Datanorm header of version 4, else EDatanormFehler.
+void KopfPruefen(const QString& aDatei, const QString& aZeile) {
+  const TDatanormKopf kopf = DatanormKopf(aZeile);
+  if (!kopf.istKopf)
+    throw EDatanormFehler(aDatei, 1,
+                          QStringLiteral("Die Datei ist keine Datanorm-Datei, ihre erste Zeile ist kein Kopfsatz (V)"),
+                          aZeile.left(200));
+  if (!kopf.version4)
+    throw EDatanormFehler(aDatei, 1,
+                          QStringLiteral("Die Datei ist eine Datanorm-Datei der Version ") + kopf.version +
+                              QStringLiteral("; gelesen werden nur Datanorm-Dateien der Version 4"),
+                          aZeile.left(200));
+}
+
+} // namespace
+
 int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSchreiber) {
   const QString name = QFileInfo(aDatei).fileName();
   if (!QFileInfo::exists(aDatei))
     throw base::Exception(QStringLiteral("Datei\r") + aDatei + QStringLiteral("\rnicht vorhanden.") + Zurueckgenommen);
-  const QString endung = QFileInfo(aDatei).suffix();
-  if (endung.compare(QLatin1String("RAB"), Qt::CaseInsensitive) == 0 ||
-      endung.compare(QLatin1String("WRG"), Qt::CaseInsensitive) == 0)
+  if (IstRabattOderWarengruppen(aDatei))
     return 0;
 
   TDatanormLeser leser(aDatei);
@@ -345,36 +488,42 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   qint64 naechsterSchritt = BytesProSchritt;
 
   bool letzte = false;
-  if (!leser.Ueberspringen(letzte)) // the header
-    return 0;
-
   QString zeile;
+  if (!leser.Naechste(zeile, letzte)) // an empty file
+    return 0;
+  KopfPruefen(aDatei, zeile);
+
   TDatanormFelder f;
   int anzahl = 0;
-  QString aktuell;                       // the article the last record named
-  std::optional<TArtikelSatz> offen;     // the article row not yet written
+  std::optional<TArtikelSatz> offen; // the article row not yet written
+  // The article record read last, while the records after it may still be its long text: its
+  // number and text key (as TextSchluessel compares them) and whether a text has come.
+  struct TAktuell {
+    bool gueltig = false;
+    QString nr, schluessel, artnr;
+    bool text = false;
+  } akt;
 
-  auto fehler = [&](const QString& grund) {
-    return EDatanormFehler(aDatei, leser.ZeilenNr(), grund, zeile);
-  };
+  auto fehler = [&](const QString& grund) { return EDatanormFehler(aDatei, leser.ZeilenNr(), grund, zeile); };
   auto schreibeOffen = [&] {
     if (!offen)
       return;
     aSchreiber.Artikel(*offen);
     offen.reset();
   };
-  auto artikelnummer = [&](QStringView nr) {
-    const QString artnr = fVorsilbe + nr.toString();
-    if (artnr.size() > MaxArtNr)
-      throw fehler(QStringLiteral("Die Artikelnummer \"") + artnr + QStringLiteral("\" ist länger als ") +
-                   QString::number(MaxArtNr) + QStringLiteral(" Zeichen"));
-    return artnr;
+  // An article that names a text key and got no text right behind it waits for the second pass.
+  auto aktuellAbschliessen = [&] {
+    if (akt.gueltig && !akt.text && !akt.schluessel.isEmpty())
+      m_verweise->Hinzufuegen(akt.schluessel, akt.artnr);
+    akt = TAktuell();
   };
+  auto artikelnummer = [&](QStringView nr) { return Artikelnummer(nr, aDatei, leser.ZeilenNr(), zeile); };
   auto pruefeKurz = [&](const QStringList& text) {
     if (!text.isEmpty() && text.first().size() > MaxKurz)
       throw fehler(QStringLiteral("Der Kurztext ist länger als ") + QString::number(MaxKurz) + QStringLiteral(" Zeichen"));
   };
-  auto gruppe = [&](QStringView g) {
+  auto gruppe = [&](QStringView feld) {
+    const QStringView g = feld.trimmed();
     if (g.size() > MaxWgr)
       throw fehler(QStringLiteral("Die Rabattgruppe \"") + g.toString() + QStringLiteral("\" ist länger als ") +
                    QString::number(MaxWgr) + QStringLiteral(" Zeichen"));
@@ -385,17 +534,26 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
       throw fehler(QStringLiteral("Der Preis ") + QString::number(wert) + QStringLiteral(" ist zu groß"));
     return Currency::FromCents(wert);
   };
-  // The price of an article: nothing unless number, price and price mark are given as whole
-  // numbers. Price marks 1 and 2 give the purchase price and the list price.
+  // A price field: whole cents, else the line is refused.
+  auto betrag = [&](QStringView feld) {
+    qint64 c = 0;
+    if (!DatanormGanzzahl(feld, c))
+      throw fehler(QStringLiteral("Der Preis \"") + feld.toString() +
+                   QStringLiteral("\" ist keine ganze Zahl (Datanorm-Preise stehen in Cent)"));
+    return c;
+  };
+  // The price of an article: nothing unless the price mark is a whole number. A list price (mark
+  // 1) gives the purchase price less the discount; a net price (mark 2) is the purchase price,
+  // less only a discount of the article's own.
   struct Preis {
     bool gueltig = false;
     std::optional<Currency> ekp, dnpreis;
     qint64 pkz = 0;
   };
-  auto preis = [&](QStringView nr, QStringView kennzeichen, QStringView betrag, Currency rabatt) {
+  auto preis = [&](QStringView kennzeichen, qint64 c, Currency rabatt, bool auchNetto) {
     Preis p;
-    qint64 pkz = 0, c = 0;
-    if (nr.isEmpty() || !DatanormGanzzahl(betrag, c) || !DatanormGanzzahl(kennzeichen, pkz))
+    qint64 pkz = 0;
+    if (!DatanormGanzzahl(kennzeichen, pkz))
       return p;
     if (pkz < std::numeric_limits<int>::min() || pkz > std::numeric_limits<int>::max())
       throw fehler(QStringLiteral("Das Preiskennzeichen ") + QString::number(pkz) + QStringLiteral(" ist zu groß"));
@@ -404,7 +562,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
     p.pkz = pkz;
     if (pkz == 1 || pkz == 2) {
       p.dnpreis = listenpreis;
-      p.ekp = Currency::FromCents(Einkaufspreis(c, rabatt));
+      p.ekp = Currency::FromCents(pkz == 1 || auchNetto ? Einkaufspreis(c, rabatt) : c);
     }
     return p;
   };
@@ -415,42 +573,43 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   };
 
   while (leser.Naechste(zeile, letzte)) {
-    ++anzahl;
     if (leser.Gelesen() >= naechsterSchritt) {
       naechsterSchritt = leser.Gelesen() + BytesProSchritt;
       lauf.Step();
       if (lauf.Cancelled())
         base::Abort();
     }
+    if (IstLeer(zeile))
+      continue;
+    ++anzahl;
     f.Zerlegen(zeile);
     const QStringView art = f[0], kennung = f[1];
     if (art == QLatin1String("T") && kennung == QLatin1String("N")) {
       mindestens(10);
-      const QStringView nr = f[2];
-      if (!offen || nr.trimmed().compare(QStringView(aktuell).trimmed(), Qt::CaseInsensitive) != 0) {
-        schreibeOffen();
-        aktuell = nr.toString();
+      ++m_artikelSaetze;
+      m_tSaetze = true;
+      const QString k = TextSchluessel(f[2]);
+      if (akt.gueltig && offen && !k.isEmpty() && (k == akt.schluessel || k == akt.nr)) {
+        offen->text << TextZeile(f[6]) << TextZeile(f[9]);
+        akt.text = true;
+      } else {
+        // A text that does not follow its article is placed in the second pass, once every
+        // article and text key of the run is known.
+        aktuellAbschliessen();
+        m_texteOffen = true;
       }
-      if (!offen && !aktuell.isEmpty()) {
-        offen.emplace();
-        offen->artnr = artikelnummer(aktuell);
-      }
-      if (offen) {
-        offen->text << f.Text(6) << f.Text(9);
-        pruefeKurz(offen->text);
-      }
-      if (letzte)
-        schreibeOffen();
     } else if (art == QLatin1String("A") && (kennung == QLatin1String("N") || kennung == QLatin1String("A"))) {
       const bool neu = kennung == QLatin1String("N");
       mindestens(neu ? 11 : 6);
+      ++m_artikelSaetze;
       schreibeOffen();
-      aktuell = f.Text(2);
-      if (aktuell.isEmpty())
+      aktuellAbschliessen();
+      const QString nr = f.Text(2);
+      if (nr.isEmpty())
         continue;
       TArtikelSatz s;
-      s.artnr = artikelnummer(aktuell);
-      s.text << f.Text(4) << f.Text(5);
+      s.artnr = artikelnummer(nr);
+      s.text << TextZeile(f[4]) << TextZeile(f[5]);
       pruefeKurz(s.text);
       if (neu) {
         s.voll = true;
@@ -463,9 +622,9 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
         }
         s.wgr = gruppe(f[10]);
         s.rab = Rabatt(s.wgr);
-        qint64 c = 0;
-        s.ekp = cent(DatanormGanzzahl(f[9], c) ? c : 0);
-        const Preis p = preis(f[2], f[6], f[9], s.rab);
+        const qint64 c = betrag(f[9]);
+        s.ekp = cent(c);
+        const Preis p = preis(f[6], c, s.rab, false);
         if (p.gueltig) {
           s.mitPreis = true;
           s.ekp = p.ekp;
@@ -473,35 +632,172 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
           s.pkz = p.pkz;
         }
       }
+      akt.gueltig = true;
+      akt.nr = TextSchluessel(nr);
+      akt.schluessel = neu ? TextSchluessel(f[12]) : QString();
+      akt.artnr = s.artnr;
       offen = std::move(s);
     } else if (art == QLatin1String("P") && kennung == QLatin1String("A")) {
       mindestens(7);
+      ++m_artikelSaetze;
       schreibeOffen();
-      static constexpr int bloecke[3][4] = {{2, 3, 4, 6}, {11, 12, 13, 15}, {20, 21, 22, 24}};
+      aktuellAbschliessen();
+      // Three blocks of article number, price mark, price, discount kind and discount group or
+      // discount value.
+      static constexpr int bloecke[3][5] = {{2, 3, 4, 5, 6}, {11, 12, 13, 14, 15}, {20, 21, 22, 23, 24}};
       for (const auto& b : bloecke) {
-        aktuell = f.Text(b[0]);
-        const Currency rab = Rabatt(f.Text(b[3]));
-        const Preis p = preis(f[b[0]], f[b[1]], f[b[2]], rab);
+        const QStringView nr = f[b[0]];
+        if (nr.isEmpty() || f[b[2]].trimmed().isEmpty())
+          continue;
+        const qint64 c = betrag(f[b[2]]);
+        TPreisSatz s;
+        Currency rab;
+        // Discount kind 1: the value is the article's own discount in hundredths of a percent.
+        const bool eigenerRabatt = f[b[3]].trimmed() == QLatin1String("1");
+        if (eigenerRabatt) {
+          qint64 wert = 0;
+          if (!DatanormGanzzahl(f[b[4]], wert) || wert < 0 || wert > 10000)
+            throw fehler(QStringLiteral("Der Rabatt \"") + f.Text(b[4]) +
+                         QStringLiteral("\" ist kein Satz von 0 bis 10000 Hundertstel Prozent"));
+          rab = Currency::FromRaw(wert * (Currency::Scale / 100));
+          s.gruppeBehalten = true;
+        } else {
+          s.wgr = gruppe(f[b[4]]);
+          rab = Rabatt(s.wgr);
+        }
+        const Preis p = preis(f[b[1]], c, rab, eigenerRabatt);
         if (!p.gueltig)
           continue;
-        const QString wgr = gruppe(f[b[3]]);
-        TPreisSatz s;
-        s.artnr = artikelnummer(aktuell);
+        s.artnr = artikelnummer(nr);
         s.ekp = p.ekp;
         s.dnpreis = p.dnpreis;
         s.pkz = p.pkz;
-        s.wgr = wgr;
         s.rab = rab;
         aSchreiber.Preis(s);
       }
     }
   }
   schreibeOffen();
+  aktuellAbschliessen();
   return anzahl;
+}
+
+QString TdmImportDatanorm::Artikelnummer(QStringView aNr, const QString& aDatei, int aZeilenNr,
+                                         const QString& aZeile) const {
+  const QString artnr = fVorsilbe + aNr.toString();
+  if (artnr.size() > MaxArtNr)
+    throw EDatanormFehler(aDatei, aZeilenNr,
+                          QStringLiteral("Die Artikelnummer \"") + artnr + QStringLiteral("\" ist länger als ") +
+                              QString::number(MaxArtNr) + QStringLiteral(" Zeichen"),
+                          aZeile);
+  return artnr;
+}
+
+void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& aSchreiber) {
+  if (IstRabattOderWarengruppen(aDatei))
+    return;
+  TDatanormLeser leser(aDatei);
+  const int schritte = int(std::min<qint64>(leser.Groesse() / BytesProSchritt, 1 << 30));
+  base::ProgressRun lauf(schritte + 2, QFileInfo(aDatei).fileName());
+  qint64 naechsterSchritt = BytesProSchritt;
+  bool letzte = false;
+  if (!leser.Ueberspringen(letzte))
+    return;
+  QString zeile;
+  TDatanormFelder f;
+  // The article record read last, as in the first pass.
+  struct TAktuell {
+    bool gueltig = false;
+    QString nr, schluessel;
+  } akt;
+  // The text lines of one key in a row, with the line they start on.
+  struct TBlock {
+    bool aktiv = false;
+    bool angrenzend = false; // right behind its article: placed in the first pass
+    QString schluessel, nr;
+    QStringList zeilen;
+    int zeilenNr = 0;
+    QString ersteZeile;
+  } block;
+
+  auto blockSchreiben = [&] {
+    if (!block.aktiv)
+      return;
+    const QString text = block.zeilen.join(QStringLiteral("\r\n"));
+    const QStringList artikel = m_verweise->Leer() ? QStringList() : m_verweise->Artikel(block.schluessel);
+    if (!artikel.isEmpty()) {
+      for (const QString& artnr : artikel)
+        aSchreiber.TextAnhaengen(artnr, text);
+    } else if (!block.angrenzend) {
+      // No article names it as its text: a text of the article with that number, if there is one.
+      bool geschrieben = false;
+      if (!block.nr.isEmpty()) {
+        if (block.zeilen.first().size() > MaxKurz)
+          throw EDatanormFehler(aDatei, block.zeilenNr,
+                                QStringLiteral("Der Kurztext ist länger als ") + QString::number(MaxKurz) +
+                                    QStringLiteral(" Zeichen"),
+                                block.ersteZeile);
+        const bool leer = std::all_of(block.zeilen.begin(), block.zeilen.end(), [](const QString& z) { return z.isEmpty(); });
+        geschrieben = aSchreiber.TexteErsetzen(Artikelnummer(block.nr, aDatei, block.zeilenNr, block.ersteZeile),
+                                               block.zeilen.first(), leer ? QString() : text);
+      }
+      if (!geschrieben)
+        ++m_ohneArtikel;
+    }
+    block = TBlock();
+  };
+
+  while (leser.Naechste(zeile, letzte)) {
+    if (leser.Gelesen() >= naechsterSchritt) {
+      naechsterSchritt = leser.Gelesen() + BytesProSchritt;
+      lauf.Step();
+      if (lauf.Cancelled())
+        base::Abort();
+    }
+    if (IstLeer(zeile))
+      continue;
+    f.Zerlegen(zeile);
+    const QStringView art = f[0], kennung = f[1];
+    if (art == QLatin1String("T") && kennung == QLatin1String("N")) {
+      const QString k = TextSchluessel(f[2]);
+      const bool angrenzend = akt.gueltig && !k.isEmpty() && (k == akt.schluessel || k == akt.nr);
+      if (!angrenzend)
+        akt = TAktuell();
+      if (block.aktiv && (k != block.schluessel || angrenzend != block.angrenzend))
+        blockSchreiben();
+      if (!block.aktiv) {
+        block.aktiv = true;
+        block.angrenzend = angrenzend;
+        block.schluessel = k;
+        block.nr = f.Text(2);
+        block.zeilenNr = leser.ZeilenNr();
+        block.ersteZeile = zeile;
+      }
+      block.zeilen << TextZeile(f[6]) << TextZeile(f[9]);
+    } else if (art == QLatin1String("A") && (kennung == QLatin1String("N") || kennung == QLatin1String("A"))) {
+      blockSchreiben();
+      akt = TAktuell();
+      if (!f[2].isEmpty()) {
+        akt.gueltig = true;
+        akt.nr = TextSchluessel(f[2]);
+        akt.schluessel = kennung == QLatin1String("N") ? TextSchluessel(f[12]) : QString();
+      }
+    } else if (art == QLatin1String("P") && kennung == QLatin1String("A")) {
+      blockSchreiben();
+      akt = TAktuell();
+    }
+  }
+  blockSchreiben();
 }
 
 int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDatei) {
   fVorsilbe = aVorsilbe;
+  m_artikelSaetze = 0;
+  m_ohneArtikel = 0;
+  m_texteOffen = false;
+  m_tSaetze = false;
+  m_verweise->Leeren();
+  const auto aufraeumen = qScopeGuard([this] { m_verweise->Leeren(); });
   const QStringList dateien = ArtikelDateien(aDatei);
   QString rabDatei;
   {
@@ -538,11 +834,51 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
       anzahl += DateiLesen(datei, schreiber);
     }
     schreiber.Schreiben();
+    // Files without a single article record would leave every article of the supplier inactive.
+    if (m_artikelSaetze == 0)
+      throw base::Exception(KeineArtikelsaetze(aVorsilbe, aDatei, dateien) + Zurueckgenommen);
+
+    if (m_texteOffen || (m_tSaetze && !m_verweise->Leer())) {
+      lauf.Step(QStringLiteral("Langtexte zuordnen"));
+      for (const QString& datei : dateien) {
+        if (lauf.Cancelled())
+          base::Abort();
+        TexteZuordnen(datei, schreiber);
+      }
+      schreiber.Schreiben();
+    }
+    if (schreiber.Vorlaeufig()) {
+      FbQuery q(m_db, &m_tr);
+      q.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET STATUS = 0 WHERE ARTNR STARTING WITH :VORSILBE AND STATUS = -1"));
+      q.ParamByName(QStringLiteral("VORSILBE")).SetString(aVorsilbe);
+      q.ExecQuery();
+    }
     scope.Commit();
     return anzahl;
   } catch (const EDatanormFehler& e) {
     throw EDatanormFehler(e.Datei, e.ZeilenNr, e.Grund, e.Zeile, Zurueckgenommen);
+  } catch (const base::EFbError& e) {
+    throw base::Exception(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r") +
+                          e.message() + Zurueckgenommen);
   }
+}
+
+QString TdmImportDatanorm::KeineArtikelsaetze(const QString& aVorsilbe, const QString& aDatei,
+                                              const QStringList& aDateien) {
+  QString text = QStringLiteral("Die Datanorm-Dateien enthalten keinen Artikelsatz (A, P oder T); der Import hätte "
+                                "alle Artikel mit der Vorsilbe \"") +
+                 aVorsilbe + QStringLiteral("\" inaktiv gesetzt.");
+  if (aDateien.isEmpty())
+    text += QStringLiteral("\rIm Ordner\r") + QFileInfo(aDatei).absolutePath() +
+            QStringLiteral("\rgibt es keine Datei \"datanorm*\" oder \"datpreis*\".");
+  else
+    text += QStringLiteral("\rGelesen wurden:\r") + aDateien.join(QLatin1Char('\r'));
+  if (!aDateien.contains(QFileInfo(aDatei).absoluteFilePath()))
+    text += QStringLiteral("\rDie gewählte Datei\r") + aDatei +
+            (IstRabattOderWarengruppen(aDatei)
+                 ? QStringLiteral("\rist eine Rabatt- oder Warengruppendatei ohne Artikel.")
+                 : QStringLiteral("\rwird nicht gelesen: ihr Name beginnt nicht mit \"datanorm\" oder \"datpreis\"."));
+  return text;
 }
 
 int TdmImportDatanorm::ImportDatanorm(const QString& aVorsilbe, const QString& aVerzeichnis) {
@@ -567,12 +903,14 @@ int TdmImportDatanorm::ImportDatanorm(const QString& aVorsilbe, const QString& a
   anfrage.filter = QStringLiteral("Datanorm-Dateien (datanorm*.* DATANORM*.*);;Alle Dateien (*)");
   QString ordner = aVerzeichnis;
   ordner.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // The dialog gets the folder and the bare file name: it starts in the folder with the name
+  // proposed.
   if (!base::isLeer(ordner) && QFileInfo(ordner).isDir()) {
-    anfrage.folder = ordner;
-    anfrage.fileName = QDir(ordner).filePath(QStringLiteral("DATANORM.001"));
+    anfrage.folder = QDir(ordner).absolutePath();
+    anfrage.fileName = QStringLiteral("DATANORM.001");
   } else if (!fLetzteDatanormDatei.isEmpty()) {
     anfrage.folder = QFileInfo(fLetzteDatanormDatei).absolutePath();
-    anfrage.fileName = fLetzteDatanormDatei;
+    anfrage.fileName = QFileInfo(fLetzteDatanormDatei).fileName();
   }
   QString datei;
   if (!base::Ui().OpenFileDialog(anfrage, datei))
@@ -586,6 +924,9 @@ int TdmImportDatanorm::ImportDatanorm(const QString& aVorsilbe, const QString& a
   const qint64 sekunden = std::llround(std::max(0.0, base::Jetzt() - start) * 86400.0);
   base::InfoMeldung(QStringLiteral("Datanorm für \"") + aVorsilbe + QStringLiteral("\" \r") + QString::number(anzahl) +
                     QStringLiteral(" Datanorm-Sätze gelesen.\r") +
+                    (m_ohneArtikel > 0 ? QStringLiteral("Langtexte ohne passenden Artikel übergangen: ") +
+                                             QString::number(m_ohneArtikel) + QStringLiteral(".\r")
+                                       : QString()) +
                     QStringLiteral("%1:%2:%3")
                         .arg(sekunden / 3600, 2, 10, QLatin1Char('0'))
                         .arg(sekunden / 60 % 60, 2, 10, QLatin1Char('0'))

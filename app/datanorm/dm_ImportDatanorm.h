@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace quendrel::base {
 class FbConnection;
 }
@@ -29,6 +31,7 @@ class FbConnection;
 namespace quendrel::app {
 
 class TArtikelSchreiber;
+class TTextVerweise;
 
 class TdmImportDatanorm : public QObject {
   Q_OBJECT
@@ -46,10 +49,18 @@ public:
   int ImportDatanorm(const QString& aVorsilbe, const QString& aVerzeichnis);
 
   // The import of the Datanorm files beside aDatei for the prefix aVorsilbe, without a dialog.
-  // Returns the number of article-file lines read (headers not counted). Throws EDatanormFehler
-  // for a malformed line, Exception for a missing file, EFbError from the database, EAbort when
-  // cancelled in the progress window; nothing of the run is kept then.
+  // Returns the number of article-file lines read (headers and blank lines not counted). Throws
+  // EDatanormFehler for a malformed line or a file that is no Datanorm file of version 4,
+  // Exception for a missing file, for files without a single article record and (German, with
+  // the engine's text) for a database error, EAbort when cancelled in the progress window;
+  // nothing of the run is kept then.
+  //
+  // A long text ("T;N") belongs to the articles that name its key as their text key (field 12 of
+  // "A;N"), whatever the order of the records; a text whose key no article names is the text of
+  // the article with that number, if there is one, and is passed over otherwise.
   int Importieren(const QString& aVorsilbe, const QString& aDatei);
+  // The long texts of the last run that no article took.
+  int UebergangeneTexte() const { return m_ohneArtikel; }
 
   // The article files of the folder of aDatei and its sub-folders: names starting with
   // "datanorm" or "datpreis" (without regard to case), ".RAB" and ".WRG" left out, sorted by full
@@ -75,6 +86,11 @@ public:
 private:
   void RabatteLesen(const QString& aDatei);
   int DateiLesen(const QString& aDatei, TArtikelSchreiber& aSchreiber);
+  // The second pass over a file: long texts that did not follow their article.
+  void TexteZuordnen(const QString& aDatei, TArtikelSchreiber& aSchreiber);
+  // The prefix and aNr, or EDatanormFehler when that is longer than the column.
+  QString Artikelnummer(QStringView aNr, const QString& aDatei, int aZeilenNr, const QString& aZeile) const;
+  static QString KeineArtikelsaetze(const QString& aVorsilbe, const QString& aDatei, const QStringList& aDateien);
 
   base::FbConnection* m_db;
   base::FbTransaction m_tr;
@@ -82,6 +98,12 @@ private:
   QString fLetzteDatanormDatei;
   // DNWGR -> DNRAB of mrab, the first row of a group counts.
   QHash<QString, base::Currency> m_rabatte;
+  // What a run has met so far.
+  std::unique_ptr<TTextVerweise> m_verweise;
+  int m_artikelSaetze = 0;  // records of kind A, P and T
+  int m_ohneArtikel = 0;    // long texts no article took
+  bool m_texteOffen = false; // long texts apart from their article
+  bool m_tSaetze = false;    // long texts at all
 };
 
 // The module on the main connection, created on first use.

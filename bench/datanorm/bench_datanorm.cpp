@@ -1,7 +1,8 @@
 // The Datanorm import of a generated supplier set on embedded databases with the application's
-// schema: 1,000,000 articles, each with an "A;N" record and a "T;N" long-text record in
-// DATANORM.001, their prices in "P;A" records of three articles each in DATPREIS.001, and 50
-// discount groups in DATANORM.RAB.
+// schema: 1,000,000 articles, each with an "A;N" record naming its long text by a text key and
+// the "T;N" long-text record of that key right behind it in DATANORM.001, their prices in "P;A"
+// records of three articles each in DATPREIS.001 (list prices less the group's discount, every
+// third a net price), and 50 discount groups in DATANORM.RAB.
 //
 // Measured in this order, each on a database of its own copied from one fresh schema:
 //  1. a set of 100,000 articles imported into an empty database (peak memory of a small file);
@@ -88,6 +89,11 @@ void DatenbankEinstellen(const QString& datei) {
 }
 
 QByteArray Nr(int i) { return QByteArray::number(1000000 + i); }
+
+// The fixed-width header of a Datanorm 4 file: the version "04" in columns 124-125.
+QByteArray Kopf(const QByteArray& text) {
+  return ("V 131226" + text).leftJustified(123, ' ') + "04EUR\r\n";
+}
 int Rabatt(int gruppe) { return (gruppe * 137) % 4000; } // hundredths of a percent
 int Preis(int i) { return 100 + (i * 7919) % 250000; }   // cents
 int Gruppe(int i) { return i % Gruppen; }
@@ -107,13 +113,15 @@ qint64 Erzeugen(const QString& ordner, int anzahl) {
   QFile artikel(ordner + QStringLiteral("/DATANORM.001"));
   artikel.open(QIODevice::WriteOnly);
   QByteArray puffer;
-  puffer += "V 050Bench Lieferant\r\n";
+  puffer += Kopf("Bench Lieferant");
   for (int i = 0; i < anzahl; ++i) {
     const QByteArray nr = Nr(i);
     puffer += "A;N;" + nr + ";00;Kupferrohr " + QByteArray::number(i % 100) + " x 1;Stange " +
               QByteArray::number(i % 7) + " m Gr\x94\xE1" "e;1;" + QByteArray::number(i % 4) + ";" +
-              Einheiten[i % 5] + ";" + QByteArray::number(Preis(i)) + ";G" + QByteArray::number(Gruppe(i)) + "\r\n";
-    puffer += "T;N;" + nr + ";;;;Langtext Zeile eins " + QByteArray::number(i) + ";;;Zeile zwei f\x81r " + nr + "\r\n";
+              Einheiten[i % 5] + ";" + QByteArray::number(Preis(i)) + ";G" + QByteArray::number(Gruppe(i)) +
+              ";004;TX" + nr + "\r\n";
+    puffer += "T;N;TX" + nr + ";;1;;Langtext Zeile eins " + QByteArray::number(i) + ";2;;Zeile zwei f\x81r " + nr +
+              "\r\n";
     zeilen += 2;
     if (puffer.size() > (1 << 20)) {
       artikel.write(puffer);
@@ -125,7 +133,7 @@ qint64 Erzeugen(const QString& ordner, int anzahl) {
   puffer.clear();
   QFile preise(ordner + QStringLiteral("/DATPREIS.001"));
   preise.open(QIODevice::WriteOnly);
-  puffer += "V 050Bench Preise\r\n";
+  puffer += Kopf("Bench Preise");
   for (int i = 0; i < anzahl; i += 3) {
     puffer += "P;A";
     for (int k = 0; k < 3; ++k) {
@@ -193,10 +201,12 @@ double PlainInsert(const QString& conf, int anzahl) {
                               .arg(i % 7)
                               .arg(i) +
                    nr);
+    // The list price of the article record stays beside a net price of the price file.
     const int rabatt = Rabatt(Gruppe(i));
     const qint64 cent = Preis(i) + 50;
-    ekp.SetCurrency(base::Currency::FromCents(cent * (10000 - rabatt) / 10000));
-    dnpreis.SetCurrency(base::Currency::FromCents(cent));
+    const bool netto = i % 3 == 2;
+    ekp.SetCurrency(base::Currency::FromCents(netto ? cent : cent * (10000 - rabatt) / 10000));
+    dnpreis.SetCurrency(base::Currency::FromCents(netto ? Preis(i) : cent));
     pkz.SetInteger(i % 3 == 2 ? 2 : 1);
     einheit.SetString(QString::fromLatin1(Einheiten[i % 5]));
     dnwgr.SetString(QStringLiteral("G%1").arg(Gruppe(i)));

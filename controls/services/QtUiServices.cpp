@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -157,13 +159,21 @@ bool QtUiServices::OpenWithDesktop(const QString& target) {
 bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fileName) {
   if (BeendenAngefordert())
     return false;
-  QString f = QFileDialog::getOpenFileName(DialogParent(), r.caption,
-                                           r.fileName.isEmpty() ? r.folder : r.folder + QLatin1Char('/') + r.fileName,
-                                           r.filter);
+  QString f = QFileDialog::getOpenFileName(DialogParent(), r.caption, DateiDialogStart(r.folder, r.fileName), r.filter);
   if (f.isEmpty())
     return false;
   fileName = f;
   return true;
+}
+
+QString DateiDialogStart(const QString& folder, const QString& fileName) {
+  if (fileName.isEmpty())
+    return folder;
+  // A name that carries its own folder is taken as it is; prefixing the start folder again would
+  // point the dialog to a folder that does not exist.
+  if (folder.isEmpty() || QFileInfo(fileName).isAbsolute())
+    return fileName;
+  return QDir(folder).filePath(fileName);
 }
 
 bool QtUiServices::OpenFilesDialog(const base::FileDialogRequest& r, QStringList& fileNames) {

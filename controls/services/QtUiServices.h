@@ -41,6 +41,10 @@ private:
   QPointer<QWidget> m_mainWindow;
 };
 
+// Where an open-file dialog starts: the proposed name inside the start folder. A name that is a
+// full path is used as it is; without a name, the folder.
+QString DateiDialogStart(const QString& folder, const QString& fileName);
+
 // The program's texts use "\r" (and "\r\n") as line break; Qt wants "\n".
 QString MitZeilenumbruechen(const QString& text);
 

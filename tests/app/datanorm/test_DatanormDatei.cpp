@@ -59,13 +59,25 @@ TEST(DatanormLeser, LineEndsAndEndOfFileBytesGiveTheSameLines) {
   }
 }
 
-TEST(DatanormLeser, LinesLongerThanTheReadBlockAndCrLfSplitAcrossBlocksStayWhole) {
+TEST(DatanormLeser, LinesAcrossTheReadBlocksAndCrLfSplitAcrossBlocksStayWhole) {
   // The reader takes the file in blocks of 1 MiB: a CR at the end of one block and its LF at the
   // start of the next end one line, and a line may span blocks.
   QByteArray inhalt = "K\r\n";
-  inhalt += QByteArray((1 << 20) - inhalt.size() - 1, 'x') + "\r\n";
-  const QByteArray lang(3 << 20, 'y');
-  inhalt += lang + "\nT;ende";
+  QList<qsizetype> erwartet{1};
+  auto fuellen = [&](qsizetype bis) {
+    while (inhalt.size() + 1002 < bis) {
+      inhalt += QByteArray(1000, 'x') + "\r\n";
+      erwartet << 1000;
+    }
+  };
+  fuellen((1 << 20) - 1);
+  // This line's CR is the block's last byte.
+  const qsizetype rest = (1 << 20) - 1 - inhalt.size();
+  inhalt += QByteArray(rest, 'r') + "\r\n";
+  erwartet << rest;
+  fuellen((2 << 20) - 30000);
+  inhalt += QByteArray(60000, 'y') + "\nT;ende";
+  erwartet << 60000 << 6;
   QTemporaryDir dir;
   TDatanormLeser leser(Datei(dir, inhalt));
   QString zeile;
@@ -73,9 +85,67 @@ TEST(DatanormLeser, LinesLongerThanTheReadBlockAndCrLfSplitAcrossBlocksStayWhole
   QList<qsizetype> laengen;
   while (leser.Naechste(zeile, letzte))
     laengen << zeile.size();
-  EXPECT_EQ((QList<qsizetype>{1, (1 << 20) - 4, 3 << 20, 6}), laengen);
-  EXPECT_EQ(4, leser.ZeilenNr());
+  EXPECT_EQ(erwartet, laengen);
+  EXPECT_EQ(erwartet.size(), leser.ZeilenNr());
   EXPECT_EQ(inhalt.size(), leser.Gelesen());
+}
+
+// A file without line ends (or with absurdly long lines) is refused at the line's limit instead
+// of growing the line in memory.
+TEST(DatanormLeser, ALineLongerThanTheLimitIsRefusedWithItsNumber) {
+  struct Fall {
+    const char* name;
+    QByteArray inhalt;
+    int zeile;
+  };
+  const Fall faelle[] = {
+      {"no line end at all", QByteArray(3 << 20, 'z'), 1},
+      {"one line too long", "K\r\nA;1\r\n" + QByteArray(MaxZeilenLaenge + 1, 'z') + "\r\nA;2", 3},
+  };
+  QTemporaryDir dir;
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.name);
+    try {
+      Lesen(Datei(dir, c.inhalt));
+      ADD_FAILURE() << "no error";
+    } catch (const EDatanormFehler& e) {
+      EXPECT_EQ(c.zeile, e.ZeilenNr);
+      EXPECT_TRUE(e.Grund.contains(QStringLiteral("länger als 65536 Zeichen"))) << e.Grund.toStdString();
+    }
+  }
+  // A line right at the limit is read.
+  EXPECT_EQ(QStringLiteral("K|%1*").arg(QString(MaxZeilenLaenge, QLatin1Char('z'))),
+            Lesen(Datei(dir, "K\r\n" + QByteArray(MaxZeilenLaenge, 'z'))));
+}
+
+// The first line names the Datanorm version: the fixed-width header of version 4 carries "04" in
+// columns 124-125, the semicolon header of version 5 "050" in its second field.
+TEST(DatanormKopf, TheHeaderNamesItsVersion) {
+  const QString v4 = QStringLiteral("V 120825Artikelstammdaten Lieferant").leftJustified(123, QLatin1Char(' '));
+  struct Fall {
+    QString zeile;
+    bool istKopf;
+    bool version4;
+    const char* version;
+  };
+  const Fall faelle[] = {
+      {v4 + QStringLiteral("04EUR"), true, true, "04"},
+      {v4 + QStringLiteral("03DEM"), true, false, "03"},
+      {v4 + QStringLiteral("05EUR"), true, false, "05"},
+      {QStringLiteral("V 120825Kurzer Kopf ohne Version"), true, true, "04"},
+      {QStringLiteral("V;050;A;20251014;EUR;Lieferant;;;"), true, false, "050"},
+      {QStringLiteral("V;040;A;20251014;EUR;Lieferant"), true, true, "040"},
+      {QStringLiteral("A;N;4711;00;Rohr;;1;0;STK;100;"), false, false, ""},
+      {QStringLiteral("Artikelnummer;Bezeichnung;Preis"), false, false, ""},
+      {QString(), false, false, ""},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.zeile.toStdString());
+    const TDatanormKopf k = DatanormKopf(c.zeile);
+    EXPECT_EQ(c.istKopf, k.istKopf);
+    EXPECT_EQ(c.version4, k.version4);
+    EXPECT_EQ(QString::fromLatin1(c.version), k.version);
+  }
 }
 
 TEST(DatanormLeser, TextIsReadAsCodePage850) {
@@ -99,6 +169,9 @@ TEST(DatanormLeser, MalformedLinesAreNamedByTheirNumber) {
       {"UTF-16 (NUL bytes)", QByteArray("K\0\r\0", 4), 1, "Steuerzeichen 0x00"},
       {"data after 0x1A", "K\r\nA;1\r\n\x1A\r\nA;2\r\n", 4, "0x1A"},
       {"data after 0x1A on its line", "K\r\nA;1\x1A" "A;2", 2, "0x1A"},
+      // A binary file is named as such, not as data after an end-of-file byte it happens to hold.
+      {"binary data after a 0x1A byte", "PK;V\x1A\x14\x00\x08\x00", 1, "keine Datanorm-Textdatei"},
+      {"binary data before a 0x1A byte", "PK\x03\x04\x14\x1A\x00", 1, "keine Datanorm-Textdatei"},
   };
   QTemporaryDir dir;
   for (const Fall& c : faelle) {

@@ -29,7 +29,10 @@ using namespace quendrel::app;
 
 namespace {
 
-const char* const Kopf = "V 050Kopfzeile des Lieferanten";
+// The fixed-width header of a Datanorm 4 file: "04" (the version) and the currency in columns
+// 124-128.
+const char* const Kopf = "V 131226Kopfzeile des Lieferanten                                                  "
+                         "                                        04EUR";
 
 class DatanormImport : public ::testing::Test {
 protected:
@@ -164,10 +167,12 @@ TEST_F(DatanormImport, ManyArticlesWithLongAndShortTextsEndAsTheirRecordsSay) {
     const int cent = mitPreis ? 2000 + i : 1000 + i;
     if (mitPreis)
       preise << QStringLiteral("P;A;%1;2;%2;;A1").arg(nr).arg(cent);
-    erwartet << QStringLiteral("AB%1 Kurz %2|%3|Stk|%4|%4|%5|A1|0.00|0|1")
+    // The net price of the price file is the purchase price; the list price of the article
+    // record stays in DNPREIS.
+    erwartet << QStringLiteral("AB%1 Kurz %2|%3|Stk|%4|%5|%6|A1|0.00|0|1")
                     .arg(nr)
                     .arg(i)
-                    .arg(text, betrag(cent))
+                    .arg(text, betrag(cent), betrag(1000 + i))
                     .arg(mitPreis ? 2 : 1);
   }
   Datei(QStringLiteral("DATANORM.001"), artikel);
@@ -192,7 +197,7 @@ TEST_F(DatanormImport, ThePurchasePriceIsThePriceLessTheGroupsDiscountRoundedToC
   };
   const Fall faelle[] = {
       {"1", "1", "10", "C1", "0.08|0.10|1|C1|25.00"},       // 7.5 cents up
-      {"2", "2", "10000", "A1", "74.50|100.00|2|A1|25.50"},
+      {"2", "2", "10000", "A1", "100.00|100.00|2|A1|25.50"}, // a net price gets no group discount
       {"3", "1", "1", "H5", "0.01|0.01|1|H5|50.00"},        // 0.5 cents up
       {"4", "1", "3", "H5", "0.02|0.03|1|H5|50.00"},        // 1.5 cents up
       {"5", "1", "1999", "D3", "13.33|19.99|1|D3|33.33"},   // 13.327...
@@ -246,19 +251,20 @@ TEST_F(DatanormImport, LongTextsAreWrittenWhateverFollowsAndTouchOnlyTheTexts) {
          QStringLiteral("A;N;2;00;Muffe;;1;0;STK;200;"),
          QStringLiteral("T;N;2;;;;L2a;;;L2b"),      // followed by a price record
          QStringLiteral("P;A;2;1;300;;"),
-         QStringLiteral("T;N;3;;;;L3a;;;L3b"),      // a new article of texts alone, followed by A;A
+         QStringLiteral("T;N;3;;;;L3a;;;L3b"),      // no article 3: passed over, followed by A;A
          QStringLiteral("A;A;1;00;Rohr neu;kurz neu"), // the texts change; unit, price and mark stay
          QStringLiteral("T;N;4;;;;L4a;;;L4b"),
-         QStringLiteral("T;N;4;;;;L4c;;;L4d")});     // the last line of the file
+         QStringLiteral("T;N;4;;;;L4c;;;L4d")});     // the last line of the file, no article 4 either
   EXPECT_EQ(9, Importieren());
   EXPECT_EQ(QStringLiteral("Rohr neu|Rohr neu/kurz neu|m|5.00|5.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB1")));
   EXPECT_EQ(QStringLiteral("Muffe|Muffe//L2a/L2b|Stk|3.00|3.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB2")));
-  EXPECT_EQ(QStringLiteral("L3a|L3a/L3b|-|-|-|-|-|-|0|1"), Artikel(QStringLiteral("AB3")));
-  EXPECT_EQ(QStringLiteral("L4a|L4a/L4b/L4c/L4d|-|-|-|-|-|-|0|1"), Artikel(QStringLiteral("AB4")));
+  EXPECT_EQ(QString(), Artikel(QStringLiteral("AB3")));
+  EXPECT_EQ(QString(), Artikel(QStringLiteral("AB4")));
+  EXPECT_EQ(2, dmImportDatanorm().UebergangeneTexte());
 }
 
 TEST_F(DatanormImport, FilesAsSuppliersSendThemGiveTheSameArticles) {
-  const QByteArray zeilen[] = {"Kopf", "A;N;1;00;Rohr;;1;0;M;500;", "T;N;1;;;;L1a;;;L1b", "A;N;2;00;Muffe;;1;0;STK;200;",
+  const QByteArray zeilen[] = {Kopf, "A;N;1;00;Rohr;;1;0;M;500;", "T;N;1;;;;L1a;;;L1b", "A;N;2;00;Muffe;;1;0;STK;200;",
                                "T;N;2;;;;L2a;;;L2b"};
   struct Fall {
     const char* name;
@@ -332,6 +338,198 @@ TEST_F(DatanormImport, AMalformedLineIsNamedAndLeavesTheCatalogueAsBefore) {
   }
 }
 
+// The rows of every article of the prefix AB as "ARTNR|EKP|DNPREIS|DNWGR|DNRAB|TEXT|STATUS", NULL
+// as "-", line breaks of TEXT as "/", one article a line.
+QString ArtikelDerVorsilbe() {
+  base::FbTransaction tr(&app::Datenbank().db());
+  base::FbQuery q(&app::Datenbank().db(), &tr);
+  q.SetSQL(QStringLiteral("SELECT ARTNR, CAST(EKP AS VARCHAR(20)), CAST(DNPREIS AS VARCHAR(20)), DNWGR, "
+                          "CAST(DNRAB AS VARCHAR(20)), TEXT, STATUS FROM RE_ARTIKEL WHERE ARTNR STARTING WITH 'AB' "
+                          "ORDER BY ARTNR"));
+  q.ExecQuery();
+  QStringList zeilen;
+  for (; !q.Eof(); q.Next()) {
+    QStringList werte;
+    for (int i = 0; i < q.FieldCount(); ++i)
+      werte << (q.Field(i).IsNull() ? QStringLiteral("-")
+                                    : q.Field(i).AsString().replace(QStringLiteral("\r\n"), QStringLiteral("/")));
+    zeilen << werte.join(QLatin1Char('|'));
+  }
+  q.Close();
+  tr.Commit();
+  return zeilen.join(QLatin1Char('\n'));
+}
+
+// Supplier files as they come, one small set for each way an import went wrong on real and broken
+// files: either the rows of every article of the prefix after the run, or the German message of a
+// refused run naming file and line, with the catalogue as it was.
+TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange) {
+  const QByteArray h = QByteArray(Kopf) + "\r\n";
+  const QByteArray rab = "R;N;A1;;2550;Kupfer\r\n";
+  struct D {
+    const char* name;
+    QByteArray inhalt;
+  };
+  struct Fall {
+    const char* name;
+    std::vector<D> dateien;
+    const char* ergebnis;       // rows after the run; nullptr: the run is refused
+    int saetze = 0;             // lines read (success) or the line the message names (refused, 0: none)
+    const char* meldung = "";   // refused: parts of the message, separated by "|"
+    const char* datei = "DATANORM.001"; // refused with a line: the file named
+    int uebergangen = 0;        // long texts no article took
+    const char* gewaehlt = "DATANORM.001";
+  };
+  const Fall faelle[] = {
+      // An empty or wrong file used to leave every article of the supplier inactive.
+      {"an empty file", {{"DATANORM.001", ""}}, nullptr, 0, "keinen Artikelsatz|DATANORM.001"},
+      {"a header alone", {{"DATANORM.001", h}}, nullptr, 0, "keinen Artikelsatz|DATANORM.001"},
+      {"records of no article kind", {{"DATANORM.001", h + "B;N;4711; ; ; ;0;0;0; ; ;004.050;0;0; ; ;\r\n"}}, nullptr, 0,
+       "keinen Artikelsatz"},
+      {"a CSV file chosen",
+       {{"preise.csv", "Artikelnummer;Bezeichnung;Preis\r\n4711;Rohr;12,50\r\n"}},
+       nullptr, 0, "keinen Artikelsatz|gibt es keine Datei|preise.csv|ihr Name beginnt nicht", "", 0, "preise.csv"},
+      {"a CSV file named as a Datanorm file",
+       {{"DATANORM.001", "Artikelnummer;Bezeichnung;Preis\r\nA;Rohr;12,50\r\n"}}, nullptr, 1, "kein Kopfsatz (V)"},
+      // Datanorm 5 has other field positions.
+      {"Datanorm 5",
+       {{"DATANORM.001", "V;050;A;20251014;EUR;Lieferant;;;\r\nA;N;4711;Kupferrohr;;PCE;1;1;10000;001;;;;\r\n"}},
+       nullptr, 1, "Version 050|nur Datanorm-Dateien der Version 4"},
+      {"a Datanorm 5 price file beside an article file of version 4",
+       {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;10000;A1\r\n"},
+        {"DATPREIS.001", "V;050;A;20251014;EUR;Preise\r\nP;A;4711;1;12000;1;;;\r\n"}},
+       nullptr, 1, "Version 050", "DATPREIS.001"},
+      // Discount kind 1 in a price block: the discount in hundredths of a percent, the article's
+      // discount group stays.
+      {"a discount of the article's own (published example: 129.20 less 65.68 %)",
+       {{"DATANORM.001", h + "A;N;996634;00;Kabel;;1;0;M;12920;06\r\n"},
+        {"DATPREIS.001", h + "P;A;996634;1;12920;1;6568\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB996634|44.34|129.20|06|65.68|Kabel/|0", 2},
+      {"discounts of 100 and 55 percent in two blocks",
+       {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;07\r\nA;N;4712;00;Muffe;;1;0;STK;100;07\r\n"},
+        {"DATPREIS.001", h + "P;A;4711;1;5000;1;10000;;;;;4712;1;10000;1;5500\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|0.00|50.00|07|100.00|Rohr/|0\nAB4712|45.00|100.00|07|55.00|Muffe/|0", 3},
+      {"a discount beyond 100 percent",
+       {{"DATPREIS.001", h + "P;A;4711;1;5000;1;10001\r\n"}}, nullptr, 2, "10001|0 bis 10000", "DATPREIS.001", 0,
+       "DATPREIS.001"},
+      // A net price (mark 2) is the purchase price; with a list price of the same article DNPREIS
+      // keeps the list price.
+      {"a list price, then a net price",
+       {{"DATANORM.RAB", rab}, {"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;10000;A1\r\n"},
+        {"DATPREIS.001", h + "P;A;4711;2;6000;;A1\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|25.50|Rohr/|0", 2},
+      {"a net price, then a list price",
+       {{"DATANORM.RAB", rab},
+        {"DATANORM.001", h + "P;A;4711;2;6000;;A1\r\nA;N;4711;00;Rohr;;1;0;STK;10000;A1\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|25.50|Rohr/|0", 2},
+      {"a net price alone",
+       {{"DATANORM.RAB", rab}, {"DATANORM.001", h + "A;N;4711;00;Rohr;;2;0;STK;6000;A1\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|60.00|A1|25.50|Rohr/|0", 1},
+      // Long texts are linked by the text key in field 12 of the article record.
+      {"a text key, its text behind the article and its B record",
+       {{"DATANORM.001", h + "A;N;1;40;Rohr;Kupfer;1;0;STK;100;A1;004;TX1\r\n"
+                             "B;N;1; ; ; ;0;0;0; ; ;004.050;0;0; ; ;\r\n"
+                             "T;N;TX1;;1;;Zeile eins ;2;;Zeile zwei\r\n"
+                             "T;N;TX1;;3;;Zeile drei;4;; \r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|A1|0.00|Rohr/Kupfer/Zeile eins/Zeile zwei/Zeile drei/|0", 4},
+      {"texts before their articles, in another file, shared, and one of no article",
+       {{"DATANORM.001", h + "T;N;TX2;;1;;Text zwei a;2;;Text zwei b\r\n"
+                             "T;N;TX9;;1;;Niemandes Text;2;;\r\n"
+                             "A;N;2;40;Muffe;;1;0;STK;200;;;TX2\r\n"
+                             "A;N;3;40;Bogen;;1;0;STK;300;;;TX3\r\n"
+                             "A;N;4;40;Muffe klein;;1;0;STK;150;;;TX2\r\n"},
+        {"DATANORM.002", h + "T;N;TX3;;1;;Text drei;2;;\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB2|2.00|2.00|-|0.00|Muffe//Text zwei a/Text zwei b|0\n"
+       "AB3|3.00|3.00|-|0.00|Bogen//Text drei/|0\nAB4|1.50|1.50|-|0.00|Muffe klein//Text zwei a/Text zwei b|0",
+       6, "", "", 1},
+      {"a text by article number for an article of the catalogue",
+       {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;\r\nT;N;0001;;1;;Wieder da;2;;\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Wieder da/|0\nAB4711|1.00|1.00|-|0.00|Rohr/|0", 2},
+      // A price that is no whole number of cents.
+      {"a price with the letter O", {{"DATANORM.001", h + "A;N;0001;00;Rohr;;1;0;STK;1O000;A1\r\n"}}, nullptr, 2,
+       "\"1O000\" ist keine ganze Zahl"},
+      {"a price with a decimal comma", {{"DATANORM.001", h + "A;N;0001;00;Rohr;;1;0;STK;125,50;A1\r\n"}}, nullptr, 2,
+       "\"125,50\" ist keine ganze Zahl"},
+      {"an empty price", {{"DATANORM.001", h + "A;N;0001;00;Rohr;;1;0;STK;;A1\r\n"}}, nullptr, 2,
+       "\"\" ist keine ganze Zahl"},
+      {"a price in a price block with a decimal comma", {{"DATPREIS.001", h + "P;A;0001;1;12,34;;A1\r\n"}}, nullptr,
+       2, "\"12,34\" ist keine ganze Zahl", "DATPREIS.001", 0, "DATPREIS.001"},
+      // A line without end.
+      {"a line without end", {{"DATANORM.001", h + "A;N;1;00;Rohr;;1;0;STK;100;\r\n" + QByteArray(70000, 'A')}},
+       nullptr, 3, "länger als 65536"},
+      // Blank values are no values; blank lines are no records.
+      {"a blank discount group and blank texts",
+       {{"DATANORM.001", h + "\r\n  \r\nA;N;4711;00; ; ;1;0;STK;100; \r\n\r\nT;N;4711;;1;; ;2;; \r\n\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|1.00|1.00|-|0.00|-|0", 2},
+      {"a binary file", {{"DATANORM.001", QByteArray("PK\x03\x04\x14\x00\x1A\x00\x08\x00rest", 14)}}, nullptr, 1,
+       "Steuerzeichen 0x03|keine Datanorm-Textdatei"},
+  };
+  for (size_t i = 0; i < std::size(faelle); ++i) {
+    const Fall& c = faelle[i];
+    SCOPED_TRACE(c.name);
+    db.Exec(QStringLiteral("DELETE FROM RE_ARTIKEL"));
+    Sql(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, DNPREIS, DNWGR, DNRAB, PKZ, STATUS, KENNUNG) "
+                       "VALUES (901, :A, 'Alt', 'Alt', 12.34, 20, 'X1', 10, 2, 0, 1)"),
+        {{"A", "AB0001"}});
+    const QString vorher = ArtikelDerVorsilbe();
+    const QString ordner = dir.filePath(QString::number(i));
+    for (const D& d : c.dateien)
+      Roh(QString::number(i) + QLatin1Char('/') + QString::fromLatin1(d.name), d.inhalt);
+    const QString gewaehlt = ordner + QLatin1Char('/') + QString::fromLatin1(c.gewaehlt);
+    if (c.ergebnis) {
+      try {
+        EXPECT_EQ(c.saetze, Importieren(gewaehlt));
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_EQ(QString::fromUtf8(c.ergebnis), ArtikelDerVorsilbe());
+      EXPECT_EQ(c.uebergangen, dmImportDatanorm().UebergangeneTexte());
+      continue;
+    }
+    try {
+      Importieren(gewaehlt);
+      ADD_FAILURE() << "not refused";
+    } catch (const base::Exception& e) {
+      for (const QString& teil : QString::fromUtf8(c.meldung).split(QLatin1Char('|')))
+        EXPECT_TRUE(e.message().contains(teil)) << teil.toStdString() << " not in " << e.what();
+      EXPECT_TRUE(e.message().endsWith(QStringLiteral("Der Datanorm-Import wurde zurückgenommen, die Artikel sind unverändert.")))
+          << e.what();
+      EXPECT_FALSE(e.message().contains(QStringLiteral("Dateiende"))) << e.what();
+      const auto* fehler = dynamic_cast<const EDatanormFehler*>(&e);
+      if (c.saetze > 0) {
+        ASSERT_TRUE(fehler) << e.what();
+        EXPECT_EQ(c.saetze, fehler->ZeilenNr);
+        EXPECT_EQ(ordner + QLatin1Char('/') + QString::fromLatin1(c.datei), fehler->Datei);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Zeile ") + QString::number(c.saetze))) << e.what();
+      } else {
+        EXPECT_FALSE(fehler) << e.what();
+      }
+    }
+    EXPECT_EQ(vorher, ArtikelDerVorsilbe());
+  }
+}
+
+TEST_F(DatanormImport, ADatabaseErrorIsReportedInGermanAndLeavesTheCatalogueAsBefore) {
+  Bestand();
+  db.Exec(QStringLiteral("CREATE EXCEPTION E_TEST 'lock conflict on no wait transaction'"));
+  db.Exec(QStringLiteral("CREATE TRIGGER T_TEST FOR RE_ARTIKEL BEFORE INSERT AS BEGIN "
+                         "IF (NEW.ARTNR = 'AB666') THEN EXCEPTION E_TEST; END"));
+  const QString vorher = Katalog();
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;"),
+                                         QStringLiteral("A;N;666;00;Rohr;;1;0;M;100;")});
+  try {
+    Importieren();
+    ADD_FAILURE() << "no error";
+  } catch (const base::Exception& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r")))
+        << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("lock conflict on no wait transaction"))) << e.what();
+    EXPECT_TRUE(e.message().endsWith(QStringLiteral("Der Datanorm-Import wurde zurückgenommen, die Artikel sind unverändert.")))
+        << e.what();
+  }
+  EXPECT_EQ(vorher, Katalog());
+}
+
 TEST_F(DatanormImport, ABadDiscountFileIsNamedAndLeavesTheCatalogueAsBefore) {
   Bestand();
   const QString vorher = Katalog();
@@ -399,7 +597,8 @@ TEST_F(DatanormImport, ImportDatanormAsksForTheFileAndReportsTheLinesRead) {
   EXPECT_EQ(0, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
   ASSERT_EQ(1u, ui.fileRequests.size());
   EXPECT_EQ(QStringLiteral("Datanorm Datei wählen"), ui.fileRequests[0].caption);
-  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests[0].fileName);
+  EXPECT_EQ(dir.path(), ui.fileRequests[0].folder);
+  EXPECT_EQ(QStringLiteral("DATANORM.001"), ui.fileRequests[0].fileName);
   EXPECT_EQ(QStringLiteral("0"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
 
   ui.boxes.clear();
@@ -410,11 +609,29 @@ TEST_F(DatanormImport, ImportDatanormAsksForTheFileAndReportsTheLinesRead) {
   EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r2 Datanorm-Sätze gelesen.\r00:00:00"), ui.boxes[0].text);
   EXPECT_EQ(QStringLiteral("Rohr|Rohr//Lang/text|m|1.00|1.00|1|-|0.00|0|1"), Artikel(QStringLiteral("AB1")));
 
+  // Long texts that no article takes are counted in the final box.
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;"),
+                                         QStringLiteral("T;N;TX7;;1;;Niemandes;2;;Text"),
+                                         QStringLiteral("T;N;TX8;;1;;Auch niemandes;2;;Text")});
+  ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
+  EXPECT_EQ(3, dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.path()));
+  EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Datanorm für \"AB\" \r3 Datanorm-Sätze gelesen.\r"
+                                                      "Langtexte ohne passenden Artikel übergangen: 2.\r")))
+      << ui.lastText().toStdString();
+
   // Without the supplier's folder the last file chosen is proposed, also by the next module.
   ResetdmImportDatanorm();
   ui.fileAnswers = {QString()};
+  Datei(QStringLiteral("sub/DATPREIS.002"), {QString::fromLatin1(Kopf), QStringLiteral("P;A;1;1;200;;")});
+  ui.fileAnswers = {dir.filePath(QStringLiteral("sub/DATPREIS.002"))};
   dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), dir.filePath(QStringLiteral("fehlt")));
-  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests.back().fileName);
+  EXPECT_EQ(dir.path(), ui.fileRequests.back().folder);
+  EXPECT_EQ(QStringLiteral("DATANORM.001"), ui.fileRequests.back().fileName);
+  ResetdmImportDatanorm();
+  ui.fileAnswers = {QString()};
+  dmImportDatanorm().ImportDatanorm(QStringLiteral("AB"), QString());
+  EXPECT_EQ(dir.filePath(QStringLiteral("sub")), ui.fileRequests.back().folder);
+  EXPECT_EQ(QStringLiteral("DATPREIS.002"), ui.fileRequests.back().fileName);
 }
 
 TEST_F(DatanormImport, APrefixThatNestsWithAnotherSuppliersIsWarnedAbout) {
@@ -458,7 +675,8 @@ TEST_F(DatanormImport, TheSupplierListsButtonImportsForTheSelectedSupplier) {
   ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
   QTest::mouseClick(liste.bb_Datanorm, Qt::LeftButton);
   ASSERT_EQ(1u, ui.fileRequests.size());
-  EXPECT_EQ(dir.filePath(QStringLiteral("DATANORM.001")), ui.fileRequests[0].fileName);
+  EXPECT_EQ(dir.path(), ui.fileRequests[0].folder);
+  EXPECT_EQ(QStringLiteral("DATANORM.001"), ui.fileRequests[0].fileName);
   EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r1 Datanorm-Sätze gelesen.\r00:00:00"), ui.lastText());
   EXPECT_TRUE(Artikel(QStringLiteral("AB1")).startsWith(QStringLiteral("Rohr|")));
 }

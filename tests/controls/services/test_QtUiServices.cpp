@@ -3,12 +3,19 @@
 #include "base/sys/ql7_sys.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -144,5 +151,64 @@ TEST_F(QtUi, EachButtonAnswersItself) {
     const R standard = fall.erwartet == R::Cancel ? R::Ok : R::Cancel;
     EXPECT_EQ(fall.erwartet, m_ui.MessageBox(base::MsgKind::Question, U("Frage"), U("Weiter?"), fall.buttons, standard))
         << int(fall.buttons) << " " << fall.click;
+  }
+}
+
+TEST(DateiDialogStart, TheProposedNameStandsInTheStartFolderOnce) {
+  struct Fall {
+    const char* ordner;
+    const char* name;
+    const char* start;
+  };
+  const Fall faelle[] = {
+      {"/daten/lieferant", "DATANORM.001", "/daten/lieferant/DATANORM.001"},
+      {"/daten/lieferant/", "DATANORM.001", "/daten/lieferant/DATANORM.001"},
+      {"/daten/lieferant", "/daten/lieferant/DATANORM.001", "/daten/lieferant/DATANORM.001"},
+      {"/daten/lieferant", "/anderswo/DATPREIS.001", "/anderswo/DATPREIS.001"},
+      {"", "/daten/lieferant/DATANORM.001", "/daten/lieferant/DATANORM.001"},
+      {"/daten/lieferant", "", "/daten/lieferant"},
+      {"", "", ""},
+  };
+  for (const Fall& c : faelle)
+    EXPECT_EQ(U(c.start), controls::DateiDialogStart(U(c.ordner), U(c.name))) << c.ordner << " + " << c.name;
+}
+
+// The real open-file dialog starts in the folder with the proposed file selected and its Open
+// button usable, whether the caller gives the name alone or a full path.
+TEST_F(QtUi, TheOpenFileDialogStartsInTheFolderWithTheProposedFile) {
+  QTemporaryDir dir;
+  QFile datei(dir.filePath(U("DATANORM.001")));
+  ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+  datei.close();
+  for (const QString& name : {U("DATANORM.001"), dir.filePath(U("DATANORM.001"))}) {
+    SCOPED_TRACE(name.toStdString());
+    QString ordner, eingabe;
+    bool oeffnenAktiv = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dlg || !dlg->isVisible())
+        return;
+      timer->stop();
+      timer->deleteLater();
+      ordner = dlg->directory().absolutePath();
+      if (auto* edit = dlg->findChild<QLineEdit*>(U("fileNameEdit")))
+        eingabe = edit->text();
+      if (auto* box = dlg->findChild<QDialogButtonBox*>())
+        if (QPushButton* oeffnen = box->button(QDialogButtonBox::Open))
+          oeffnenAktiv = oeffnen->isEnabled();
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    timer->start();
+    base::FileDialogRequest anfrage;
+    anfrage.caption = U("Datanorm Datei wählen");
+    anfrage.folder = dir.path();
+    anfrage.fileName = name;
+    QString gewaehlt;
+    EXPECT_FALSE(m_ui.OpenFileDialog(anfrage, gewaehlt));
+    EXPECT_EQ(QDir(dir.path()).absolutePath(), ordner);
+    EXPECT_EQ(U("DATANORM.001"), eingabe);
+    EXPECT_TRUE(oeffnenAktiv);
   }
 }
