@@ -92,9 +92,10 @@ bool Tam_Backup_IBC::Execute(const std::function<void()>& aBeforeBackup, const Q
   fZipKopieNach = par.getString(cParDatensicherungKopie, datenbank.EigeneDateienDir());
   base::ReadTextLines(conf, sl);
   fKonfig = TDatensicherungKonfig::AusZeilen(sl);
-  ed_Ziel->setText(BackupZielVorschlag(fKonfig, datenbank.EigeneDateienDir(), [&par](const QString& vorgabe) {
-    return par.getString(cParDatensicherungZiel, vorgabe);
-  }));
+  ed_Ziel->setText(BackupZielVorschlag(
+      fKonfig, datenbank.EigeneDateienDir(),
+      [&par](const QString& vorgabe) { return par.getString(cParDatensicherungZiel, vorgabe); },
+      TGemerkteSicherung::Lesen(conf).Ziel));
   SetModus(par.getInt(cParDatensicherungModus, bm_Einzeln));
 
   const bool ok = ShowModal() == QDialog::Accepted;
