@@ -105,6 +105,8 @@ bool Tam_Backup_IBC::Execute(const std::function<void()>& aBeforeBackup, const Q
 }
 
 void Tam_Backup_IBC::done(int result) {
+  if (fLaeuft)
+    return;
   if (result == QDialog::Accepted) {
     BackupAusfuehren();
     // The window closes once the backup has run, whatever its outcome.
@@ -119,11 +121,13 @@ void Tam_Backup_IBC::BackupAusfuehren() {
   if (fBeforeBackup)
     fBeforeBackup();
   base::SanduhrEin();
+  fLaeuft = true;
   bb_OK->setEnabled(false);
   bb_Cancel->setEnabled(false);
   struct Zurueck {
     Tam_Backup_IBC* f;
     ~Zurueck() {
+      f->fLaeuft = false;
       f->bb_OK->setEnabled(true);
       f->bb_Cancel->setEnabled(true);
       base::SanduhrAus();

@@ -80,17 +80,21 @@ void Tam_Restore_IBC::ax_SelectExecute() {
 }
 
 void Tam_Restore_IBC::done(int result) {
+  if (fLaeuft)
+    return;
   if (result == QDialog::Accepted && !RestoreAusfuehren())
     return;
   Td_FormF2::done(result);
 }
 
 bool Tam_Restore_IBC::RestoreAusfuehren() {
+  fLaeuft = true;
   bb_OK->setEnabled(false);
   bb_Cancel->setEnabled(false);
   struct Zurueck {
     Tam_Restore_IBC* f;
     ~Zurueck() {
+      f->fLaeuft = false;
       f->bb_OK->setEnabled(true);
       f->bb_Cancel->setEnabled(true);
     }

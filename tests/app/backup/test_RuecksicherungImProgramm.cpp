@@ -1,13 +1,15 @@
 // Backup and restore in the running program, driven through its menu, buttons, boxes and keys the
 // way a user works, each run in a process of its own (the program ends after a good restore): the
 // settings saved, a backup, an edit and a restore; a second restore after a new start; then three
-// failed restores whose report window is closed by "OK", "Abbruch" and Esc, and a good one. Every
-// run must end with exit code 0 (in the sanitizer build: without any fault found).
+// failed restores whose report window is closed by "OK", "Abbruch" and Esc, and a good one that
+// neither Esc nor the close button interrupts. Every run must end with exit code 0 (in the
+// sanitizer build: without any fault found).
 
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/backup/op_Backup_IBC.h"
 #include "app/backup/op_Restore_IBC.h"
 #include "app/database/ProgrammStart.h"
+#include "app/database/dm_Datenbank.h"
 #include "app/forms/dFormSL.h"
 #include "app/main/ProgrammDienste.h"
 #include "app/main/am_Main.h"
@@ -292,6 +294,20 @@ int Kind(const QString& rolle, const QString& ordner) {
       auto* dlg = static_cast<app::Tam_Restore_IBC*>(w);
       Ausgabe(QStringLiteral("BERICHT VORHER ") + Bericht());
       Tippe(dlg->ed_Restore, sicherung);
+      // Once the main connection is closed for the restore: Esc and the window's close button.
+      auto* waehrend = new QTimer(dlg);
+      waehrend->setInterval(0);
+      QObject::connect(waehrend, &QTimer::timeout, dlg, [dlg, waehrend] {
+        if (app::Datenbank().Connected())
+          return;
+        waehrend->stop();
+        waehrend->deleteLater();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        dlg->close();
+        Ausgabe(QStringLiteral("WAEHREND ") +
+                (dlg->isVisible() && QApplication::activeModalWidget() ? QStringLiteral("offen") : QStringLiteral("zu")));
+      });
+      waehrend->start();
       Klick(dlg, QStringLiteral("Rücksichern"));
     });
     d.Dann("rückgesichert", Box(QStringLiteral("Die Datenbank wurde rückgesichert.")), [](QWidget* box) {
@@ -368,6 +384,8 @@ TEST(RuecksicherungImProgramm, ZweimalHintereinanderDannFehlerUndErfolgOhneAltes
   const Lauf dritter = Starten(QStringLiteral("FEHLER"), dir.path());
   EXPECT_EQ(dritter.exitCode, 0) << dritter.text().toStdString();
   const QString nicht = QStringLiteral("sichtbar Die Datenbank wurde NICHT rückgesichert.");
+  // Neither Esc nor the close button ends the dialog while the restore runs.
+  EXPECT_EQ(dritter.mit(QStringLiteral("WAEHREND ")), QStringList{QStringLiteral("offen")}) << dritter.text().toStdString();
   EXPECT_EQ(dritter.mit(QStringLiteral("BERICHT ")),
             (QStringList{"VORHER verborgen", nicht, "VORHER verborgen", nicht, "VORHER verborgen", nicht,
                          "VORHER verborgen", "ERFOLG verborgen"}))
