@@ -10,6 +10,7 @@
 #include "base/date/ql7_Datum.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
+#include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
 #include "base/zip/ZipDateien.h"
 
@@ -124,10 +125,47 @@ QStringList BackupDateinamen(const QString& aOrdner, const QString& aBasis, int 
   }
 }
 
+namespace {
+
+QString GemerktAbschnitt(const QString& aIBConfName) {
+  return QStringLiteral("Datensicherung ") + QFileInfo(aIBConfName).absoluteFilePath();
+}
+
+void GemerktSchreiben(const QString& aIBConfName, const QString& aSchluessel, const QString& aDatei) {
+  try {
+    base::GetIniFile().WriteString(GemerktAbschnitt(aIBConfName), aSchluessel, aDatei.trimmed());
+  } catch (const base::Exception&) {
+    // Only the next proposal is lost; the backup or restore itself is not touched by it.
+  }
+}
+
+} // namespace
+
+TGemerkteSicherung TGemerkteSicherung::Lesen(const QString& aIBConfName) {
+  const base::TkqvIniFile& ini = base::GetIniFile();
+  const QString abschnitt = GemerktAbschnitt(aIBConfName);
+  return {ini.ReadString(abschnitt, QStringLiteral("Ziel"), QString()),
+          ini.ReadString(abschnitt, QStringLiteral("Restore"), QString())};
+}
+
+void TGemerkteSicherung::SicherungMerken(const QString& aIBConfName, const QString& aDatei) {
+  GemerktSchreiben(aIBConfName, QStringLiteral("Ziel"), aDatei);
+  GemerktSchreiben(aIBConfName, QStringLiteral("Restore"), aDatei);
+}
+
+void TGemerkteSicherung::RestoreMerken(const QString& aIBConfName, const QString& aDatei) {
+  GemerktSchreiben(aIBConfName, QStringLiteral("Restore"), aDatei);
+}
+
 QString BackupZielVorschlag(const TDatensicherungKonfig& aKonfig, const QString& aEigeneDateienDir,
-                            const std::function<QString(const QString& aDefault)>& aGespeichertesZiel) {
+                            const std::function<QString(const QString& aDefault)>& aGespeichertesZiel,
+                            const QString& aGemerkt) {
   if (!aKonfig.BackupDir.isEmpty())
     return MitTrenner(aKonfig.BackupDir, aKonfig.Delim);
+  // A server path cannot be checked from here; a local folder that is gone is not proposed.
+  const QString gemerkt = OrdnerTeil(aGemerkt.trimmed(), aKonfig.Delim);
+  if (!gemerkt.isEmpty() && (!aKonfig.Server.isEmpty() || QFileInfo(gemerkt).isDir()))
+    return gemerkt;
   QString vorgabe;
   if (aKonfig.Server.isEmpty()) {
     vorgabe = MitTrenner(aEigeneDateienDir, QLatin1Char('/')) + QStringLiteral("Datensicherungen/");
@@ -145,14 +183,18 @@ QString BackupZielOrdner(const QString& aEdit, QChar aDelim) {
 }
 
 QString RestoreVorschlag(const QString& aIBConfName, const TDatensicherungKonfig& aKonfig,
-                         const std::function<QString(const QString& aDefault)>& aGespeichertesZiel) {
+                         const std::function<QString(const QString& aDefault)>& aGespeichertesZiel,
+                         const QString& aGemerkt) {
   const QFileInfo conf(aIBConfName);
   const QString vorgabe =
       conf.path() + QLatin1Char('/') + (conf.suffix().isEmpty() ? conf.fileName() : conf.completeBaseName()) +
       QStringLiteral(".gbk");
-  if (aKonfig.BackupDir.isEmpty())
-    return aGespeichertesZiel(vorgabe);
-  return MitTrenner(aKonfig.BackupDir, aKonfig.Delim) + DateinameTeil(vorgabe);
+  if (!aKonfig.BackupDir.isEmpty())
+    return MitTrenner(aKonfig.BackupDir, aKonfig.Delim) + DateinameTeil(vorgabe);
+  const QString gemerkt = aGemerkt.trimmed();
+  if (!gemerkt.isEmpty() && (!aKonfig.Server.isEmpty() || QFileInfo(gemerkt).isFile()))
+    return gemerkt;
+  return aGespeichertesZiel(vorgabe);
 }
 
 bool IstRestoreFehlerzeile(const QString& aZeile) {
@@ -234,6 +276,7 @@ bool TBackupLauf::Sichern(const QString& aZiel, int aModus, base::TDateTime aJet
   const QString basis = DatenbankBasisname(DBName, m_konfig.Delim);
   try {
     m_allesOK = true;
+    m_protokoll.Beginnen(QStringLiteral("Datensicherung (Backup IBC)"));
     m_protokoll.TachoStart(0);
     for (const QString& datei : BackupDateinamen(ordner, basis, aModus, aJetzt))
       DateiSichern(datei);
@@ -291,6 +334,7 @@ void BackupEinstellungenSchreiben(const QString& aLetzterDateiname, int aModus) 
   par.setInt(cParDatensicherungModus, aModus);
   par.setString(cParDatensicherungVon, dmget().BearbKurz(Datenbank().Bearbeiter_ID()));
   par.setDateTime(cParDatensicherungAm, base::SystemdatumUhrzeit());
+  TGemerkteSicherung::SicherungMerken(Datenbank().GetIBConfName(), aLetzterDateiname);
 }
 
 void ZipDateiErstellen(const QString& aDatei, const QString& aZipDatei) {
@@ -379,6 +423,7 @@ bool TRestoreLauf::Ruecksichern() {
   };
 
   try {
+    m_protokoll.Beginnen(caption);
     Zeile(QStringLiteral("Restore beginnt..."));
     if (datenbank.Connected()) {
       base::Ui().ProcessEvents();
@@ -467,6 +512,7 @@ bool TRestoreLauf::Ruecksichern() {
     }
 
     if (result) {
+      TGemerkteSicherung::RestoreMerken(IBConfName, datei);
       Meldung(QStringLiteral("Die Datenbank wurde rückgesichert."));
       Meldung(QStringLiteral("Das Programm wird beendet und muss neu gestartet werden."));
       verbinden();

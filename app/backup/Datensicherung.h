@@ -30,6 +30,9 @@ namespace quendrel::app {
 class IDatensicherungProtokoll {
 public:
   virtual ~IDatensicherungProtokoll() = default;
+  // A new run: the window takes its caption and drops the lines of an earlier run. It is not
+  // shown by this.
+  virtual void Beginnen(const QString& aCaption) = 0;
   virtual void Println(const QString& s) = 0;
   virtual void DStrich() = 0;
   virtual void TachoStart(int max) = 0;
@@ -82,23 +85,42 @@ enum TBackupModus { bm_Einzeln = 0, bm_MitDatum = 1, bm_Rotation = 2 };
 // separator) + aBasis + the mode's suffix + ".gbk". An unknown mode writes the plain name.
 QStringList BackupDateinamen(const QString& aOrdner, const QString& aBasis, int aModus, base::TDateTime aJetzt);
 
-// The target folder the dialog proposes, ending with the separator: BACKUPDIR when set (the
-// stored target is then not read); otherwise the folder part of the stored target
-// "DATENSICHERUNG_ZIEL", read through aGespeichertesZiel with the default: a local database backs
-// up into aEigeneDateienDir + "Datensicherungen/" (created when missing), a server database into
-// its own folder on the server.
+// What this workstation last did with the backups of one database, kept in the per-user INI file
+// under the config file's name. A restore replaces the database and with it the settings
+// "DATENSICHERUNG_ZIEL" and "DATENSICHERUNG_RESTORE": the restored ones are those from before the
+// backup was written, or none at all. The dialogs' proposals therefore look here first.
+struct TGemerkteSicherung {
+  QString Ziel;    // the last backup file written without error
+  QString Restore; // the last backup file written or restored from, whichever came later
+
+  static TGemerkteSicherung Lesen(const QString& aIBConfName);
+  // After a good backup: both entries := aDatei.
+  static void SicherungMerken(const QString& aIBConfName, const QString& aDatei);
+  // Before a restore runs: Restore := aDatei.
+  static void RestoreMerken(const QString& aIBConfName, const QString& aDatei);
+};
+
+// The target folder the dialog proposes, ending with the separator: BACKUPDIR when set (nothing
+// stored is then read); otherwise the folder of aGemerkt (the last backup of this workstation)
+// when it has one and, for a local database, it still exists; otherwise the folder part of the
+// stored target "DATENSICHERUNG_ZIEL", read through aGespeichertesZiel with the default: a local
+// database backs up into aEigeneDateienDir + "Datensicherungen/" (created when missing), a server
+// database into its own folder on the server.
 QString BackupZielVorschlag(const TDatensicherungKonfig& aKonfig, const QString& aEigeneDateienDir,
-                            const std::function<QString(const QString& aDefault)>& aGespeichertesZiel);
+                            const std::function<QString(const QString& aDefault)>& aGespeichertesZiel,
+                            const QString& aGemerkt = QString());
 // The folder the backup writes into, from the edit: trimmed and taken as a folder, so a last part
 // typed without a separator stays. The path itself is left as typed. Empty for an empty edit.
 QString BackupZielOrdner(const QString& aEdit, QChar aDelim);
 
-// The backup file the restore dialog proposes: without BACKUPDIR the stored
-// "DATENSICHERUNG_ZIEL" read through aGespeichertesZiel with the default aIBConfName with the
-// extension ".gbk"; with BACKUPDIR that folder with the server's separator and the file name of
-// that default.
+// The backup file the restore dialog proposes. With BACKUPDIR: that folder with the server's
+// separator and the file name of the default (aIBConfName with the extension ".gbk"). Without:
+// aGemerkt (the file this workstation last wrote or restored from) when set and, for a local
+// database, the file exists; otherwise the stored "DATENSICHERUNG_ZIEL" read through
+// aGespeichertesZiel with the default.
 QString RestoreVorschlag(const QString& aIBConfName, const TDatensicherungKonfig& aKonfig,
-                         const std::function<QString(const QString& aDefault)>& aGespeichertesZiel);
+                         const std::function<QString(const QString& aDefault)>& aGespeichertesZiel,
+                         const QString& aGemerkt = QString());
 
 // A restore output line that reports an error: it holds "ERROR:" in upper case.
 bool IstRestoreFehlerzeile(const QString& aZeile);

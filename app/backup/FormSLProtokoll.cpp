@@ -2,8 +2,15 @@
 
 #include "app/forms/dFormSL.h"
 #include "app/forms/dFormSLHilfen.h"
+#include "controls/memo/ql7_Memo.h"
 
 namespace quendrel::app {
+
+void TFormSLProtokoll::Beginnen(const QString& aCaption) {
+  Td_FormSL& fenster = d_FormSL();
+  fenster.setWindowTitle(aCaption);
+  fenster.me->Clear();
+}
 
 void TFormSLProtokoll::Println(const QString& s) {
   d_FormSL().Println(s);

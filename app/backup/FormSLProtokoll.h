@@ -8,6 +8,7 @@ namespace quendrel::app {
 
 class TFormSLProtokoll : public IDatensicherungProtokoll {
 public:
+  void Beginnen(const QString& aCaption) override;
   void Println(const QString& s) override;
   void DStrich() override;
   void TachoStart(int max) override;

@@ -92,9 +92,10 @@ bool Tam_Backup_IBC::Execute(const std::function<void()>& aBeforeBackup, const Q
   fZipKopieNach = par.getString(cParDatensicherungKopie, datenbank.EigeneDateienDir());
   base::ReadTextLines(conf, sl);
   fKonfig = TDatensicherungKonfig::AusZeilen(sl);
-  ed_Ziel->setText(BackupZielVorschlag(fKonfig, datenbank.EigeneDateienDir(), [&par](const QString& vorgabe) {
-    return par.getString(cParDatensicherungZiel, vorgabe);
-  }));
+  ed_Ziel->setText(BackupZielVorschlag(
+      fKonfig, datenbank.EigeneDateienDir(),
+      [&par](const QString& vorgabe) { return par.getString(cParDatensicherungZiel, vorgabe); },
+      TGemerkteSicherung::Lesen(conf).Ziel));
   SetModus(par.getInt(cParDatensicherungModus, bm_Einzeln));
 
   const bool ok = ShowModal() == QDialog::Accepted;
@@ -104,6 +105,8 @@ bool Tam_Backup_IBC::Execute(const std::function<void()>& aBeforeBackup, const Q
 }
 
 void Tam_Backup_IBC::done(int result) {
+  if (fLaeuft)
+    return;
   if (result == QDialog::Accepted) {
     BackupAusfuehren();
     // The window closes once the backup has run, whatever its outcome.
@@ -118,11 +121,13 @@ void Tam_Backup_IBC::BackupAusfuehren() {
   if (fBeforeBackup)
     fBeforeBackup();
   base::SanduhrEin();
+  fLaeuft = true;
   bb_OK->setEnabled(false);
   bb_Cancel->setEnabled(false);
   struct Zurueck {
     Tam_Backup_IBC* f;
     ~Zurueck() {
+      f->fLaeuft = false;
       f->bb_OK->setEnabled(true);
       f->bb_Cancel->setEnabled(true);
       base::SanduhrAus();

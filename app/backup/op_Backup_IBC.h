@@ -45,7 +45,8 @@ public:
 
   QStringList sl; // the lines of the config file
 
-  // OK runs the backup before the window closes; Cancel closes at once.
+  // OK runs the backup before the window closes; Cancel closes at once. While the backup runs,
+  // nothing closes the dialog (Esc, the window's close button).
   void done(int result) override;
 
 private:
@@ -57,6 +58,7 @@ private:
   QString fZipKopieNach;
   bool allesOK = false;
   std::function<void()> fBeforeBackup;
+  bool fLaeuft = false;
 };
 
 // The dialog, created on first use and kept until the application quits.

@@ -29,6 +29,8 @@ Tam_Restore_IBC::Tam_Restore_IBC(QWidget* parent) : Td_FormF2(parent) {
 
   ax_Select = new QAction(QStringLiteral("..."), this);
   ax_Select->setObjectName(QStringLiteral("ax_Select"));
+  // A tool button shows the icon text, which Qt derives from the text without a trailing "...".
+  ax_Select->setIconText(ax_Select->text());
   ax_Select->setToolTip(QStringLiteral("Datei auswählen"));
   connect(ax_Select, &QAction::triggered, this, [this] { ax_SelectExecute(); });
 
@@ -59,9 +61,9 @@ bool Tam_Restore_IBC::Execute() {
   }
   base::ReadTextLines(conf, sl);
   fKonfig = TDatensicherungKonfig::AusZeilen(sl);
-  ed_Restore->setText(RestoreVorschlag(conf, fKonfig, [](const QString& vorgabe) {
-    return dmPar().getString(cParDatensicherungZiel, vorgabe);
-  }));
+  ed_Restore->setText(RestoreVorschlag(
+      conf, fKonfig, [](const QString& vorgabe) { return dmPar().getString(cParDatensicherungZiel, vorgabe); },
+      TGemerkteSicherung::Lesen(conf).Restore));
   return ShowModal() == QDialog::Accepted;
 }
 
@@ -78,17 +80,21 @@ void Tam_Restore_IBC::ax_SelectExecute() {
 }
 
 void Tam_Restore_IBC::done(int result) {
+  if (fLaeuft)
+    return;
   if (result == QDialog::Accepted && !RestoreAusfuehren())
     return;
   Td_FormF2::done(result);
 }
 
 bool Tam_Restore_IBC::RestoreAusfuehren() {
+  fLaeuft = true;
   bb_OK->setEnabled(false);
   bb_Cancel->setEnabled(false);
   struct Zurueck {
     Tam_Restore_IBC* f;
     ~Zurueck() {
+      f->fLaeuft = false;
       f->bb_OK->setEnabled(true);
       f->bb_Cancel->setEnabled(true);
     }

@@ -39,11 +39,15 @@ public:
   QStringList sl_Meldung; // the protocol lines of the last restore
   int fFehlerAnz = 0;     // error lines of the last restore
 
-  // OK runs the restore and closes only when it succeeded; Cancel closes at once.
+  // OK runs the restore and closes only when it succeeded; Cancel closes at once. While a restore
+  // runs, nothing closes the dialog (Esc, the window's close button): it keeps the main window
+  // blocked while the main connection is closed.
   void done(int result) override;
 
 private:
   bool RestoreAusfuehren();
+
+  bool fLaeuft = false;
 
   TDatensicherungKonfig fKonfig;
 };

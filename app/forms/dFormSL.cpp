@@ -16,6 +16,7 @@
 #include "base/text/ql7_str.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -153,6 +154,18 @@ bool Td_FormSL::ShowModal(const QString& aCaption) {
 void Td_FormSL::ShowNonModal(const QString& aCaption) {
   setWindowTitle(aCaption);
   FqlxIsModal = false;
+  // Beside a modal dialog a plain window gets no input: it could neither be scrolled nor closed.
+  // Above one it blocks the windows beneath until it is closed, without waiting here.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != this) {
+    const Qt::WindowModality art = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != art) {
+      // Qt takes a new modality only from a hidden window.
+      if (isVisible())
+        hide();
+      setWindowModality(art);
+    }
+  }
   show();
   raise();
   activateWindow();

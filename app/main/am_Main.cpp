@@ -271,8 +271,11 @@ void Tam_Main::ax_BackupExecute() {
 
 void Tam_Main::ax_RestoreExecute() {
   AllesTrennen();
-  if (MainDialoge().Wiederherstellen())
+  if (MainDialoge().Wiederherstellen()) {
+    // The changes of this run went with the replaced database: nothing is left to back up.
+    FqlxDatensicherungGewuenscht = false;
     close();
+  }
 }
 
 void Tam_Main::ax_ParGlobalExecute() {

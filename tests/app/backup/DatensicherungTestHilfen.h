@@ -16,8 +16,10 @@ public:
   QStringList modal;   // captions of ZeigeModal
   QStringList vorne;   // captions of NachVorne
   QStringList bericht; // the lines of the last error report (as the program builds them)
+  QStringList begonnen; // captions of Beginnen
   int tachoStarts = 0, tachoSkips = 0, tachoStops = 0;
 
+  void Beginnen(const QString& aCaption) override { begonnen << aCaption; }
   void Println(const QString& s) override { zeilen << s; }
   void DStrich() override { zeilen << QStringLiteral("===="); }
   void TachoStart(int) override { ++tachoStarts; }

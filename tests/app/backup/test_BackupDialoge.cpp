@@ -5,6 +5,7 @@
 #include "app/backup/op_Restore_IBC.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/forms/dFormSL.h"
+#include "controls/memo/ql7_Memo.h"
 #include "app/settings/ParNamen.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/DateTime.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,69 @@ TEST(RestoreDialog, SchlaegtDieSicherungImBackupOrdnerVor) {
   EXPECT_EQ(vorschlag, "/srv/sicherungen/" + QFileInfo(app::Datenbank().GetIBConfName()).completeBaseName() + ".gbk");
 }
 
+TEST(RestoreDialog, SchlaegtNachEinemRestoreDieLetzteSicherungVor) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  QDir().mkpath(Ordner() + "/sich");
+  {
+    app::Tam_Backup_IBC b;
+    WennSichtbar(&b, [&] {
+      b.ed_Ziel->setText(Ordner() + "/sich");
+      b.SetModus(app::bm_Einzeln);
+      b.bb_OK->click();
+    });
+    ASSERT_TRUE(b.Execute() && b.AllesOK());
+  }
+  // A restored database holds the settings of the time before that backup: here none.
+  t.Exec("DELETE FROM RE_PAR WHERE NAME STARTING WITH 'DATENSICHERUNG'");
+  for (const char* welcher : {"after the backup", "after a restore of it"}) {
+    SCOPED_TRACE(welcher);
+    app::Tam_Restore_IBC dlg;
+    QString vorschlag;
+    WennSichtbar(&dlg, [&] {
+      vorschlag = dlg.ed_Restore->text();
+      if (QString(welcher) == "after the backup")
+        dlg.bb_OK->click();
+      else
+        dlg.bb_Cancel->click();
+    });
+    dlg.Execute();
+    EXPECT_EQ(vorschlag, Ordner() + "/sich/quendrel.gbk");
+    t.Exec("DELETE FROM RE_PAR WHERE NAME STARTING WITH 'DATENSICHERUNG'");
+  }
+  // The backup dialog keeps the folder too.
+  app::Tam_Backup_IBC b;
+  QString ziel;
+  WennSichtbar(&b, [&] {
+    ziel = b.ed_Ziel->text();
+    b.bb_Cancel->click();
+  });
+  b.Execute();
+  EXPECT_EQ(ziel, Ordner() + "/sich/");
+}
+
+TEST(RestoreDialog, DerKnopfNebenDerDateiZeigtPunkteUndWaehltDieDatei) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  ui.fileAnswers.push_back(Ordner() + "/andere.gbk");
+  app::Tam_Restore_IBC dlg;
+  QString text, nachher;
+  WennSichtbar(&dlg, [&] {
+    text = dlg.sb_Select->text();
+    dlg.ed_Restore->setText(Ordner() + "/alt/quendrel.gbk");
+    QTest::mouseClick(dlg.sb_Select, Qt::LeftButton);
+    nachher = dlg.ed_Restore->text();
+    dlg.bb_Cancel->click();
+  });
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(text, "...");
+  EXPECT_EQ(dlg.sb_Select->toolTip(), "Datei auswählen");
+  ASSERT_EQ(ui.fileRequests.size(), 1u);
+  EXPECT_EQ(ui.fileRequests[0].caption, "Gewünschte Datensicherung auswählen");
+  EXPECT_EQ(ui.fileRequests[0].folder, Ordner() + "/alt");
+  EXPECT_EQ(nachher, Ordner() + "/andere.gbk");
+}
+
 TEST(RestoreDialog, AbbruchLaesstDatenbankUndEinstellungen) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
@@ -166,16 +232,29 @@ TEST(RestoreDialog, SchliesstNurNachGelungenemRestore) {
   kaputt.close();
 
   app::Tam_Restore_IBC dlg;
-  bool offenNachFehler = false;
+  bool offenNachFehler = false, berichtOben = false, berichtZu = false;
   WennSichtbar(&dlg, [&] {
     dlg.ed_Restore->setText(Ordner() + "/kaputt.gbk");
     dlg.bb_OK->click();
     offenNachFehler = dlg.isVisible();
+    // The report is above the restore dialog and takes the click on its OK button.
+    app::Td_FormSL& bericht = app::d_FormSL();
+    berichtOben = QApplication::activeModalWidget() == &bericht &&
+                  bericht.windowTitle() == "Die Datenbank wurde NICHT rückgesichert.";
+    if (QTest::qWaitForWindowExposed(&bericht))
+      QTest::mouseClick(bericht.btnOK, Qt::LeftButton);
+    berichtZu = !bericht.isVisible();
+    bericht.hide();
     dlg.ed_Restore->setText(Ordner() + "/quendrel.gbk");
     dlg.bb_OK->click();
   });
   EXPECT_TRUE(dlg.Execute());
   EXPECT_TRUE(offenNachFehler);
+  EXPECT_TRUE(berichtOben);
+  EXPECT_TRUE(berichtZu);
+  // The window holds this run only, under this run's caption.
+  EXPECT_EQ(app::d_FormSL().windowTitle(), "Rücksichern der Datenbank (Restore)");
+  EXPECT_FALSE(app::d_FormSL().me->Lines().join('\n').contains("NICHT")) << app::d_FormSL().me->Lines().join('\n').toStdString();
   EXPECT_EQ(dlg.fFehlerAnz, 0);
   EXPECT_EQ(t.Value("SELECT KURZ FROM RE_ADRESSEN WHERE ID = 2001"), "Vorher");
   EXPECT_EQ(ui.lastText(), "Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden.");

@@ -119,6 +119,25 @@ TEST(Datensicherung, ZielVorschlag) {
     EXPECT_EQ(gelesen, f.gelesen) << f.name;
   }
   EXPECT_TRUE(QFileInfo(gesichert).isDir()) << "the default folder is created";
+
+  // The last backup of this workstation comes before the stored target, unless BACKUPDIR is set
+  // or its local folder is gone.
+  struct Gemerkt {
+    QStringList konf;
+    QString gemerkt;
+    QString erwartet;
+  } gemerkt[] = {
+      {{"DATABASE=/data/q.fdb"}, gesichert + "q.gbk", gesichert},
+      {{"DATABASE=/data/q.fdb"}, eigene + "weg/q.gbk", "/mnt/usb/"},
+      {{"DATABASE=/data/q.fdb", "BACKUPDIR=/srv/backup"}, gesichert + "q.gbk", "/srv/backup/"},
+      {{"SERVER=db", "DATABASE=/var/data/q.fdb"}, "/srv/neu/q.gbk", "/srv/neu/"},
+  };
+  for (const Gemerkt& f : gemerkt) {
+    const QString ziel = app::BackupZielVorschlag(
+        TDatensicherungKonfig::AusZeilen(f.konf), eigene, [](const QString&) { return QStringLiteral("/mnt/usb/q.gbk"); },
+        f.gemerkt);
+    EXPECT_EQ(ziel, f.erwartet) << f.gemerkt.toStdString();
+  }
 }
 
 TEST(Datensicherung, ZielOrdnerAusDerEingabe) {
@@ -138,23 +157,34 @@ TEST(Datensicherung, ZielOrdnerAusDerEingabe) {
 }
 
 TEST(Datensicherung, RestoreVorschlag) {
+  QTemporaryDir dir;
+  const QString vorhanden = dir.filePath("q_kw_07.gbk");
+  QFile datei(vorhanden);
+  ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+  datei.close();
   struct Fall {
     QStringList konf;
     QString gespeichert;
+    QString gemerkt;
     QString erwartet;
   } faelle[] = {
-      {{"DATABASE=/data/q.fdb"}, {}, "/home/u/quendrel.gbk"},
-      {{"DATABASE=/data/q.fdb"}, "/mnt/usb/q_kw_07.gbk", "/mnt/usb/q_kw_07.gbk"},
-      {{"DATABASE=/data/q.fdb", "BACKUPDIR=/srv/backup"}, "/anders.gbk", "/srv/backup/quendrel.gbk"},
-      {{"DATABASE=/data/q.fdb", "BACKUPDIR=/srv/backup/"}, {}, "/srv/backup/quendrel.gbk"},
-      {{"SERVER=win", "DATABASE=C:\\Daten\\q.fdb", "BACKUPDIR=D:\\Sich"}, {}, "D:\\Sich\\quendrel.gbk"},
+      {{"DATABASE=/data/q.fdb"}, {}, {}, "/home/u/quendrel.gbk"},
+      {{"DATABASE=/data/q.fdb"}, "/mnt/usb/q_kw_07.gbk", {}, "/mnt/usb/q_kw_07.gbk"},
+      {{"DATABASE=/data/q.fdb", "BACKUPDIR=/srv/backup"}, "/anders.gbk", vorhanden, "/srv/backup/quendrel.gbk"},
+      {{"DATABASE=/data/q.fdb", "BACKUPDIR=/srv/backup/"}, {}, {}, "/srv/backup/quendrel.gbk"},
+      {{"SERVER=win", "DATABASE=C:\\Daten\\q.fdb", "BACKUPDIR=D:\\Sich"}, {}, {}, "D:\\Sich\\quendrel.gbk"},
+      // What this workstation last wrote or restored from outlives a restore of the settings.
+      {{"DATABASE=/data/q.fdb"}, {}, vorhanden, vorhanden},
+      {{"DATABASE=/data/q.fdb"}, "/mnt/usb/alt.gbk", vorhanden, vorhanden},
+      // A local file that is gone is not proposed; a server's file cannot be checked here.
+      {{"DATABASE=/data/q.fdb"}, "/mnt/usb/alt.gbk", dir.filePath("weg.gbk"), "/mnt/usb/alt.gbk"},
+      {{"SERVER=db", "DATABASE=/var/data/q.fdb"}, "/srv/alt.gbk", "/srv/neu.gbk", "/srv/neu.gbk"},
   };
   for (const Fall& f : faelle) {
-    const QString v = app::RestoreVorschlag("/home/u/quendrel.IBConf", TDatensicherungKonfig::AusZeilen(f.konf),
-                                            [&](const QString& vorgabe) {
-                                              return f.gespeichert.isNull() ? vorgabe : f.gespeichert;
-                                            });
-    EXPECT_EQ(v, f.erwartet) << f.konf.join(";").toStdString();
+    const QString v = app::RestoreVorschlag(
+        "/home/u/quendrel.IBConf", TDatensicherungKonfig::AusZeilen(f.konf),
+        [&](const QString& vorgabe) { return f.gespeichert.isNull() ? vorgabe : f.gespeichert; }, f.gemerkt);
+    EXPECT_EQ(v, f.erwartet) << f.konf.join(";").toStdString() << " " << f.gemerkt.toStdString();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/RecordingUi.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -167,6 +168,43 @@ TEST_F(FormSL, NonModalProtocolStaysOpenUntilOkOrCancel) {
   EXPECT_TRUE(Zuletzt().modal);
   EXPECT_EQ(Zuletzt().zeilen, QStringList({"Weiter?"}));
   EXPECT_EQ(&d_FormSL(), &f);
+}
+
+TEST_F(FormSL, BroughtToTheFrontAboveAModalDialogItTakesInputAndCloses) {
+  struct Fall {
+    const char* wie;
+    std::function<void(Td_FormSL&)> schliessen;
+  };
+  const Fall faelle[] = {
+      {"OK button", [](Td_FormSL& f) { QTest::mouseClick(f.btnOK, Qt::LeftButton); }},
+      {"Abbruch button", [](Td_FormSL& f) { QTest::mouseClick(f.btnCancel, Qt::LeftButton); }},
+      {"Escape", [](Td_FormSL& f) { QTest::keyClick(f.me, Qt::Key_Escape); }},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.wie);
+    QDialog darunter;
+    bool oben = false, geschlossen = false, dialogWieder = false;
+    BeiModal<QDialog>([&](QDialog& d) {
+      d_FormSL().Anzeige(QStringLiteral("ERROR: kaputt"));
+      d_FormSL().qlxBringToFront(QStringLiteral("Die Datenbank wurde NICHT rückgesichert."));
+      oben = QApplication::activeModalWidget() == &d_FormSL();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d_FormSL()));
+      fall.schliessen(d_FormSL());
+      geschlossen = !d_FormSL().isVisible();
+      dialogWieder = QApplication::activeModalWidget() == &d;
+      d_FormSL().hide();
+      d.reject();
+    });
+    darunter.exec();
+    EXPECT_TRUE(oben) << "the window is above the modal dialog, not blocked by it";
+    EXPECT_TRUE(geschlossen);
+    EXPECT_TRUE(dialogWieder);
+  }
+  // Without a modal dialog it is a plain window again.
+  d_FormSL().qlxBringToFront(QStringLiteral("Protokoll"));
+  EXPECT_EQ(d_FormSL().windowModality(), Qt::NonModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  d_FormSL().hide();
 }
 
 TEST_F(FormSL, TheFreeStatusanzeigeCanBeReplacedAndRestored) {
