@@ -170,6 +170,7 @@ TEST_F(Bildschirmfotos, EveryScreenAndDialogWithData) {
   {
     Drehbuch d;
     d.Dann("quendrel::app::Tam_RechnungenEingabe", [](QWidget* m) {
+      Seite(m, QStringLiteral("Kopf"));
       Foto(m, "angebot_kopf");
       Seite(m, QStringLiteral("Positionen"));
       Foto(m, "angebot_positionen");
