@@ -48,6 +48,27 @@ constexpr qint64 MaxRabatt = 999999;
 // Progress steps: one per this many bytes of a file.
 constexpr qint64 BytesProSchritt = 1 << 16;
 
+// The progress of one pass over a file: a step per BytesProSchritt bytes read; a cancel ends the
+// run.
+class TDateiFortschritt {
+public:
+  TDateiFortschritt(const TDatanormLeser& leser, const QString& name)
+      : m_leser(leser), m_lauf(int(std::min<qint64>(leser.Groesse() / BytesProSchritt, 1 << 30)) + 2, name) {}
+  void Weiter() {
+    if (m_leser.Gelesen() < m_naechster)
+      return;
+    m_naechster = m_leser.Gelesen() + BytesProSchritt;
+    m_lauf.Step();
+    if (m_lauf.Cancelled())
+      base::Abort();
+  }
+
+private:
+  const TDatanormLeser& m_leser;
+  base::ProgressRun m_lauf;
+  qint64 m_naechster = BytesProSchritt;
+};
+
 // An article row as the records of one article describe it, written by one statement when the
 // article changes: an "A;N" record with its long texts, or the texts of "A;A"/"T;N" alone.
 struct TArtikelSatz {
@@ -483,9 +504,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
     return 0;
 
   TDatanormLeser leser(aDatei);
-  const int schritte = int(std::min<qint64>(leser.Groesse() / BytesProSchritt, 1 << 30));
-  base::ProgressRun lauf(schritte + 2, name);
-  qint64 naechsterSchritt = BytesProSchritt;
+  TDateiFortschritt fortschritt(leser, name);
 
   bool letzte = false;
   QString zeile;
@@ -573,12 +592,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   };
 
   while (leser.Naechste(zeile, letzte)) {
-    if (leser.Gelesen() >= naechsterSchritt) {
-      naechsterSchritt = leser.Gelesen() + BytesProSchritt;
-      lauf.Step();
-      if (lauf.Cancelled())
-        base::Abort();
-    }
+    fortschritt.Weiter();
     if (IstLeer(zeile))
       continue;
     ++anzahl;
@@ -697,9 +711,7 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
   if (IstRabattOderWarengruppen(aDatei))
     return;
   TDatanormLeser leser(aDatei);
-  const int schritte = int(std::min<qint64>(leser.Groesse() / BytesProSchritt, 1 << 30));
-  base::ProgressRun lauf(schritte + 2, QFileInfo(aDatei).fileName());
-  qint64 naechsterSchritt = BytesProSchritt;
+  TDateiFortschritt fortschritt(leser, QFileInfo(aDatei).fileName());
   bool letzte = false;
   if (!leser.Ueberspringen(letzte))
     return;
@@ -748,12 +760,7 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
   };
 
   while (leser.Naechste(zeile, letzte)) {
-    if (leser.Gelesen() >= naechsterSchritt) {
-      naechsterSchritt = leser.Gelesen() + BytesProSchritt;
-      lauf.Step();
-      if (lauf.Cancelled())
-        base::Abort();
-    }
+    fortschritt.Weiter();
     if (IstLeer(zeile))
       continue;
     f.Zerlegen(zeile);

@@ -28,8 +28,8 @@ bool Ausgelassen(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 1
 
 } // namespace
 
-// Widths in the writer's current font, each character and each short piece measured once. A
-// long piece (a word of thousands of characters) is the sum of its characters: measured whole it
+// Widths in the writer's current font, each character and each short chunk measured once. A
+// long chunk (a word of thousands of characters) is the sum of its characters: measured whole it
 // would cost the shaping of all of it and can overflow the font engine's fixed-point widths.
 class TqlxTXTV::Breiten {
 public:
@@ -403,9 +403,9 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
     r = RPRestBreite(rp);
   }
 
-  // One measuring pass: the text is cut after every break character into pieces, each piece is
-  // measured once (the same piece only once), and a line is the longest run of whole pieces that
-  // fits. grenze[k] is where piece k starts, summe[k] the width of the text before it.
+  // One measuring pass: the text is cut after every break character into chunks, each chunk is
+  // measured once (the same chunk only once), and a line is the longest run of whole chunks that
+  // fits. grenze[k] is where chunk k starts, summe[k] the width of the text before it.
   std::vector<qsizetype> grenze{0};
   std::vector<double> summe{0};
   Breiten breiten(rp);
@@ -425,7 +425,7 @@ void TqlxTXTV::DruckeMitUmbruch(const QString& t) {
   std::size_t k = 0;
   r -= m;
   while (k < letztes) {
-    // The whole rest when it fits, else the longest run of pieces that fits; at least one piece.
+    // The whole rest when it fits, else the longest run of chunks that fits; at least one chunk.
     std::size_t j = letztes;
     if (summe[letztes] - summe[k] > r) {
       j = k + 1;

@@ -69,7 +69,7 @@ protected:
   // A blank, ",", "-", "." or ";": a line may break after it.
   static bool isUmbruchZeichen(QChar c);
   // Prints a word wider than the line, split between characters.
-  class Breiten;  // widths of characters and pieces, each measured once
+  class Breiten;  // widths of characters and chunks, each measured once
   void ZeichenweiseDrucken(const QString& s, Breiten& breiten);
   // The line feed inside a wrapped text: makes a page break it owes at once.
   void UmbruchZeile();

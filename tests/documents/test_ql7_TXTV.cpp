@@ -228,7 +228,7 @@ TEST_F(TXTVTest, WordWrapWithTheRealFontsFillsEachLine) {
   ASSERT_GT(zeilen.size(), 20);
   const double reserve = echt.textWidth(QStringLiteral("M"));
   for (qsizetype i = 0; i + 1 < zeilen.size(); ++i) {
-    // The next line's first piece: up to and including its first blank, ",", "-", "." or ";".
+    // The next line's first chunk: up to and including its first blank, ",", "-", "." or ";".
     const QString naechste = zeilen.at(i + 1);
     qsizetype ende = 0;
     while (ende < naechste.size() && !QStringLiteral(" ,-.;").contains(naechste.at(ende)))

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the backup and restore tests: a protocol window that records, the rows of the
+// Shared parts of the backup and restore tests: a protocol window that records, the rows of the
 // test tables as text, and the embedded database's config lines.
 
 #include "app/backup/Datensicherung.h"
