@@ -176,12 +176,11 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
   connect(SuchStringTimer, &QTimer::timeout, this, [this] { RunPanelHandler([this] { SuchStringTimerTimer(); }); });
   connect(dt, &base::TDataSet::scrolled, this, [this] { dtAfterScroll(); });
   // A freshly opened list stands on its first row without a move: its details follow all the same.
-  connect(dt, &base::TDataSet::afterOpen, this, [this] { dtAfterScroll(); });
-  // Opening, closing, refreshing and moving all decide whether there is a row to act on.
   connect(dt, &base::TDataSet::afterOpen, this, [this] {
     m_warOffen = true;
-    AktionenAnpassen();
+    dtAfterScroll();
   });
+  // Opening, closing, refreshing and moving all decide whether there is a row to act on.
   for (auto signal : {&base::TDataSet::scrolled, &base::TDataSet::rowsReset, &base::TDataSet::dataChanged})
     connect(dt, signal, this, [this] { AktionenAnpassen(); });
   AktionenAnpassen();
