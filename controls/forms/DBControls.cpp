@@ -78,6 +78,12 @@ bool TDBFeldBindung::Uebernehmen(const std::function<void(TField&)>& schreiben) 
   return false;
 }
 
+TDBFeldRueckruf::TDBFeldRueckruf(QObject* control, TDataSet* dataSet, QString fieldName,
+                                 std::function<void(const TField*)> zeigen)
+    : TDBFeldBindung(control, dataSet, std::move(fieldName)), m_zeigen(std::move(zeigen)) {
+  Anzeigen();
+}
+
 namespace {
 
 class LineEditBindung : public TDBFeldBindung {

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -46,6 +48,23 @@ private:
   QPointer<base::TDataSet> m_dataSet;
   QString m_fieldName;
   bool m_zeigt = false;
+};
+
+// A binding for a control that keeps its own display: `zeigen` puts the field into the control
+// (nullptr: no row or no open field), and the control writes through Schreiben(), which has the
+// binding's edit state and error handling.
+class TDBFeldRueckruf : public TDBFeldBindung {
+  Q_OBJECT
+public:
+  TDBFeldRueckruf(QObject* control, base::TDataSet* dataSet, QString fieldName,
+                  std::function<void(const base::TField*)> zeigen);
+  bool Schreiben(const std::function<void(base::TField&)>& schreiben) { return Uebernehmen(schreiben); }
+
+protected:
+  void Zeigen(const base::TField* field) override { m_zeigen(field); }
+
+private:
+  std::function<void(const base::TField*)> m_zeigen;
 };
 
 // Text of the field (AsString); a string field's size limits the length.

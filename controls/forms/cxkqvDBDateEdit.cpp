@@ -147,30 +147,26 @@ TkqvcxDBDateEdit::TkqvcxDBDateEdit(QWidget* parent) : TkqvcxDateEdit(parent) {
 }
 
 void TkqvcxDBDateEdit::SetDataBinding(base::TDataSet* dataSet, const QString& fieldName) {
-  if (m_dataSet)
-    disconnect(m_dataSet, nullptr, this, nullptr);
-  m_dataSet = dataSet;
-  m_dataField = fieldName;
-  if (dataSet) {
-    connect(dataSet, &base::TDataSet::scrolled, this, &TkqvcxDBDateEdit::FeldAnzeigen);
-    connect(dataSet, &base::TDataSet::dataChanged, this, &TkqvcxDBDateEdit::FeldAnzeigen);
-    connect(dataSet, &base::TDataSet::stateChanged, this, &TkqvcxDBDateEdit::FeldAnzeigen);
-    connect(dataSet, &base::TDataSet::fieldChanged, this, [this](base::TField* field) {
-      if (field == Field())
-        FeldAnzeigen();
-    });
-  }
-  FeldAnzeigen();
+  delete m_bindung;
+  if (dataSet)
+    m_bindung = new TDBFeldRueckruf(this, dataSet, fieldName, [this](const base::TField* f) { FeldZeigen(f); });
+  else
+    FeldZeigen(nullptr);
+}
+
+base::TDataSet* TkqvcxDBDateEdit::DataSet() const {
+  return m_bindung ? m_bindung->DataSet() : nullptr;
+}
+
+QString TkqvcxDBDateEdit::DataField() const {
+  return m_bindung ? m_bindung->FieldName() : QString();
 }
 
 base::TField* TkqvcxDBDateEdit::Field() const {
-  return m_dataSet && m_dataSet->Active() ? m_dataSet->FindField(m_dataField) : nullptr;
+  return m_bindung ? m_bindung->Field() : nullptr;
 }
 
-void TkqvcxDBDateEdit::FeldAnzeigen() {
-  if (m_schreibt)
-    return;
-  base::TField* field = Field();
+void TkqvcxDBDateEdit::FeldZeigen(const base::TField* field) {
   SetDate(field && !field->IsNull() ? field->AsDateTime() : base::NoDate);
   setReadOnly(!field || field->ReadOnly);
   setModified(false);
@@ -179,28 +175,20 @@ void TkqvcxDBDateEdit::FeldAnzeigen() {
 void TkqvcxDBDateEdit::DateValidated() {
   base::TField* field = Field();
   if (!field || field->ReadOnly) {
-    FeldAnzeigen();
+    FeldZeigen(field);
     return;
   }
   const base::TDateTime date = Date();
   const base::TDateTime stored = field->IsNull() ? base::NoDate : field->AsDateTime();
   if (date == stored)
     return;
-  // Runs inside a focus event: a refused write is shown here and the field's value comes back.
-  m_schreibt = true;
-  try {
-    m_dataSet->Edit();
+  m_bindung->Schreiben([date](base::TField& f) {
     if (date > 0)
-      field->SetAsDateTime(date);
+      f.SetAsDateTime(date);
     else
-      field->Clear();
-  } catch (const base::Exception& e) {
-    base::FehlerMeldung(e.message());
-  } catch (const std::exception& e) {
-    base::FehlerMeldung(QString::fromUtf8(e.what()));
-  }
-  m_schreibt = false;
-  FeldAnzeigen();
+      f.Clear();
+  });
+  m_bindung->Anzeigen();
 }
 
 bool isDatumLeer(const QString& caption, TkqvcxDateEdit* edit) {

@@ -3,6 +3,8 @@
 // Date edits that can complete a partly typed date into the future, and the required-date check.
 // A date is a TDateTime (days since 1899-12-30); 0 means no date and shows an empty text.
 
+#include "controls/forms/DBControls.h"
+
 #include "base/core/DateTime.h"
 #include "base/core/FormatSettings.h"
 #include "base/db/DataSet.h"
@@ -63,8 +65,8 @@ public:
   explicit TkqvcxDBDateEdit(QWidget* parent = nullptr);
 
   void SetDataBinding(base::TDataSet* dataSet, const QString& fieldName);
-  base::TDataSet* DataSet() const { return m_dataSet.data(); }
-  const QString& DataField() const { return m_dataField; }
+  base::TDataSet* DataSet() const;
+  QString DataField() const;
   // The bound field while the data set is open, else nullptr.
   base::TField* Field() const;
 
@@ -72,11 +74,9 @@ protected:
   void DateValidated() override;
 
 private:
-  void FeldAnzeigen();
+  void FeldZeigen(const base::TField* field);
 
-  QPointer<base::TDataSet> m_dataSet;
-  QString m_dataField;
-  bool m_schreibt = false;
+  QPointer<TDBFeldRueckruf> m_bindung;
 };
 
 // When the edit holds no date: the information "Das Feld <caption> muss ausgefüllt werden.", the

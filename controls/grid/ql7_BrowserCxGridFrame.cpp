@@ -3,6 +3,7 @@
 #include "base/core/Exceptions.h"
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
+#include "base/xlsx/XlsxTabelle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QHeaderView>
 #include <QStringEncoder>
 #include <QVBoxLayout>
-
-#include <xlsxwriter.h>
 
 namespace quendrel::controls {
 
@@ -383,43 +382,25 @@ bool TqlxBrowserCxGridFrame::ExportToExcelSilent(const QString& aDateiname) {
 }
 
 bool TqlxBrowserCxGridFrame::WriteXlsx(const QString& aDateiname, bool aUseXLSNativeFormat) {
-  const QByteArray path = QFile::encodeName(aDateiname);
-  lxw_workbook* wb = workbook_new(path.constData());
-  if (!wb)
-    return false;
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-  lxw_format* header = workbook_add_format(wb);
-  format_set_bold(header);
-  lxw_format* date = workbook_add_format(wb);
-  format_set_num_format(date, "dd.mm.yyyy");
-  lxw_format* dateTime = workbook_add_format(wb);
-  format_set_num_format(dateTime, "dd.mm.yyyy hh:mm:ss");
-  lxw_format* time = workbook_add_format(wb);
-  format_set_num_format(time, "hh:mm:ss");
-  lxw_format* money = workbook_add_format(wb);
-  format_set_num_format(money, "#,##0.00");
-
+  using Format = base::XlsxTabelle::Format;
+  base::XlsxTabelle xlsx(aDateiname);
   std::vector<TcxGridDBColumn*> columns;
   for (int i = 0; i < gv->ColumnCount(); ++i)
     if (gv->Columns(i)->Visible())
       columns.push_back(gv->Columns(i));
-  bool ok = ws != nullptr;
-  for (size_t c = 0; ok && c < columns.size(); ++c)
-    ok = worksheet_write_string(ws, 0, lxw_col_t(c), columns[c]->Caption().toUtf8().constData(), header) ==
-         LXW_NO_ERROR;
+  for (size_t c = 0; c < columns.size(); ++c)
+    xlsx.Kopf(int(c), columns[c]->Caption());
   const int n = gv->ShownRowCount();
-  for (int p = 0; ok && p < n; ++p) {
+  for (int p = 0; xlsx.Gut() && p < n; ++p) {
     const int row = gv->ShownRow(p);
-    const lxw_row_t r = lxw_row_t(p + 1);
-    for (size_t c = 0; ok && c < columns.size(); ++c) {
-      const lxw_col_t col = lxw_col_t(c);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const int col = int(c);
       TField* f = columns[c]->Field();
       const QVariant v = gv->Value(row, columns[c]);
-      lxw_error e = LXW_NO_ERROR;
       if (!aUseXLSNativeFormat || !f) {
         const QString text = gv->DisplayText(row, columns[c]);
         if (!text.isEmpty())
-          e = worksheet_write_string(ws, r, col, text.toUtf8().constData(), nullptr);
+          xlsx.Text(p, col, text);
       } else if (!v.isValid()) {
         // NULL: an empty cell
       } else {
@@ -430,34 +411,32 @@ bool TqlxBrowserCxGridFrame::WriteXlsx(const QString& aDateiname, bool aUseXLSNa
         case base::ftAutoInc:
         case base::ftLargeint:
         case base::ftFloat:
-          e = worksheet_write_number(ws, r, col, v.toDouble(), nullptr);
+          xlsx.Zahl(p, col, v.toDouble());
           break;
         case base::ftCurrency:
         case base::ftBCD:
-          e = worksheet_write_number(ws, r, col, double(v.toLongLong()) / double(base::Currency::Scale), money);
+          xlsx.Zahl(p, col, double(v.toLongLong()) / double(base::Currency::Scale), Format::Geld);
           break;
         case base::ftDate:
         case base::ftDateTime:
         case base::ftTime:
-          // The stored day count is the spreadsheet's own date number (both count from 1899-12-30).
           if (v.toDouble() != base::NoDate || f->DataType() == base::ftTime)
-            e = worksheet_write_number(ws, r, col, v.toDouble(),
-                                       f->DataType() == base::ftDate ? date
-                                       : f->DataType() == base::ftTime ? time : dateTime);
+            xlsx.Zahl(p, col, v.toDouble(),
+                      f->DataType() == base::ftDate   ? Format::Datum
+                      : f->DataType() == base::ftTime ? Format::Zeit
+                                                      : Format::DatumZeit);
           break;
         case base::ftBoolean:
-          e = worksheet_write_boolean(ws, r, col, v.toBool(), nullptr);
+          xlsx.Wahrheitswert(p, col, v.toBool());
           break;
         default:
-          e = worksheet_write_string(ws, r, col, gv->DisplayText(row, columns[c]).toUtf8().constData(), nullptr);
+          xlsx.Text(p, col, gv->DisplayText(row, columns[c]));
           break;
         }
       }
-      ok = e == LXW_NO_ERROR;
     }
   }
-  const lxw_error closed = workbook_close(wb);
-  return ok && closed == LXW_NO_ERROR;
+  return xlsx.Schliessen();
 }
 
 // ---------------------------------------------------------------------------------------------

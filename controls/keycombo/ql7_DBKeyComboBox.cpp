@@ -1,8 +1,5 @@
 #include "controls/keycombo/ql7_DBKeyComboBox.h"
 
-#include "base/core/Exceptions.h"
-#include "base/sys/ql7_sys.h"
-
 namespace quendrel::controls {
 
 TqlxDBKeyComboBox::TqlxDBKeyComboBox(QWidget* parent) : TqlxKeyComboBox(parent) {
@@ -10,31 +7,28 @@ TqlxDBKeyComboBox::TqlxDBKeyComboBox(QWidget* parent) : TqlxKeyComboBox(parent) 
 }
 
 void TqlxDBKeyComboBox::SetDataBinding(base::TDataSet* dataSet, const QString& fieldName) {
-  if (m_dataSet)
-    disconnect(m_dataSet, nullptr, this, nullptr);
-  m_dataSet = dataSet;
-  m_dataField = fieldName;
+  if (m_bindung && m_bindung->DataSet())
+    disconnect(m_bindung->DataSet(), nullptr, this, nullptr);
+  delete m_bindung;
   if (dataSet) {
-    const auto folgen = [this] {
-      EnabledAnwenden();
-      FeldAnzeigen();
-    };
-    connect(dataSet, &base::TDataSet::scrolled, this, folgen);
-    connect(dataSet, &base::TDataSet::dataChanged, this, folgen);
-    connect(dataSet, &base::TDataSet::stateChanged, this, folgen);
-    connect(dataSet, &base::TDataSet::fieldChanged, this, [this](base::TField* field) {
-      if (field == Field())
-        FeldAnzeigen();
-    });
+    m_bindung = new TDBFeldRueckruf(this, dataSet, fieldName, [this](const base::TField* f) { FeldZeigen(f); });
+    m_bindung->Anzeigen(); // the binding's first showing ran before m_bindung was set
     // A destroyed data set leaves the box unbound and disabled.
     connect(dataSet, &QObject::destroyed, this, [this] { EnabledAnwenden(); });
   }
   EnabledAnwenden();
-  FeldAnzeigen();
+}
+
+base::TDataSet* TqlxDBKeyComboBox::DataSet() const {
+  return m_bindung ? m_bindung->DataSet() : nullptr;
+}
+
+QString TqlxDBKeyComboBox::DataField() const {
+  return m_bindung ? m_bindung->FieldName() : QString();
 }
 
 base::TField* TqlxDBKeyComboBox::Field() const {
-  return m_dataSet && m_dataSet->Active() ? m_dataSet->FindField(m_dataField) : nullptr;
+  return m_bindung ? m_bindung->Field() : nullptr;
 }
 
 void TqlxDBKeyComboBox::EnabledAnwenden() {
@@ -42,39 +36,26 @@ void TqlxDBKeyComboBox::EnabledAnwenden() {
   setEnabled(field && !field->ReadOnly && qlxEnabled());
 }
 
-void TqlxDBKeyComboBox::FeldAnzeigen() {
-  if (m_schreibt || !m_dataSet || !m_dataSet->Active())
-    return;
-  const base::TField* field = Field();
-  SetKey(field ? field->AsString() : QString());
+void TqlxDBKeyComboBox::FeldZeigen(const base::TField* field) {
+  EnabledAnwenden();
+  // A closed data set leaves the shown entry as it is.
+  if (Field())
+    SetKey(field ? field->AsString() : QString());
 }
 
 void TqlxDBKeyComboBox::AddKey(const QString& key, const QString& text) {
   TqlxKeyComboBox::AddKey(key, text);
   EnabledAnwenden();
-  FeldAnzeigen();
+  if (m_bindung)
+    m_bindung->Anzeigen();
 }
 
 void TqlxDBKeyComboBox::Change() {
   const int index = currentIndex() >= 0 ? IndexOfText(currentText()) : -1;
-  base::TField* field = Field();
-  if (index >= 0 && field) {
+  if (index >= 0 && Field()) {
     const QString key = KeyList()[index];
-    // Runs inside an input event: a refused write is shown here and the field's value comes back.
-    m_schreibt = true;
-    try {
-      if (!m_dataSet->IsEditing())
-        m_dataSet->Edit();
-      field->SetAsString(key);
-      m_schreibt = false;
-      SetKey(key);
-    } catch (const base::Exception& e) {
-      base::FehlerMeldung(e.message());
-    } catch (const std::exception& e) {
-      base::FehlerMeldung(QString::fromUtf8(e.what()));
-    }
-    m_schreibt = false;
-    FeldAnzeigen();
+    m_bindung->Schreiben([&key](base::TField& f) { f.SetAsString(key); });
+    m_bindung->Anzeigen();
   }
   Feuern();
 }

@@ -7,6 +7,8 @@
 
 #include "controls/keycombo/ql7_KeyComboBox.h"
 
+#include "controls/forms/DBControls.h"
+
 #include "base/db/DataSet.h"
 
 #include <QPointer>
@@ -20,8 +22,8 @@ public:
 
   // A null data set unbinds; the box follows the data set's scrolls, state and field changes.
   void SetDataBinding(base::TDataSet* dataSet, const QString& fieldName);
-  base::TDataSet* DataSet() const { return m_dataSet.data(); }
-  const QString& DataField() const { return m_dataField; }
+  base::TDataSet* DataSet() const;
+  QString DataField() const;
   // The bound field while the data set is open, else nullptr.
   base::TField* Field() const;
 
@@ -32,11 +34,9 @@ protected:
   void EnabledAnwenden() override;
 
 private:
-  void FeldAnzeigen();
+  void FeldZeigen(const base::TField* field);
 
-  QPointer<base::TDataSet> m_dataSet;
-  QString m_dataField;
-  bool m_schreibt = false;
+  QPointer<TDBFeldRueckruf> m_bindung;
 };
 
 } // namespace quendrel::controls

@@ -3,14 +3,13 @@
 #include "base/core/DateTime.h"
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
+#include "base/xlsx/XlsxTabelle.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <xlsxwriter.h>
 
 namespace quendrel::documents {
 
@@ -145,45 +144,29 @@ bool Tam_VorlageToCxGridForm::ExportToXLS(const QString& aXLSDateiname) {
 }
 
 bool Tam_VorlageToCxGridForm::Schreiben(const QString& datei) const {
-  const QByteArray pfad = QFile::encodeName(datei);
-  lxw_workbook* wb = workbook_new(pfad.constData());
-  if (!wb)
-    return false;
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-  lxw_format* kopf = workbook_add_format(wb);
-  format_set_bold(kopf);
-  lxw_format* datum = workbook_add_format(wb);
-  format_set_num_format(datum, "dd.mm.yyyy");
-  bool ok = ws != nullptr;
-  for (int c = 0; ok && c < gv2->columnCount(); ++c)
-    ok = worksheet_write_string(ws, 0, lxw_col_t(c),
-                                gv2->headerData(c, Qt::Horizontal).toString().toUtf8().constData(),
-                                kopf) == LXW_NO_ERROR;
-  for (int r = 0; ok && r < gv2->rowCount(); ++r) {
-    for (int c = 0; ok && c < gv2->columnCount(); ++c) {
+  base::XlsxTabelle xlsx(datei);
+  for (int c = 0; c < gv2->columnCount(); ++c)
+    xlsx.Kopf(c, gv2->headerData(c, Qt::Horizontal).toString());
+  for (int r = 0; xlsx.Gut() && r < gv2->rowCount(); ++r) {
+    for (int c = 0; c < gv2->columnCount(); ++c) {
       const QVariant v = gv2->data(gv2->index(r, c), Qt::EditRole);
       if (!v.isValid())
         continue;
-      const lxw_row_t zeile = lxw_row_t(r + 1);
-      lxw_error e = LXW_NO_ERROR;
       switch (Typen.value(c)) {
       case Spaltentyp::Ganzzahl:
       case Spaltentyp::Zahl:
-        e = worksheet_write_number(ws, zeile, lxw_col_t(c), v.toDouble(), nullptr);
+        xlsx.Zahl(r, c, v.toDouble());
         break;
       case Spaltentyp::Datum:
-        // The day count is the spreadsheet's own date number (both count from 1899-12-30).
-        e = worksheet_write_number(ws, zeile, lxw_col_t(c), v.toDouble(), datum);
+        xlsx.Zahl(r, c, v.toDouble(), base::XlsxTabelle::Format::Datum);
         break;
       case Spaltentyp::Text:
-        e = worksheet_write_string(ws, zeile, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+        xlsx.Text(r, c, v.toString());
         break;
       }
-      ok = e == LXW_NO_ERROR;
     }
   }
-  const lxw_error geschlossen = workbook_close(wb);
-  return ok && geschlossen == LXW_NO_ERROR;
+  return xlsx.Schliessen();
 }
 
 } // namespace quendrel::documents

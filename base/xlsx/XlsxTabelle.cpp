@@ -1,0 +1,78 @@
+#include "base/xlsx/XlsxTabelle.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace quendrel::base {
+
+XlsxTabelle::XlsxTabelle(const QString& datei) {
+  const QByteArray pfad = QFile::encodeName(datei);
+  m_wb = workbook_new(pfad.constData());
+  if (!m_wb)
+    return;
+  m_ws = workbook_add_worksheet(m_wb, nullptr);
+  m_kopf = workbook_add_format(m_wb);
+  format_set_bold(m_kopf);
+  m_datum = workbook_add_format(m_wb);
+  format_set_num_format(m_datum, "dd.mm.yyyy");
+  m_datumZeit = workbook_add_format(m_wb);
+  format_set_num_format(m_datumZeit, "dd.mm.yyyy hh:mm:ss");
+  m_zeit = workbook_add_format(m_wb);
+  format_set_num_format(m_zeit, "hh:mm:ss");
+  m_geld = workbook_add_format(m_wb);
+  format_set_num_format(m_geld, "#,##0.00");
+  m_gut = m_ws != nullptr;
+}
+
+XlsxTabelle::~XlsxTabelle() {
+  if (m_wb)
+    workbook_close(m_wb);
+}
+
+lxw_format* XlsxTabelle::format(Format f) const {
+  switch (f) {
+  case Format::Datum:
+    return m_datum;
+  case Format::DatumZeit:
+    return m_datumZeit;
+  case Format::Zeit:
+    return m_zeit;
+  case Format::Geld:
+    return m_geld;
+  case Format::Standard:
+    break;
+  }
+  return nullptr;
+}
+
+void XlsxTabelle::Kopf(int spalte, const QString& text) {
+  if (m_gut)
+    m_gut = worksheet_write_string(m_ws, 0, lxw_col_t(spalte), text.toUtf8().constData(), m_kopf) == LXW_NO_ERROR;
+}
+
+void XlsxTabelle::Text(int zeile, int spalte, const QString& text) {
+  if (m_gut)
+    m_gut = worksheet_write_string(m_ws, lxw_row_t(zeile + 1), lxw_col_t(spalte), text.toUtf8().constData(),
+                                   nullptr) == LXW_NO_ERROR;
+}
+
+void XlsxTabelle::Zahl(int zeile, int spalte, double wert, Format f) {
+  if (m_gut)
+    m_gut = worksheet_write_number(m_ws, lxw_row_t(zeile + 1), lxw_col_t(spalte), wert, format(f)) == LXW_NO_ERROR;
+}
+
+void XlsxTabelle::Wahrheitswert(int zeile, int spalte, bool wert) {
+  if (m_gut)
+    m_gut = worksheet_write_boolean(m_ws, lxw_row_t(zeile + 1), lxw_col_t(spalte), wert, nullptr) == LXW_NO_ERROR;
+}
+
+bool XlsxTabelle::Schliessen() {
+  if (!m_wb)
+    return false;
+  const lxw_error geschlossen = workbook_close(m_wb);
+  m_wb = nullptr;
+  return m_gut && geschlossen == LXW_NO_ERROR;
+}
+
+} // namespace quendrel::base
