@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -237,7 +238,13 @@ TEST_F(TachoTest, RestartKeepsTheCancelFlagAndEnablesTheButtonAgain) {
 TEST_F(TachoTest, DestroyingAnActiveTachoClosesTheWindow) {
   auto tacho = std::make_unique<TqlxTacho>();
   tacho->Start(QStringLiteral("Weg"), 3, true);
+  QPointer<QWidget> fenster = TqlxTacho::Fenster();
+  ASSERT_FALSE(fenster.isNull());
+  ASSERT_TRUE(fenster->isVisible());
   tacho.reset();
+  EXPECT_TRUE(fenster.isNull() || !fenster->isVisible());
+  EXPECT_EQ(nullptr, TqlxTacho::Fenster());
+  EXPECT_EQ(-1, TqlxTacho::Verschachtelung());
 }
 
 TEST(DauerAsZeitText, HoursCountOnBeyondADay) {
