@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +23,8 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace quendrel;
 using controls::BeendenAngefordert;
@@ -38,12 +42,42 @@ void countHook() {
   ++g_hookCalls;
 }
 
-// Lets events through until `done` holds or 5 s have passed.
+// Lets events through until `done` holds or 20 s have passed.
 bool waitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(20000);
   while (!done() && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   return done();
+}
+
+// Waits until the process's other threads have been the same and all asleep for 300 ms in a row
+// (at most 20 s): by then the client's signal thread waits for its signal. A fixed pause was not
+// enough on a busy machine.
+void waitForQuietThreads() {
+  const QString self = QString::number(gettid());
+  QStringList before;
+  QDeadlineTimer deadline(20000);
+  QDeadlineTimer quiet(300);
+  while (!deadline.hasExpired()) {
+    const QStringList tasks = QDir(U("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    bool asleep = true;
+    for (const QString& task : tasks) {
+      QFile f(U("/proc/self/task/") + task + U("/stat"));
+      if (task == self || !f.open(QIODevice::ReadOnly))
+        continue;
+      // The state follows the command name in parentheses.
+      const QByteArray stat = f.readAll();
+      const int close = stat.lastIndexOf(')');
+      asleep = asleep && close > 0 && stat.mid(close + 2, 1) == "S";
+    }
+    if (tasks != before || !asleep) {
+      before = tasks;
+      quiet.setRemainingTime(300);
+    } else if (quiet.hasExpired()) {
+      return;
+    }
+    QThread::msleep(10);
+  }
 }
 
 // Once a box is visible, hands it to `act` (which leaves it open).
@@ -85,8 +119,8 @@ TEST(FbSignalHook, TheClientRefusesItsShutdownOnASignalAndCallsTheHook) {
   const base::FbSignalHook previous = base::SetFbSignalHook(countHook);
   test::TempDatabase db;
   // The first attach starts the client's signal thread; a signal that comes before that thread
-  // waits is lost for good (the thread ends), so give it time to get there.
-  QThread::msleep(500);
+  // waits is lost for good (the thread ends), so wait until it waits.
+  waitForQuietThreads();
   for (int sig : {SIGTERM, SIGINT}) {
     const int before = g_hookCalls;
     std::raise(sig);
