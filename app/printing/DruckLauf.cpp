@@ -282,27 +282,28 @@ bool TDruckLauf::DruckvorlageSuchen(const QString& aName) {
   return false;
 }
 
-bool TDruckLauf::VorlageSchreiben(const QString& aName, const QString& aDatei) {
+bool TDruckLauf::ZeileSchreiben(const QString& aName, const QString& aDatei,
+                                const std::function<void()>& aSchreiben) {
   QFile::remove(aDatei);
   base::FbReadScope lesen(*Tr);
   auto schliessen = qScopeGuard([this] { dt_DruckV->Close(); });
   if (!DruckvorlageSuchen(aName))
     return false;
-  base::FeldInDatei(*dt_DruckV, QStringLiteral("INHALT"), aDatei);
+  aSchreiben();
   return true;
 }
 
+bool TDruckLauf::VorlageSchreiben(const QString& aName, const QString& aDatei) {
+  return ZeileSchreiben(aName, aDatei, [&] { base::FeldInDatei(*dt_DruckV, QStringLiteral("INHALT"), aDatei); });
+}
+
 bool TDruckLauf::BitmapSchreiben(const QString& aName, const QString& aDatei) {
-  QFile::remove(aDatei);
-  base::FbReadScope lesen(*Tr);
-  auto schliessen = qScopeGuard([this] { dt_DruckV->Close(); });
-  if (!DruckvorlageSuchen(aName))
-    return false;
-  QFile datei(aDatei);
-  if (!datei.open(QIODevice::WriteOnly) ||
-      datei.write(dt_DruckV->FieldByName(QStringLiteral("BITMAP"))->AsBytes()) < 0)
-    throw base::Exception(QStringLiteral("Die Datei ") + aDatei + QStringLiteral(" kann nicht geschrieben werden."));
-  return true;
+  return ZeileSchreiben(aName, aDatei, [&] {
+    QFile datei(aDatei);
+    if (!datei.open(QIODevice::WriteOnly) ||
+        datei.write(dt_DruckV->FieldByName(QStringLiteral("BITMAP"))->AsBytes()) < 0)
+      throw base::Exception(QStringLiteral("Die Datei ") + aDatei + QStringLiteral(" kann nicht geschrieben werden."));
+  });
 }
 
 // --- records and variables -----------------------------------------------------------------------

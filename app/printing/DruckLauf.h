@@ -156,6 +156,8 @@ protected:
 
 private:
   bool DruckvorlageSuchen(const QString& aName);
+  // The frame of VorlageSchreiben and BitmapSchreiben: aSchreiben writes the found row's field.
+  bool ZeileSchreiben(const QString& aName, const QString& aDatei, const std::function<void()>& aSchreiben);
   bool Abbruch() const;
 
   void RPBeforePrint();

@@ -31,6 +31,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -487,6 +489,36 @@ TEST_F(DruckVorlageWizardTest, PdfHoldsThePagesWithoutAWindow) {
   EXPECT_EQ(TDruckModus::PDF, lauf.Modus());
   EXPECT_TRUE(Reste().isEmpty());
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A picture of the folder (".BMP=") is written from its BITMAP column and stands in the pages
+// with its own bytes; no temporary file is left.
+TEST_F(DruckVorlageWizardTest, PictureComesFromTheStore) {
+  QImage bild(4, 2, QImage::Format_RGB32);
+  bild.fill(Qt::red);
+  QByteArray png;
+  QBuffer puffer(&png);
+  puffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(bild.save(&puffer, "PNG"));
+  Zeile(fx, 30, "V", "TESTS", "_BILD.VOR", QStringLiteral("BILD.TXT\r\n"));
+  Zeile(fx, 31, "T", "TESTS", "BILD.TXT", QStringLiteral("Oben\\par\r\n.BMP=Logo.bmp\r\nUnten\\par\r\n"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, BITMAP) VALUES (32, 'B', 'TESTS', "
+                         "'LOGO.BMP', x'%1')")
+              .arg(QString::fromLatin1(png.toHex())));
+  std::vector<QByteArray> bilder;
+  TProbeLauf lauf;
+  lauf.SetSeitenAusgabe([&](TDruckModus, const QString& datei, const documents::PageWriter&) {
+    const documents::PageStream seiten = documents::PageStream::load(datei);
+    for (const documents::PageOp& op : seiten.page(0).ops)
+      if (op.kind == documents::OpKind::Image)
+        bilder.push_back(seiten.page(0).images.at(std::size_t(op.image)));
+  });
+  lauf.Setzen(QStringLiteral("Tests"), QStringLiteral("_BILD.VOR"));
+  lauf.Ausfuehren(TDruckModus::Vorschau);
+  ASSERT_EQ(1u, bilder.size());
+  EXPECT_EQ(png, bilder[0]);
+  EXPECT_TRUE(Reste().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
 }
 
 // The progress's cancel question stops a run as "Abbruch" does: the running loop ends with the
