@@ -99,8 +99,8 @@ private:
   int fListe_i = 0;
 };
 
-// The program's one form, created on first use and freed when the program ends (or by
-// FreigebenRechnungVorlage, after which the next call makes a new one).
+// The program's one print run of documents (with its wizard), created on first use and freed
+// when the program ends (or by FreigebenRechnungVorlage, after which the next call makes a new one).
 Tam_RechnungVorlage& am_RechnungVorlage();
 void FreigebenRechnungVorlage();
 

@@ -184,9 +184,10 @@ TEST_F(RechnungDruck, InvoiceWith30PositionsPrintsToPdfThroughTheStandardTemplat
     const QString seite = einfach(pdfText(pdf, s, s));
     EXPECT_TRUE(seite.contains(QStringLiteral("Seite %1").arg(s))) << s;
     EXPECT_TRUE(seite.contains(QStringLiteral("Malerbetrieb Sommer GmbH"))) << s;
-    if (seite.contains(QStringLiteral("Langtext der Position")))
+    if (seite.contains(QStringLiteral("Langtext der Position"))) {
       EXPECT_TRUE(zeilenVon(seite).contains(QStringLiteral("Pos. Menge Einh. Text Betrag Gesamt")))
           << s << seite.toStdString();
+    }
   }
 }
 
