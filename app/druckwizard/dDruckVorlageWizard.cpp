@@ -192,20 +192,12 @@ Td_DruckVorlageWizard::Td_DruckVorlageWizard(TDruckLauf* aLauf, QWidget* parent)
   documents::DruckerWahlEinrichten(PAR, cb_Drucker, ed_KopieAnz);
 
   m_tachoFortschritt = std::make_unique<TachoFortschritt>(tacho);
-  m_lauf->SetFortschritt(m_tachoFortschritt.get());
-  m_lauf->SetSeitenAusgabe([this](TDruckModus modus, const QString& datei, const documents::PageWriter& report) {
-    SeitenZeigen(modus, datei, report);
-  });
 
   OnActivate = [this](QObject*) { AktionenAktualisieren(); };
   AktionenAktualisieren();
 }
 
-Td_DruckVorlageWizard::~Td_DruckVorlageWizard() {
-  // A run handed in outlives the form: it must not call back into it.
-  m_lauf->SetFortschritt(nullptr);
-  m_lauf->SetSeitenAusgabe({});
-}
+Td_DruckVorlageWizard::~Td_DruckVorlageWizard() = default;
 
 // --- entry points ------------------------------------------------------------------------------
 
@@ -266,7 +258,17 @@ void Td_DruckVorlageWizard::Aktion(const std::function<void()>& aKoerper) {
 void Td_DruckVorlageWizard::Ausgabe(TDruckModus aModus, int aKopien) {
   ax_Drucken->setEnabled(false);
   ax_Vorschau->setEnabled(false);
-  auto ende = qScopeGuard([this] { AktionenAktualisieren(); });
+  // Bar and pages belong to the form during its own runs only: the run, which may outlive the
+  // form, reports to the program's progress and writes PDF files without it otherwise.
+  m_lauf->SetFortschritt(m_tachoFortschritt.get());
+  m_lauf->SetSeitenAusgabe([this](TDruckModus modus, const QString& datei, const documents::PageWriter& report) {
+    SeitenZeigen(modus, datei, report);
+  });
+  auto ende = qScopeGuard([this] {
+    m_lauf->SetFortschritt(nullptr);
+    m_lauf->SetSeitenAusgabe({});
+    AktionenAktualisieren();
+  });
   m_lauf->SetAuswahl(cb_Auswahl->Key(), cb_Auswahl->ShownText());
   m_lauf->Ausfuehren(aModus, aKopien, [this](int i, int n) {
     setWindowTitle(QStringLiteral("Drucke Exemplar %1 von %2").arg(i).arg(n));

@@ -47,7 +47,7 @@ class Td_DruckVorlageWizard : public controls::TKqvForm {
   Q_OBJECT
 public:
   // aLauf (not owned, must outlive the form) supplies the document; nullptr: a plain run owned by
-  // the form. The form installs its page output and its progress bar on the run.
+  // the form. During the form's own runs its progress bar and preview serve the run.
   explicit Td_DruckVorlageWizard(TDruckLauf* aLauf = nullptr, QWidget* parent = nullptr);
   ~Td_DruckVorlageWizard() override;
 

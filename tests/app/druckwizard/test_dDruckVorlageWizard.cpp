@@ -521,6 +521,26 @@ TEST_F(DruckVorlageWizardTest, PictureComesFromTheStore) {
   EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
 }
 
+// The wizard lends its bar and preview to its own runs only: a run of the same object without the
+// wizard reports to the program's progress and shows nothing.
+TEST_F(DruckVorlageWizardTest, WizardServesOnlyItsOwnRuns) {
+  test::RecordingProgress fortschritt;
+  test::ScopedProgress installiert(fortschritt);
+  DruckRecorder drucker;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
+  wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"));
+  wz.DruckenAusfuehren();
+  EXPECT_EQ(1u, drucker.drucke.size());
+  EXPECT_TRUE(fortschritt.lines.isEmpty()) << fortschritt.Joined().toStdString();
+
+  lauf.Ausfuehren(TDruckModus::Drucker);
+  EXPECT_EQ(1u, drucker.drucke.size());
+  EXPECT_EQ(QStringLiteral("Start 0|SetCount 1|Step|Step|Step|SetCount 1|Step|Stop"), fortschritt.Joined());
+  EXPECT_TRUE(Reste().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 // The progress's cancel question stops a run as "Abbruch" does: the running loop ends with the
 // pass that starts, and no further copy is made; the progress run ends.
 TEST_F(DruckVorlageWizardTest, CancelledProgressStopsTheCopies) {
