@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -271,16 +272,22 @@ bool TBackupLauf::Sichern(const QString& aZiel, int aModus, base::TDateTime aJet
       m_allesOK = false;
     }
   };
-  m_service.OnChunk = [this] { m_protokoll.TachoSkip(); };
+  m_service.OnChunk = [this] {
+    if (m_marken)
+      m_marken->Step();
+  };
 
   const QString basis = DatenbankBasisname(DBName, m_konfig.Delim);
   try {
     m_allesOK = true;
     m_protokoll.Beginnen(QStringLiteral("Datensicherung (Backup IBC)"));
-    m_protokoll.TachoStart(0);
-    for (const QString& datei : BackupDateinamen(ordner, basis, aModus, aJetzt))
-      DateiSichern(datei);
-    m_protokoll.TachoStop();
+    {
+      base::ProgressRun marken(m_protokoll.Fortschritt(), 0);
+      m_marken = &marken;
+      auto ende = qScopeGuard([this] { m_marken = nullptr; });
+      for (const QString& datei : BackupDateinamen(ordner, basis, aModus, aJetzt))
+        DateiSichern(datei);
+    }
     if (!m_allesOK) {
       m_protokoll.DStrich();
       m_protokoll.Println(jetztText() + QStringLiteral(" Fehler bei der Datensicherung"));
@@ -291,7 +298,6 @@ bool TBackupLauf::Sichern(const QString& aZiel, int aModus, base::TDateTime aJet
   } catch (const base::EProgrammEnde&) {
     throw;
   } catch (const std::exception& E) {
-    m_protokoll.TachoStop();
     m_allesOK = false;
     m_protokoll.Fehlerbericht(m_service, E);
   }
@@ -374,7 +380,6 @@ void TRestoreLauf::RestoreTextNotify(const QString& aText) {
   if (IstRestoreEndzeile(aText))
     m_ende = true;
   if (IstRestoreFehlerzeile(aText)) {
-    m_protokoll.TachoStop();
     Meldung(aText);
     ++m_fehlerAnz;
   } else if (m_rotor) {

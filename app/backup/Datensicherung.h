@@ -20,8 +20,9 @@
 #include <functional>
 
 namespace quendrel::base {
+class IProgress;
 class ProgressRun;
-}
+} // namespace quendrel::base
 
 namespace quendrel::app {
 
@@ -35,9 +36,8 @@ public:
   virtual void Beginnen(const QString& aCaption) = 0;
   virtual void Println(const QString& s) = 0;
   virtual void DStrich() = 0;
-  virtual void TachoStart(int max) = 0;
-  virtual void TachoSkip() = 0;
-  virtual void TachoStop() = 0;
+  // The progress of a backup as the window shows it (one mark per chunk of the service's output).
+  virtual base::IProgress& Fortschritt() = 0;
   // Shows the lines so far modally.
   virtual void ZeigeModal(const QString& aCaption) = 0;
   // Shows the lines so far without waiting, above the other windows.
@@ -162,6 +162,7 @@ private:
   TDatensicherungKonfig m_konfig;
   IDatensicherungProtokoll& m_protokoll;
   base::FbBackupService m_service;
+  base::ProgressRun* m_marken = nullptr; // the progress of the running backup
   bool m_allesOK = false;
   QString m_letzterDateiname;
   QString m_zipDatei;

@@ -20,16 +20,20 @@ void TFormSLProtokoll::DStrich() {
   d_FormSL().DStrich();
 }
 
-void TFormSLProtokoll::TachoStart(int max) {
-  d_FormSL().TachoStart(max);
+void TFormSLProtokoll::Marken::Start(int count, const QString&) {
+  // Nested runs count on the outer one's line.
+  if (m_laeufe++ == 0)
+    d_FormSL().TachoStart(count);
 }
 
-void TFormSLProtokoll::TachoSkip() {
-  d_FormSL().TachoSkip();
+void TFormSLProtokoll::Marken::Step(const QString&) {
+  if (m_laeufe > 0)
+    d_FormSL().TachoSkip();
 }
 
-void TFormSLProtokoll::TachoStop() {
-  d_FormSL().TachoStop();
+void TFormSLProtokoll::Marken::Stop() {
+  if (m_laeufe > 0 && --m_laeufe == 0)
+    d_FormSL().TachoStop();
 }
 
 void TFormSLProtokoll::ZeigeModal(const QString& aCaption) {

@@ -3,6 +3,7 @@
 #include "app/common/dm_Get.h"
 #include "app/common/dm_Get_DT.h"
 #include "app/database/dm_Datenbank.h"
+#include "app/druckwizard/dDruckVorlageWizard.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProgressBar>
 
 namespace quendrel::app {
 
@@ -70,16 +70,24 @@ bool istFeld(const QString& aFeld, const char* name) {
 
 const QString Tam_RechnungVorlage::Verzeichnis = QStringLiteral("Rechnungen");
 
-Tam_RechnungVorlage::Tam_RechnungVorlage(QWidget* parent)
-    : Td_DruckVorlageWizard(parent), dt_Lader(new FbDataSet(this)), dt_Rech(new TkqvMemTable(this)),
+Tam_RechnungVorlage::Tam_RechnungVorlage(QObject* parent)
+    : TDruckLauf(parent), dt_Lader(new FbDataSet(this)), dt_Rech(new TkqvMemTable(this)),
       dt_Rex(new TkqvMemTable(this)) {
   setObjectName(QStringLiteral("am_RechnungVorlage"));
-  setWindowTitle(QStringLiteral("Druck Angebote/Rechnungen"));
   dt_Lader->SetConnection(db);
   dt_Lader->SetTransaction(Tr);
 }
 
 Tam_RechnungVorlage::~Tam_RechnungVorlage() = default;
+
+Td_DruckVorlageWizard& Tam_RechnungVorlage::Wizard() {
+  if (!m_wizard) {
+    m_wizard = std::make_unique<Td_DruckVorlageWizard>(this);
+    m_wizard->setObjectName(QStringLiteral("am_RechnungVorlage"));
+    m_wizard->setWindowTitle(QStringLiteral("Druck Angebote/Rechnungen"));
+  }
+  return *m_wizard;
+}
 
 QString Tam_RechnungVorlage::StandardVorlage() const {
   return dmFast().RechnungStandardDruckvorlage(fRech_Art);
@@ -141,14 +149,14 @@ void Tam_RechnungVorlage::VorschauRechnung(int aRech_ID) {
   if (aRech_ID == 0)
     return;
   gezeigt([&] { DokumentLaden(aRech_ID); });
-  Vorschau(Verzeichnis, StandardVorlage());
+  Wizard().Vorschau(Verzeichnis, StandardVorlage());
 }
 
 void Tam_RechnungVorlage::Rechnung(int aRech_ID) {
   if (aRech_ID == 0)
     return;
   gezeigt([&] { DokumentLaden(aRech_ID); });
-  Execute(Verzeichnis, QString(), 1);
+  Wizard().Execute(Verzeichnis, QString(), 1);
 }
 
 bool Tam_RechnungVorlage::PDFErzeugen(int aRech_ID, const QString& aPDFDateiname) {
@@ -203,7 +211,7 @@ bool Tam_RechnungVorlage::Email(int aRech_ID) {
 
 void Tam_RechnungVorlage::VorschauDlgInitEMail(QObject* sender, QString& aEmpfaenger, QString& aEmail,
                                                QString& aSubject, QString& aText, QString& aDateiName) {
-  Td_DruckVorlageWizard::VorschauDlgInitEMail(sender, aEmpfaenger, aEmail, aSubject, aText, aDateiName);
+  TDruckLauf::VorschauDlgInitEMail(sender, aEmpfaenger, aEmail, aSubject, aText, aDateiName);
   aEmail = dmget().KundeFBN(fKunde_ID, QStringLiteral("EMAIL"));
 }
 
@@ -212,7 +220,7 @@ void Tam_RechnungVorlage::VorschauDlgInitEMail(QObject* sender, QString& aEmpfae
 
 void Tam_RechnungVorlage::VariableMitPunkt(PageWriter& aReport, const QString& aName, QString& aWert,
                                            const QString& aFeld, const QString& aPrefix) {
-  Td_DruckVorlageWizard::VariableMitPunkt(aReport, aName, aWert, aFeld, aPrefix);
+  TDruckLauf::VariableMitPunkt(aReport, aName, aWert, aFeld, aPrefix);
   if (aPrefix == QLatin1String("BRIEFADR")) {
     aWert = dmget().KundeFBN(fKunde_ID, aFeld, true, aName);
   } else if (aPrefix == QLatin1String("RECHNUNG")) {
@@ -243,14 +251,14 @@ void Tam_RechnungVorlage::VariableMitPunkt(PageWriter& aReport, const QString& a
 }
 
 void Tam_RechnungVorlage::NaechsterDatensatz(PageWriter& aReport, const QString& aSchleife, bool& Ende, bool First) {
-  Td_DruckVorlageWizard::NaechsterDatensatz(aReport, aSchleife, Ende, First);
+  TDruckLauf::NaechsterDatensatz(aReport, aSchleife, Ende, First);
   if (aSchleife != QLatin1String("REX_LISTE"))
     return;
   if (First) {
     PositionenOeffnen();
     fListe_Anz = dt_Rex->RecordCount();
     fListe_i = 1;
-    tacho->setMaximum(fListe_Anz + 1);
+    Fortschritt().SetCount(fListe_Anz + 1);
   } else {
     ++fListe_i;
     dt_Rex->Next();

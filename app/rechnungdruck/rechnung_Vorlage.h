@@ -1,20 +1,24 @@
 #pragma once
 
-// Tam_RechnungVorlage prints one offer or invoice through the print wizard: it loads the
+// Tam_RechnungVorlage prints one offer or invoice as a print run (TDruckLauf): it loads the
 // document head, names the print job after the document number, takes the standard template of
 // the document's kind from the folder "Rechnungen", answers the document's variables (the
 // customer's letter address BRIEFADR.*, the head RECHNUNG.*, the positions REX.*) and runs the
 // position loop REX_LISTE. Five entry points: preview, print dialog, PDF into the archive, PDF to
-// a given file, PDF by e-mail; each does nothing for the ID 0 and reloads the head first.
+// a given file, PDF by e-mail; each does nothing for the ID 0 and reloads the head first. The PDF
+// files and the e-mail need no window; the preview and the print dialog show the print wizard
+// over this run.
 //
 // The head and the positions are copied into memory tables by reads that end their transaction,
 // so nothing stays open between two prints.
 
 #include "app/common/BelegAusgabe.h"
-#include "app/druckwizard/dDruckVorlageWizard.h"
+#include "app/printing/DruckLauf.h"
 #include "base/core/DateTime.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace quendrel::base {
 class FbDataSet;
@@ -23,13 +27,15 @@ class TkqvMemTable;
 
 namespace quendrel::app {
 
-class Tam_RechnungVorlage : public Td_DruckVorlageWizard {
+class Td_DruckVorlageWizard;
+
+class Tam_RechnungVorlage : public TDruckLauf {
   Q_OBJECT
 public:
   // The template folder (PFAD) of offers and invoices.
   static const QString Verzeichnis;
 
-  explicit Tam_RechnungVorlage(QWidget* parent = nullptr);
+  explicit Tam_RechnungVorlage(QObject* parent = nullptr);
   ~Tam_RechnungVorlage() override;
 
   // The pages with the standard template in the preview.
@@ -54,13 +60,16 @@ public:
   int Kunde_ID() const { return fKunde_ID; }
   // The standard template of the loaded document's kind.
   QString StandardVorlage() const;
+  // The print wizard over this run ("Druck Angebote/Rechnungen"), made on first use.
+  Td_DruckVorlageWizard& Wizard();
+
+  void VorschauDlgInitEMail(QObject* sender, QString& aEmpfaenger, QString& aEmail, QString& aSubject, QString& aText,
+                            QString& aDateiName) override;
 
 protected:
   void VariableMitPunkt(documents::PageWriter& aReport, const QString& aName, QString& aWert, const QString& aFeld,
                         const QString& aPrefix) override;
   void NaechsterDatensatz(documents::PageWriter& aReport, const QString& aSchleife, bool& Ende, bool First) override;
-  void VorschauDlgInitEMail(QObject* sender, QString& aEmpfaenger, QString& aEmail, QString& aSubject, QString& aText,
-                            QString& aDateiName) override;
 
 private:
   // Loads the head of aRech_ID and takes kind, date, number and customer; the job name becomes
@@ -76,7 +85,8 @@ private:
   void PlatzSichern(documents::PageWriter& aReport);
   void laden(base::TkqvMemTable& aZiel, const QString& aSQL);
 
-  base::FbDataSet* dt_Lader;     // reads on the wizard's transaction
+  std::unique_ptr<Td_DruckVorlageWizard> m_wizard;
+  base::FbDataSet* dt_Lader;     // reads on the run's transaction
   base::TkqvMemTable* dt_Rech;   // the head row of RE_RECHNUNG
   base::TkqvMemTable* dt_Rex;    // the positions with A.ARTNR
 
@@ -89,8 +99,8 @@ private:
   int fListe_i = 0;
 };
 
-// The program's one form, created on first use and freed when the program ends (or by
-// FreigebenRechnungVorlage, after which the next call makes a new one).
+// The program's one print run of documents (with its wizard), created on first use and freed
+// when the program ends (or by FreigebenRechnungVorlage, after which the next call makes a new one).
 Tam_RechnungVorlage& am_RechnungVorlage();
 void FreigebenRechnungVorlage();
 

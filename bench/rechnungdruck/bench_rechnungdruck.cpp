@@ -3,7 +3,7 @@
 // folder. Two figures, each the median of 20 runs after one warm-up run:
 // - "print to PDF": from the print call (Tam_RechnungVorlage::PDFErzeugen: head loaded, templates
 //   written from RE_DRUCKV, engine, variables, position table, page stream file) to the PDF file
-//   on disk;
+//   on disk, through the print run alone, without any window;
 // - "layout only": the same run with the pages recorded in memory, without the page stream file
 //   and without rendering the PDF.
 // Goal: under 50 ms per invoice to the PDF.
@@ -69,7 +69,7 @@ void fill() {
            .arg(Positionen));
 }
 
-// The print form with the pages kept in memory: no page stream file, no output after recording.
+// The print run with the pages kept in memory: no page stream file, no output after recording.
 class LayoutOnly : public app::Tam_RechnungVorlage {
 protected:
   void BeimDruckBeginn(documents::PageWriter& aReport) override {

@@ -81,14 +81,7 @@ Td_DruckText::Td_DruckText(QWidget* parent) : controls::TKqvForm(parent) {
 
   PAR = new controls::TqlxParameter(this);
   PAR->setObjectName(QStringLiteral("PAR"));
-  PAR->TagInclusive = 99;
-  PAR->TagExclusive = 0;
-  PAR->FormPosSizeSave = false;
-  PAR->OnBeforeLaden = [this](QObject*) { DruckerListeAufbauen(); };
-  PAR->OnBeforeSpeichern = [this](QObject*) {
-    if (ed_KopieAnz->value() < 1)
-      ed_KopieAnz->setValue(1);
-  };
+  DruckerWahlEinrichten(PAR, cb_Drucker, ed_KopieAnz);
 
   RP.setName(QStringLiteral("RP"));
   RP.setOrientation(Orientation::Portrait);
@@ -117,9 +110,29 @@ void DruckerToKeyComboBox(controls::TqlxKeyComboBox* aCB) {
   aCB->FirstKeyOhneOnChange();
 }
 
-void Td_DruckText::DruckerListeAufbauen() {
-  DruckerToKeyComboBox(cb_Drucker);
-  ed_KopieAnz->setValue(1);
+void DruckerWahlEinrichten(controls::TqlxParameter* aPAR, controls::TqlxKeyComboBox* aDrucker, QSpinBox* aKopien) {
+  aPAR->TagInclusive = 99;
+  aPAR->TagExclusive = 0;
+  aPAR->FormPosSizeSave = false;
+  aPAR->OnBeforeLaden = [aDrucker, aKopien](QObject*) {
+    DruckerToKeyComboBox(aDrucker);
+    aKopien->setValue(1);
+  };
+  aPAR->OnBeforeSpeichern = [aKopien](QObject*) {
+    if (aKopien->value() < 1)
+      aKopien->setValue(1);
+  };
+}
+
+void SeitenAusgeben(TVorschauDlg& aDlg, const QString& aSeitenDatei, const PageWriter& aReport, bool aDrucken) {
+  aDlg.FileName = aSeitenDatei;
+  aDlg.JobTitel = aReport.title();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  aDlg.setZoomFactor(RPZoomFaktor(aReport, screen ? screen->geometry().height() : 0));
+  if (aDrucken)
+    aDlg.ExecuteDruck();
+  else
+    aDlg.Execute();
 }
 
 QString Td_DruckText::JobTitel() const {
@@ -177,16 +190,10 @@ void Td_DruckText::RPAfterPrint() {
   // The page stream goes on every way out, also when the preview or the conversion fails.
   auto loeschen = qScopeGuard([this] { QFile::remove(TempDatei); });
   NachRPDruck(RP);
-  VorschauDlg->FileName = TempDatei;
-  VorschauDlg->JobTitel = RP.title();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  VorschauDlg->setZoomFactor(RPZoomFaktor(RP, screen ? screen->geometry().height() : 0));
   switch (Modus) {
   case TDruckTextModus::isVorschau:
-    VorschauDlg->Execute();
-    break;
   case TDruckTextModus::isDruck:
-    VorschauDlg->ExecuteDruck();
+    SeitenAusgeben(*VorschauDlg, TempDatei, RP, Modus == TDruckTextModus::isDruck);
     break;
   case TDruckTextModus::isPDF:
     RPNdrToPdf(TempDatei, PdfDatei);

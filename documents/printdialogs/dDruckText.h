@@ -79,8 +79,6 @@ protected:
 private:
   void RPBeforePrint();
   void RPAfterPrint();
-  // Settings: the printer list is rebuilt before loading; copies below 1 become 1 before saving.
-  void DruckerListeAufbauen();
 
   QString m_titel; // the last non-empty caption a run started with
 };
@@ -89,5 +87,14 @@ private:
 // system's default printer), then every installed printer (key and text its name); the first
 // entry is selected without raising the change event.
 void DruckerToKeyComboBox(controls::TqlxKeyComboBox* aCB);
+
+// The printer choice of a print dialog, kept in the per-user INI file by aPAR: the settings of the
+// Tag-99 controls without the window's position; before loading, the printer list is rebuilt
+// (DruckerToKeyComboBox) and the copies set to 1; before saving, copies below 1 become 1.
+void DruckerWahlEinrichten(controls::TqlxParameter* aPAR, controls::TqlxKeyComboBox* aDrucker, QSpinBox* aKopien);
+
+// The recorded pages in aSeitenDatei shown in aDlg (aDrucken false) or printed on the chosen
+// printer (true), titled by the writer's title and zoomed to the screen's height.
+void SeitenAusgeben(TVorschauDlg& aDlg, const QString& aSeitenDatei, const PageWriter& aReport, bool aDrucken);
 
 } // namespace quendrel::documents

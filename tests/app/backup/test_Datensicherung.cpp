@@ -293,6 +293,13 @@ TEST(Datensicherung, EmbeddedBackupSchreibtDieVierEinstellungenUndGbakStelltHer)
 
   test::ProtokollRecorder p;
   ASSERT_TRUE(Sichern(p, ziel, app::bm_Rotation)) << p.bericht.join('\n').toStdString();
+  // The window's progress: one run over the four files, a step per chunk of the service.
+  ASSERT_GE(p.fortschritt.lines.size(), 2);
+  EXPECT_EQ(QStringLiteral("Start 0"), p.fortschritt.lines.first());
+  EXPECT_EQ(QStringLiteral("Stop"), p.fortschritt.lines.last());
+  for (const QString& zeile : p.fortschritt.lines.mid(1, p.fortschritt.lines.size() - 2))
+    EXPECT_EQ(QStringLiteral("Step"), zeile);
+  EXPECT_EQ(0, p.fortschritt.depth);
   const QString basis = ziel + "/quendrel";
   for (const char* e : {"_2021.gbk", "_kw_07.gbk", "_wt_0.gbk", ".gbk"})
     EXPECT_TRUE(QFile::exists(basis + e)) << e;
@@ -337,7 +344,8 @@ TEST(Datensicherung, UnbeschreibbaresZielIstEinFehler) {
   EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
   // The failure reaches the report (an exception) or the window (lines), never silence.
   EXPECT_FALSE(p.bericht.isEmpty() && p.modal.isEmpty());
-  EXPECT_EQ(p.tachoStarts, p.tachoStops);
+  EXPECT_EQ(0, p.fortschritt.depth);
+  EXPECT_EQ(QStringLiteral("Stop"), p.fortschritt.lines.value(p.fortschritt.lines.size() - 1));
 }
 
 TEST(Datensicherung, FehlerberichtDesBackupsZeigtKeinPasswort) {

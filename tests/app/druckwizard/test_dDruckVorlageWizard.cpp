@@ -1,8 +1,10 @@
-// The print wizard over a real database: template rows inserted here are written into temporary
-// files, run through the template engine and printed into a recorder, a PDF file or an e-mail.
-// A small derived wizard answers variables and records and records what its hooks saw.
+// The print run and the print wizard over a real database: template rows inserted here are
+// written into temporary files, run through the template engine and printed into a recorder, a
+// PDF file or an e-mail. A small derived run answers variables and records and records what its
+// hooks saw; the runs into PDF files and e-mails need no window.
 
 #include "app/druckwizard/dDruckVorlageWizard.h"
+#include "app/printing/DruckLauf.h"
 #include "documents/printdialogs/dDruckText.h"
 #include "app/druckwizard/EmailSenden.h"
 
@@ -24,9 +26,13 @@
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/documents/TemplateTestHost.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,12 +163,8 @@ struct MitPunkt {
   QString name, feld, prefix;
 };
 
-class TProbeWizard : public Td_DruckVorlageWizard {
+class TProbeLauf : public TDruckLauf {
 public:
-  explicit TProbeWizard(QWidget* parent = nullptr) : Td_DruckVorlageWizard(parent) {
-    setWindowTitle(QStringLiteral("Probe"));
-  }
-
   int positionen = 3;         // records of the loop POS
   std::map<QString, QString> werte;  // answers of VariableOhnePunkt by NAME
   std::vector<MitPunkt> mitPunkt;
@@ -170,18 +172,17 @@ public:
   int druckBeginn = 0;
   int druckEnde = 0;
 
-  using Td_DruckVorlageWizard::fisLetzterDatensatz;
+  using TDruckLauf::fisLetzterDatensatz;
 
-  // Folder and template for the actions, as the dialog sets them.
+  // Folder and template for the runs, as the dialog sets them.
   void Setzen(const QString& aVerzeichnis, const QString& aVorlage) {
-    fVerzeichnis = aVerzeichnis;
-    FDruckVorlage = aVorlage;
-    AktionenAktualisieren();
+    SetVerzeichnis(aVerzeichnis);
+    SetDruckVorlage(aVorlage);
   }
 
 protected:
   void BeimDruckBeginn(documents::PageWriter& aReport) override {
-    Td_DruckVorlageWizard::BeimDruckBeginn(aReport);
+    TDruckLauf::BeimDruckBeginn(aReport);
     ++druckBeginn;
   }
   void BeimDruckEnde(documents::PageWriter&) override { ++druckEnde; }
@@ -204,7 +205,7 @@ protected:
   }
   void NaechsterDatensatz(documents::PageWriter& aReport, const QString& aSchleife, bool& Ende, bool First) override {
     if (aSchleife.compare(QLatin1String("POS"), Qt::CaseInsensitive) != 0) {
-      Td_DruckVorlageWizard::NaechsterDatensatz(aReport, aSchleife, Ende, First);
+      TDruckLauf::NaechsterDatensatz(aReport, aSchleife, Ende, First);
       return;
     }
     m_pos = First ? 1 : m_pos + 1;
@@ -214,6 +215,19 @@ protected:
 
 private:
   int m_pos = 0;
+};
+
+// The wizard over a probe run, titled "Probe"; its actions follow the run's folder and template.
+class TProbeWizard : public Td_DruckVorlageWizard {
+public:
+  explicit TProbeWizard(TProbeLauf& aLauf) : Td_DruckVorlageWizard(&aLauf), lauf(aLauf) {
+    setWindowTitle(QStringLiteral("Probe"));
+  }
+  void Setzen(const QString& aVerzeichnis, const QString& aVorlage) {
+    lauf.Setzen(aVerzeichnis, aVorlage);
+    AktionenAktualisieren();
+  }
+  TProbeLauf& lauf;
 };
 
 class DruckVorlageWizardTest : public ::testing::Test {
@@ -230,9 +244,9 @@ protected:
 
 // Each variable name goes to the first rule that matches; the hooks see the upper-cased name.
 TEST_F(DruckVorlageWizardTest, VariablesGoToTheFirstMatchingRule) {
-  TProbeWizard wz;
-  wz.werte[QStringLiteral("PROGNAME")] = QStringLiteral("vom Haken");  // the fixed rule wins
-  wz.werte[QStringLiteral("BETRAG")] = QStringLiteral("12,50");
+  TProbeLauf lauf;
+  lauf.werte[QStringLiteral("PROGNAME")] = QStringLiteral("vom Haken");  // the fixed rule wins
+  lauf.werte[QStringLiteral("BETRAG")] = QStringLiteral("12,50");
   struct Fall {
     const char* name;
     QString wert;
@@ -257,24 +271,24 @@ TEST_F(DruckVorlageWizardTest, VariablesGoToTheFirstMatchingRule) {
       {"foo", QStringLiteral("FOO")},                  // nobody answers: the upper-cased name
   };
   for (const Fall& fall : faelle)
-    EXPECT_EQ(fall.wert, wz.VariablenWert(QString::fromUtf8(fall.name))) << fall.name;
+    EXPECT_EQ(fall.wert, lauf.VariablenWert(QString::fromUtf8(fall.name))) << fall.name;
 
-  ASSERT_EQ(2u, wz.mitPunkt.size());
-  EXPECT_EQ(QStringLiteral("KUNDE.NAME"), wz.mitPunkt[0].name);
-  EXPECT_EQ(QStringLiteral("NAME"), wz.mitPunkt[0].feld);
-  EXPECT_EQ(QStringLiteral("KUNDE"), wz.mitPunkt[0].prefix);
-  EXPECT_EQ(QStringLiteral("RECHNUNG"), wz.mitPunkt[1].prefix);
+  ASSERT_EQ(2u, lauf.mitPunkt.size());
+  EXPECT_EQ(QStringLiteral("KUNDE.NAME"), lauf.mitPunkt[0].name);
+  EXPECT_EQ(QStringLiteral("NAME"), lauf.mitPunkt[0].feld);
+  EXPECT_EQ(QStringLiteral("KUNDE"), lauf.mitPunkt[0].prefix);
+  EXPECT_EQ(QStringLiteral("RECHNUNG"), lauf.mitPunkt[1].prefix);
 
   // The field is the part up to the next dot.
-  wz.mitPunkt.clear();
-  wz.VariablenWert(QStringLiteral("a.b.c"));
-  ASSERT_EQ(1u, wz.mitPunkt.size());
-  EXPECT_EQ(QStringLiteral("B"), wz.mitPunkt[0].feld);
-  EXPECT_EQ(QStringLiteral("A"), wz.mitPunkt[0].prefix);
+  lauf.mitPunkt.clear();
+  lauf.VariablenWert(QStringLiteral("a.b.c"));
+  ASSERT_EQ(1u, lauf.mitPunkt.size());
+  EXPECT_EQ(QStringLiteral("B"), lauf.mitPunkt[0].feld);
+  EXPECT_EQ(QStringLiteral("A"), lauf.mitPunkt[0].prefix);
 
-  wz.fisLetzterDatensatz = false;
-  EXPECT_EQ(QStringLiteral("Nein"), wz.VariablenWert(QStringLiteral("WENN_LETZTER_DATENSATZ")));
-  EXPECT_EQ(QStringLiteral("Ja"), wz.VariablenWert(QStringLiteral("WENN_NICHT_LETZTER_DATENSATZ")));
+  lauf.fisLetzterDatensatz = false;
+  EXPECT_EQ(QStringLiteral("Nein"), lauf.VariablenWert(QStringLiteral("WENN_LETZTER_DATENSATZ")));
+  EXPECT_EQ(QStringLiteral("Ja"), lauf.VariablenWert(QStringLiteral("WENN_NICHT_LETZTER_DATENSATZ")));
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -291,8 +305,9 @@ TEST_F(DruckVorlageWizardTest, LastRecordFlagFollowsTheLoop) {
   };
   for (const Fall& fall : faelle) {
     DruckRecorder drucker;
-    TProbeWizard wz;
-    wz.positionen = fall.positionen;
+    TProbeLauf lauf;
+    TProbeWizard wz(lauf);
+    lauf.positionen = fall.positionen;
     wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"));
     wz.DruckenAusfuehren();
     ASSERT_EQ(1u, drucker.drucke.size()) << fall.positionen;
@@ -301,7 +316,7 @@ TEST_F(DruckVorlageWizardTest, LastRecordFlagFollowsTheLoop) {
     erwartet += fall.schleife;
     erwartet << QStringLiteral("einmal Ja") << QStringLiteral("FOO Stamm.Xyz Musterstadt");
     EXPECT_EQ(erwartet, drucker.drucke[0].seiten[0]) << fall.positionen;
-    EXPECT_EQ((QStringList{QStringLiteral("POS"), QStringLiteral("EINMAL")}), wz.nachLetztem);
+    EXPECT_EQ((QStringList{QStringLiteral("POS"), QStringLiteral("EINMAL")}), lauf.nachLetztem);
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(QLatin1Char(' ')).toStdString();
   }
 }
@@ -321,7 +336,8 @@ TEST_F(DruckVorlageWizardTest, LetterPaperRowWins) {
   Zeile(fx, 17, "V", "BRIEFPAPIER", "_EINFACH.VOR", QStringLiteral("NURBRIEF.TXT\r\n"));
 
   DruckRecorder drucker;
-  TProbeWizard wz;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
   wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_brief.vor"));
   wz.DruckenAusfuehren();
   ASSERT_EQ(1u, drucker.drucke.size());
@@ -353,16 +369,17 @@ TEST_F(DruckVorlageWizardTest, CopiesStopAfterAbort) {
       {0, 0, {QStringLiteral("Probe")}},  // below 1 prints once
   };
   for (const Fall& fall : faelle) {
-    TProbeWizard wz;
+    TProbeLauf lauf;
+    TProbeWizard wz(lauf);
     DruckRecorder drucker;
     drucker.fenster = &wz;
     drucker.beimDruck = [&](int n) {
       if (n == fall.abbruchBei)
         wz.ax_Abbruch->trigger();
     };
-    wz.SetDruckjobname(QStringLiteral("Probe Job"));
+    lauf.SetDruckjobname(QStringLiteral("Probe Job"));
     wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"));
-    const int vorher = wz.druckBeginn;
+    const int vorher = lauf.druckBeginn;
     wz.ed_KopieAnz->setValue(fall.kopien);
     wz.ax_Drucken->trigger();
     QStringList captions;
@@ -371,9 +388,9 @@ TEST_F(DruckVorlageWizardTest, CopiesStopAfterAbort) {
       EXPECT_EQ(QStringLiteral("Probe_Job"), druck.titel);
     }
     EXPECT_EQ(fall.captions, captions) << fall.kopien;
-    EXPECT_EQ(int(fall.captions.size()), wz.druckBeginn - vorher) << "renders";
+    EXPECT_EQ(int(fall.captions.size()), lauf.druckBeginn - vorher) << "renders";
     EXPECT_EQ(fall.kopien > 1 ? QString() : QStringLiteral("Probe"), wz.windowTitle());
-    EXPECT_EQ(TDruckModus::Drucker, wz.Modus());
+    EXPECT_EQ(TDruckModus::Drucker, lauf.Modus());
     EXPECT_TRUE(wz.ax_Drucken->isEnabled());
     EXPECT_TRUE(Reste().isEmpty());
   }
@@ -391,7 +408,8 @@ TEST_F(DruckVorlageWizardTest, VariableCheckListsOnlyUndefinedNames) {
     return QString::fromUtf8(name).leftJustified(30, QLatin1Char(' ')) + QStringLiteral(" = ") + wert;
   };
   ListenRecorder liste;
-  TProbeWizard wz;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
   wz.Setzen(QStringLiteral("Liste"), QString());
 
   wz.ax_CheckVariablen->trigger();
@@ -408,8 +426,8 @@ TEST_F(DruckVorlageWizardTest, VariableCheckListsOnlyUndefinedNames) {
   EXPECT_TRUE(liste.anzeigen[1].zeilen.contains(zeile("STAMM.ORT", QStringLiteral("Musterstadt"))));
   for (const QString& z : liste.anzeigen[0].zeilen)
     EXPECT_FALSE(z.startsWith(QLatin1String("LFDNR"))) << z.toStdString();
-  EXPECT_EQ(2, wz.druckBeginn);
-  EXPECT_EQ(2, wz.druckEnde);
+  EXPECT_EQ(2, lauf.druckBeginn);
+  EXPECT_EQ(2, lauf.druckEnde);
 
   // A folder whose texts use no variables shows nothing.
   wz.Setzen(QStringLiteral("Leer"), QString());
@@ -422,17 +440,19 @@ TEST_F(DruckVorlageWizardTest, VariableCheckListsOnlyUndefinedNames) {
 // action keeps it; cursor and actions come back.
 TEST_F(DruckVorlageWizardTest, VariableExceptionIsShownOnce) {
   DruckRecorder drucker;
-  TProbeWizard wz;
-  wz.werte[QStringLiteral("BOOM_WENN")] = QStringLiteral("x");
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
+  lauf.werte[QStringLiteral("BOOM_WENN")] = QStringLiteral("x");
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
-  EXPECT_THROW(wz.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), pdf), base::Exception);
+  EXPECT_THROW(lauf.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), pdf), base::Exception);
   ASSERT_EQ(1u, ui.boxes.size());
   EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("Kaputt"))) << ui.boxes[0].text.toStdString();
   EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("Druckvariable: BOOM_WENN")));
   EXPECT_FALSE(QFile::exists(pdf));
 
   ui.boxes.clear();
+  wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"));
   wz.ax_Drucken->trigger();  // caught in the action: no exception leaves it
   EXPECT_EQ(1u, ui.boxes.size());
   EXPECT_TRUE(drucker.drucke.empty());
@@ -450,16 +470,95 @@ QString PdfText(const QString& datei) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// PDFSpeichern writes the pages into the file, readable by pdftotext.
-TEST_F(DruckVorlageWizardTest, PdfHoldsThePages) {
+// A print to PDF through the run alone: no window is made, the pages are in the file (read back
+// with pdftotext), and the progress counts one step per record of each loop.
+TEST_F(DruckVorlageWizardTest, PdfHoldsThePagesWithoutAWindow) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("schleife.pdf"));
-  TProbeWizard wz;
-  wz.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"), pdf);
+  test::RecordingProgress fortschritt;
+  test::ScopedProgress installiert(fortschritt);
+  const auto fensterVorher = QApplication::allWidgets().size();
+  TProbeLauf lauf;
+  lauf.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"), pdf);
+  EXPECT_EQ(fensterVorher, QApplication::allWidgets().size());
   const QString text = PdfText(pdf);
   for (const char* s : {"Vor: Ja", "1 Nein Ja", "2 Nein Ja", "3 Ja Nein", "FOO Stamm.Xyz Musterstadt"})
     EXPECT_TRUE(text.contains(QLatin1String(s))) << s << "\n" << text.toStdString();
-  EXPECT_EQ(TDruckModus::PDF, wz.Modus());
+  EXPECT_EQ(QStringLiteral("Start 0|SetCount 1|Step|Step|Step|SetCount 1|Step|Stop"), fortschritt.Joined());
+  EXPECT_EQ(0, fortschritt.depth);
+  EXPECT_EQ(TDruckModus::PDF, lauf.Modus());
+  EXPECT_TRUE(Reste().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A picture of the folder (".BMP=") is written from its BITMAP column and stands in the pages
+// with its own bytes; no temporary file is left.
+TEST_F(DruckVorlageWizardTest, PictureComesFromTheStore) {
+  QImage bild(4, 2, QImage::Format_RGB32);
+  bild.fill(Qt::red);
+  QByteArray png;
+  QBuffer puffer(&png);
+  puffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(bild.save(&puffer, "PNG"));
+  Zeile(fx, 30, "V", "TESTS", "_BILD.VOR", QStringLiteral("BILD.TXT\r\n"));
+  Zeile(fx, 31, "T", "TESTS", "BILD.TXT", QStringLiteral("Oben\\par\r\n.BMP=Logo.bmp\r\nUnten\\par\r\n"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, BITMAP) VALUES (32, 'B', 'TESTS', "
+                         "'LOGO.BMP', x'%1')")
+              .arg(QString::fromLatin1(png.toHex())));
+  std::vector<QByteArray> bilder;
+  TProbeLauf lauf;
+  lauf.SetSeitenAusgabe([&](TDruckModus, const QString& datei, const documents::PageWriter&) {
+    const documents::PageStream seiten = documents::PageStream::load(datei);
+    for (const documents::PageOp& op : seiten.page(0).ops)
+      if (op.kind == documents::OpKind::Image)
+        bilder.push_back(seiten.page(0).images.at(std::size_t(op.image)));
+  });
+  lauf.Setzen(QStringLiteral("Tests"), QStringLiteral("_BILD.VOR"));
+  lauf.Ausfuehren(TDruckModus::Vorschau);
+  ASSERT_EQ(1u, bilder.size());
+  EXPECT_EQ(png, bilder[0]);
+  EXPECT_TRUE(Reste().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+}
+
+// The wizard lends its bar and preview to its own runs only: a run of the same object without the
+// wizard reports to the program's progress and shows nothing.
+TEST_F(DruckVorlageWizardTest, WizardServesOnlyItsOwnRuns) {
+  test::RecordingProgress fortschritt;
+  test::ScopedProgress installiert(fortschritt);
+  DruckRecorder drucker;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
+  wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"));
+  wz.DruckenAusfuehren();
+  EXPECT_EQ(1u, drucker.drucke.size());
+  EXPECT_TRUE(fortschritt.lines.isEmpty()) << fortschritt.Joined().toStdString();
+
+  lauf.Ausfuehren(TDruckModus::Drucker);
+  EXPECT_EQ(1u, drucker.drucke.size());
+  EXPECT_EQ(QStringLiteral("Start 0|SetCount 1|Step|Step|Step|SetCount 1|Step|Stop"), fortschritt.Joined());
+  EXPECT_TRUE(Reste().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The progress's cancel question stops a run as "Abbruch" does: the running loop ends with the
+// pass that starts, and no further copy is made; the progress run ends.
+TEST_F(DruckVorlageWizardTest, CancelledProgressStopsTheCopies) {
+  std::vector<QString> ausgaben;
+  TProbeLauf lauf;
+  lauf.SetSeitenAusgabe([&](TDruckModus modus, const QString& datei, const documents::PageWriter&) {
+    EXPECT_EQ(TDruckModus::Drucker, modus);
+    EXPECT_TRUE(QFile::exists(datei));
+    ausgaben.push_back(datei);
+  });
+  test::RecordingProgress fortschritt;
+  fortschritt.cancelAfter = 2;
+  lauf.SetFortschritt(&fortschritt);
+  lauf.Setzen(QStringLiteral("Tests"), QStringLiteral("_SCHLEIFE.VOR"));
+  lauf.Ausfuehren(TDruckModus::Drucker, 3);
+  EXPECT_EQ(1u, ausgaben.size());
+  EXPECT_EQ(2, fortschritt.steps);
+  EXPECT_EQ(0, fortschritt.depth);
   EXPECT_TRUE(Reste().isEmpty());
   EXPECT_TRUE(ui.boxes.empty());
 }
@@ -488,7 +587,8 @@ TEST_F(DruckVorlageWizardTest, LoopEndsWithItsLastRecord) {
         texte.emplace_back(op.p1.y(), op.text);
     return true;
   });
-  TProbeWizard wz;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
   wz.Setzen(QStringLiteral("Tests"), QStringLiteral("_ZAEHLER.VOR"));
   wz.DruckenAusfuehren();
   documents::SetDruckAusgabe(vorher);
@@ -500,7 +600,7 @@ TEST_F(DruckVorlageWizardTest, LoopEndsWithItsLastRecord) {
     EXPECT_EQ(erwartet[int(i)], texte[i].second);
     EXPECT_NEAR(texte[0].first + zeile * double(i), texte[i].first, 1e-6) << i;
   }
-  EXPECT_EQ((QStringList{QStringLiteral("POS")}), wz.nachLetztem);
+  EXPECT_EQ((QStringList{QStringLiteral("POS")}), lauf.nachLetztem);
 }
 
 // Names the user can act on: without a job name the PDF's title is the template's name; a missing
@@ -510,8 +610,8 @@ TEST_F(DruckVorlageWizardTest, MessagesAndTitleNameTheTemplate) {
   QTemporaryDir dir;
   {
     const QString pdf = dir.filePath(QStringLiteral("einfach.pdf"));
-    TProbeWizard wz;
-    wz.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), pdf);
+    TProbeLauf lauf;
+    lauf.PDFSpeichern(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), pdf);
     EXPECT_EQ(QStringLiteral("EINFACH"), PdfTitel(pdf));
     EXPECT_TRUE(ui.boxes.empty());
   }
@@ -522,8 +622,8 @@ TEST_F(DruckVorlageWizardTest, MessagesAndTitleNameTheTemplate) {
   for (const Fall& fall : {Fall{"_FEHLT.VOR", "\"_FEHLT.VOR\""}, Fall{"_LEER.VOR", "\"NICHTDA.TXT\" aus \"_LEER.VOR\""}}) {
     ui.boxes.clear();
     const QString pdf = dir.filePath(QStringLiteral("fehlt.pdf"));
-    TProbeWizard wz;
-    wz.PDFSpeichern(QStringLiteral("Tests"), QLatin1String(fall.vorlage), pdf);
+    TProbeLauf lauf;
+    lauf.PDFSpeichern(QStringLiteral("Tests"), QLatin1String(fall.vorlage), pdf);
     ASSERT_EQ(1u, ui.boxes.size()) << fall.vorlage;
     EXPECT_TRUE(ui.lastText().contains(QLatin1String(fall.genannt))) << ui.lastText().toStdString();
     EXPECT_TRUE(ui.lastText().contains(QLatin1String("nicht vorhanden"))) << ui.lastText().toStdString();
@@ -539,14 +639,14 @@ TEST_F(DruckVorlageWizardTest, ImmediateMailUsesAFreshFile) {
   QTemporaryDir dir;
   const QString ordner = dir.filePath(QStringLiteral("neu/mail"));
   MailRecorder mail;
-  TProbeWizard wz;
-  wz.SetDruckjobname(QStringLiteral("Rechnung 7"));
-  ASSERT_TRUE(wz.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
+  TProbeLauf lauf;
+  lauf.SetDruckjobname(QStringLiteral("Rechnung 7"));
+  ASSERT_TRUE(lauf.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
                              QStringLiteral("Betreff"), QStringLiteral("Text"), ordner));
-  ASSERT_TRUE(wz.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
+  ASSERT_TRUE(lauf.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
                              QStringLiteral("Betreff"), QStringLiteral("Text"), ordner));
-  wz.SetDruckjobname(QString());
-  ASSERT_TRUE(wz.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
+  lauf.SetDruckjobname(QString());
+  ASSERT_TRUE(lauf.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_EINFACH.VOR"), QStringLiteral("a@b.de"),
                              QStringLiteral("Betreff"), QStringLiteral("Text"), ordner));
   ASSERT_EQ(3u, mail.mails.size());
   const QStringList namen{QStringLiteral("Rechnung_7.pdf"), QStringLiteral("Rechnung_7_0001.pdf"),
@@ -564,8 +664,8 @@ TEST_F(DruckVorlageWizardTest, ImmediateMailUsesAFreshFile) {
   EXPECT_TRUE(ui.boxes.empty());
 
   // No PDF: the project does not exist.
-  wz.SetDruckjobname(QStringLiteral("Fehlt"));
-  EXPECT_FALSE(wz.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_FEHLT.VOR"), QStringLiteral("a@b.de"),
+  lauf.SetDruckjobname(QStringLiteral("Fehlt"));
+  EXPECT_FALSE(lauf.SofortEmail(QStringLiteral("Tests"), QStringLiteral("_FEHLT.VOR"), QStringLiteral("a@b.de"),
                               QStringLiteral("Betreff"), QStringLiteral("Text"), ordner));
   EXPECT_EQ(3u, mail.mails.size());
   ASSERT_FALSE(ui.boxes.empty());
@@ -578,7 +678,8 @@ TEST_F(DruckVorlageWizardTest, ImmediateMailUsesAFreshFile) {
 // installed printers, one copy; copies below 1 are saved as 1.
 TEST_F(DruckVorlageWizardTest, DialogFillsTemplatesAndPrinters) {
   dmRecht().SetAdminDa(false);
-  TProbeWizard wz;
+  TProbeLauf lauf;
+  TProbeWizard wz(lauf);
   test::Drehbuch drehbuch(&wz, {[&](QDialog* d) {
                             QStringList keys{QString()};
                             QStringList texte{documents::Td_DruckText::Standarddrucker};

@@ -7,10 +7,12 @@
 #include "app/settings/dm_Par.h"
 #include "documents/preview/MailSenden.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,9 +184,10 @@ TEST_F(RechnungDruck, InvoiceWith30PositionsPrintsToPdfThroughTheStandardTemplat
     const QString seite = einfach(pdfText(pdf, s, s));
     EXPECT_TRUE(seite.contains(QStringLiteral("Seite %1").arg(s))) << s;
     EXPECT_TRUE(seite.contains(QStringLiteral("Malerbetrieb Sommer GmbH"))) << s;
-    if (seite.contains(QStringLiteral("Langtext der Position")))
+    if (seite.contains(QStringLiteral("Langtext der Position"))) {
       EXPECT_TRUE(zeilenVon(seite).contains(QStringLiteral("Pos. Menge Einh. Text Betrag Gesamt")))
           << s << seite.toStdString();
+    }
   }
 }
 
@@ -377,6 +380,26 @@ TEST_F(RechnungDruck, ArchivingAgainAsksAndNeverOverwrites) {
     EXPECT_EQ(vorher, d.readAll()) << "the first file stays as it was";
     ++id;
   }
+}
+
+// The archive is a print run alone: no window is made, and the run reports to the program's
+// progress (the shipped template has no loop: the run starts and stops).
+TEST_F(RechnungDruck, ArchiveRunsWithoutAWindow) {
+  Beleg(20, 2, QStringLiteral("R-2021-0020"), QStringLiteral("100"), QStringLiteral("119"));
+  Positionen(20, 2, 2000);
+  test::RecordingProgress fortschritt;
+  test::ScopedProgress installiert(fortschritt);
+  const auto fensterVorher = QApplication::allWidgets().size();
+  {
+    Tam_RechnungVorlage form;
+    form.PDFArchiv(20);
+    EXPECT_EQ(fensterVorher, QApplication::allWidgets().size());
+  }
+  const QString datei = Datenbank().GetPfad_PDFArchiv(2, 0) + QStringLiteral("R-2021-0020.pdf");
+  ASSERT_GT(QFileInfo(datei).size(), 0) << ui.lastText().toStdString();
+  EXPECT_TRUE(pdfText(datei).contains(QStringLiteral("Position 02")));
+  EXPECT_EQ(QStringLiteral("Start 0|Stop"), fortschritt.Joined());
+  EXPECT_EQ(0, fortschritt.depth);
 }
 
 TEST_F(RechnungDruck, DocumentWithoutNumberIsNotArchived) {
