@@ -259,13 +259,13 @@ void Td_DruckVorlageWizard::Ausgabe(TDruckModus aModus, int aKopien) {
   ax_Drucken->setEnabled(false);
   ax_Vorschau->setEnabled(false);
   // Bar and pages belong to the form during its own runs only: the run, which may outlive the
-  // form, reports to the program's progress and writes PDF files without it otherwise.
-  m_lauf->SetFortschritt(m_tachoFortschritt.get());
+  // form, reports to its own progress and writes PDF files without it otherwise.
+  base::IProgress* vorher = m_lauf->SetFortschritt(m_tachoFortschritt.get());
   m_lauf->SetSeitenAusgabe([this](TDruckModus modus, const QString& datei, const documents::PageWriter& report) {
     SeitenZeigen(modus, datei, report);
   });
-  auto ende = qScopeGuard([this] {
-    m_lauf->SetFortschritt(nullptr);
+  auto ende = qScopeGuard([this, vorher] {
+    m_lauf->SetFortschritt(vorher);
     m_lauf->SetSeitenAusgabe({});
     AktionenAktualisieren();
   });

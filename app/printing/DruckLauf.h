@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace quendrel::base {
 class FbConnection;
@@ -65,8 +66,8 @@ public:
     FAuswahlKey = aKey;
     FAuswahlText = aText;
   }
-  // The progress the runs report to (not owned); nullptr: base::Progress().
-  void SetFortschritt(base::IProgress* aProgress) { m_fortschritt = aProgress; }
+  // The progress the runs report to (not owned); nullptr: base::Progress(). Returns the previous one.
+  base::IProgress* SetFortschritt(base::IProgress* aProgress) { return std::exchange(m_fortschritt, aProgress); }
   base::IProgress& Fortschritt() const;
   void SetSeitenAusgabe(TSeitenAusgabe aAusgabe) { m_seitenAusgabe = std::move(aAusgabe); }
 

@@ -7,6 +7,7 @@
 #include "app/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
+#include "base/core/Progress.h"
 #include "base/core/TextCase.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbTransaction.h"
@@ -74,6 +75,9 @@ Tam_RechnungVorlage::Tam_RechnungVorlage(QObject* parent)
     : TDruckLauf(parent), dt_Lader(new FbDataSet(this)), dt_Rech(new TkqvMemTable(this)),
       dt_Rex(new TkqvMemTable(this)) {
   setObjectName(QStringLiteral("am_RechnungVorlage"));
+  // Archive, PDF and e-mail runs take a moment and show no progress; the wizard lends its bar to
+  // the runs it starts.
+  SetFortschritt(&base::StillerFortschritt());
   dt_Lader->SetConnection(db);
   dt_Lader->SetTransaction(Tr);
 }

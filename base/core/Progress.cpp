@@ -27,6 +27,10 @@ IProgress& Progress() {
   return g_progress ? *g_progress : headless();
 }
 
+IProgress& StillerFortschritt() {
+  return headless();
+}
+
 IProgress* SetProgress(IProgress* progress) {
   IProgress* previous = g_progress;
   g_progress = progress;

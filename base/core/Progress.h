@@ -43,6 +43,9 @@ IProgress& Progress();
 // Installs `progress` (not owned; nullptr restores the headless one). Returns the previous one.
 IProgress* SetProgress(IProgress* progress);
 
+// The headless progress, which shows nothing: for runs that report to no one, whatever is installed.
+IProgress& StillerFortschritt();
+
 // A run that ends when the object goes out of scope, also when left by an exception.
 class ProgressRun {
 public:

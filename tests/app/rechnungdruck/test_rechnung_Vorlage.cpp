@@ -382,24 +382,33 @@ TEST_F(RechnungDruck, ArchivingAgainAsksAndNeverOverwrites) {
   }
 }
 
-// The archive is a print run alone: no window is made, and the run reports to the program's
-// progress (the shipped template has no loop: the run starts and stops).
+// The archive is a print run alone: no window is made. Archive and PDF runs show no progress,
+// whatever progress the program has installed, as when a hidden window ran them; a progress set on
+// the run records it (the shipped template has no loop: the run starts and stops).
 TEST_F(RechnungDruck, ArchiveRunsWithoutAWindow) {
   Beleg(20, 2, QStringLiteral("R-2021-0020"), QStringLiteral("100"), QStringLiteral("119"));
   Positionen(20, 2, 2000);
-  test::RecordingProgress fortschritt;
-  test::ScopedProgress installiert(fortschritt);
+  test::RecordingProgress programm;
+  test::ScopedProgress installiert(programm);
+  test::RecordingProgress lauf;
   const auto fensterVorher = QApplication::allWidgets().size();
   {
     Tam_RechnungVorlage form;
+    form.SetFortschritt(&lauf);
     form.PDFArchiv(20);
     EXPECT_EQ(fensterVorher, QApplication::allWidgets().size());
   }
   const QString datei = Datenbank().GetPfad_PDFArchiv(2, 0) + QStringLiteral("R-2021-0020.pdf");
   ASSERT_GT(QFileInfo(datei).size(), 0) << ui.lastText().toStdString();
   EXPECT_TRUE(pdfText(datei).contains(QStringLiteral("Position 02")));
-  EXPECT_EQ(QStringLiteral("Start 0|Stop"), fortschritt.Joined());
-  EXPECT_EQ(0, fortschritt.depth);
+  EXPECT_EQ(QStringLiteral("Start 0|Stop"), lauf.Joined());
+  EXPECT_EQ(0, lauf.depth);
+
+  {
+    Tam_RechnungVorlage form;
+    EXPECT_TRUE(form.PDFErzeugen(20, tmp.filePath(QStringLiteral("ohne.pdf"))));
+  }
+  EXPECT_EQ(QString(), programm.Joined());
 }
 
 TEST_F(RechnungDruck, DocumentWithoutNumberIsNotArchived) {
