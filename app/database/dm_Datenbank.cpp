@@ -284,7 +284,7 @@ int TDatenbank::NeueNummern(FbTransaction& aTr, const QString& aGeneratorname, i
   const QString name = generatorName(aGeneratorname);
   if (aAnzahl < 1)
     throw Exception(QStringLiteral("Ungültige Anzahl neuer Nummern (%1)").arg(aAnzahl));
-  FbQuery q(&m_db, &aTr);
+  FbQuery q(aTr.Connection(), &aTr);
   const std::int64_t letzte = generatorSchritt(q, name, aAnzahl);
   alsID(name, letzte);
   return alsID(name, letzte - aAnzahl + 1);
