@@ -56,12 +56,16 @@ FbTransaction& transaktion(FbQuery& qu) {
 }
 
 // One above the counter after the last separator of the highest stored number in `spalte` of
-// `tabelle` that starts with `praefix` (taken literally) and has four characters more.
+// `tabelle` that starts with `praefix` (taken literally) followed by four digits. A number typed
+// by hand with other characters there ("R-2026-Test") sorts above every counter as text; taken
+// as the highest it would count from 0001 again and propose an existing number every time.
 int naechsterZaehler(FbQuery& qu, const QString& tabelle, const QString& spalte, const QString& praefix, QChar trenner) {
   FbReadScope lesen(transaktion(qu));
+  const QString x = QStringLiteral("X.") + SQLName(spalte);
   QuExec(qu,
-         QStringLiteral("SELECT MAX(X.") + SQLName(spalte) + QStringLiteral(") FROM ") + SQLName(tabelle) +
-             QStringLiteral(" X WHERE X.") + SQLName(spalte) + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\""),
+         QStringLiteral("SELECT MAX(") + x + QStringLiteral(") FROM ") + SQLName(tabelle) + QStringLiteral(" X WHERE ") +
+             x + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\" AND RIGHT(") + x +
+             QStringLiteral(", 4) SIMILAR TO \"[0-9]{4}\""),
          {{"MUSTER", SQLLikeEscape(praefix) + QStringLiteral("____")}});
   const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();
   qu.Close();

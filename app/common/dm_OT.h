@@ -67,8 +67,9 @@ public:
               int aArt_ID, const QStringList* aSL);
 
   // ---- Numbers, one above the highest stored number of the same prefix (year and month of the
-  // program date) followed by four characters; the prefix is matched literally, wildcards and
-  // all. A counter above 9999 raises the internal error of "dm_OT".
+  // program date) followed by four digits; numbers with other characters there are passed over.
+  // The prefix is matched literally, wildcards and all. A counter above 9999 raises the internal
+  // error of "dm_OT".
   QString NeueARNummer(base::FbQuery& qu, const QString& aVorsilbe, TARNummernModus aModus, QChar aTrenner);
   QString NeueAngebotsNummer(base::FbQuery& qu);
   QString NeueRechnungsNummer(base::FbQuery& qu);

@@ -249,23 +249,54 @@ void TDatenbank::SetEigeneDateienDir(const QString& dir) {
   m_eigeneDateienDir = ensured(withSlash(dir));
 }
 
-int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
+namespace {
+
+// The generator name as an identifier that may stand in SQL text; anything else is refused.
+QString generatorName(const QString& aGeneratorname) {
   static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
   const QString name = aGeneratorname.trimmed();
   if (!identifier.match(name).hasMatch())
     throw Exception(QStringLiteral("Ungültiger Generatorname \"%1\"").arg(aGeneratorname));
-  FbQuery q(&m_db, &m_trNummer);
-  FbTransactionScope scope(m_trNummer);
-  QuExec(q, QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(",1) FROM RDB$DATABASE"));
+  return name;
+}
+
+// Steps the generator by aSchritt in the running transaction of q; the value after the step.
+std::int64_t generatorSchritt(FbQuery& q, const QString& name, int aSchritt) {
+  QuExec(q, QStringLiteral("SELECT GEN_ID(") + name + QStringLiteral(",") + QString::number(aSchritt) +
+                QStringLiteral(") FROM RDB$DATABASE"));
   const std::int64_t drawn = q.Field(0).AsInt64();
   q.Close();
-  scope.Commit();
-  // IDs are 32-bit columns: a value beyond them would be stored wrapped or refused later.
+  return drawn;
+}
+
+// IDs are 32-bit columns: a value beyond them would be stored wrapped or refused later.
+int alsID(const QString& name, std::int64_t drawn) {
   if (drawn > std::numeric_limits<int>::max() || drawn < std::numeric_limits<int>::min())
     throw Exception(QStringLiteral("Der Generator %1 hat den größten zulässigen Wert überschritten (%2).")
                         .arg(name)
                         .arg(drawn));
-  const int value = int(drawn);
+  return int(drawn);
+}
+
+} // namespace
+
+int TDatenbank::NeueNummern(FbTransaction& aTr, const QString& aGeneratorname, int aAnzahl) {
+  const QString name = generatorName(aGeneratorname);
+  if (aAnzahl < 1)
+    throw Exception(QStringLiteral("Ungültige Anzahl neuer Nummern (%1)").arg(aAnzahl));
+  FbQuery q(aTr.Connection(), &aTr);
+  const std::int64_t letzte = generatorSchritt(q, name, aAnzahl);
+  alsID(name, letzte);
+  return alsID(name, letzte - aAnzahl + 1);
+}
+
+int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
+  const QString name = generatorName(aGeneratorname);
+  FbQuery q(&m_db, &m_trNummer);
+  FbTransactionScope scope(m_trNummer);
+  const std::int64_t drawn = generatorSchritt(q, name, 1);
+  scope.Commit();
+  const int value = alsID(name, drawn);
   // In its own committed transaction: a later rollback of tr must not undo the new minimum.
   if (value < aMindestwert)
     m_db.ExecuteImmediate(QStringLiteral("SET GENERATOR ") + name + QStringLiteral(" TO ") +

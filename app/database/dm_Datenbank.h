@@ -103,6 +103,11 @@ public:
   // Runs on its own statement and transaction, so a statement prepared on qu() stays intact and
   // no transaction is left running (generators stand outside transactions).
   int NeueNummer(const QString& aGeneratorname, int aMindestwert = 0);
+  // aAnzahl (>= 1) consecutive values of the generator, reserved by one step of aAnzahl; the
+  // first of them. Runs on a statement of its own in aTr (on the database of db()), so a save
+  // that draws many IDs commits no transaction per ID. Generators stand outside
+  // transactions: a rollback of aTr gives none of the values back, and no value is drawn twice.
+  int NeueNummern(base::FbTransaction& aTr, const QString& aGeneratorname, int aAnzahl);
 
   // ---- Folders, created when missing
   // EigeneDateienDir + "gesendete_PDF_Dateien/" + year of the program date + "/".

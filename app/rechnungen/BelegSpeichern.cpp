@@ -4,6 +4,7 @@
 #include "app/forms/dFormSLHilfen.h"
 
 #include "base/date/ql7_Datum.h"
+#include "base/db/FbConnection.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
@@ -317,52 +318,71 @@ void TBeleg::SummenBerechnen() {
 }
 
 void TBeleg::PositionenSpeichern(int aRech_ID, QList<std::pair<int, int>>& aNeueIDs) {
-  for (int id : slGeloeschteRex)
-    base::QuExec(qu, QStringLiteral("DELETE FROM RE_REX WHERE ID=:ID"), {{"ID", id}});
+  // Each statement is prepared once for all rows, on queries of their own in the save's
+  // transaction; the IDs of the new positions are drawn there in one step of the generator.
+  base::FbConnection* verbindung = qu.Connection();
+  base::FbTransaction* tr = qu.Transaction();
+  if (!slGeloeschteRex.isEmpty()) {
+    base::FbQuery loeschen(verbindung, tr);
+    base::QuSetSQL(loeschen, QStringLiteral("DELETE FROM RE_REX WHERE ID=:ID"));
+    for (int id : slGeloeschteRex) {
+      base::SetParamInt(loeschen, F("ID"), id);
+      base::QuExecParams(loeschen);
+    }
+  }
 
   const int iRec = mrex.FieldByName(cRecId)->Index();
+  const int iID = mrex.FieldByName(F("ID"))->Index();
+  int anzahlNeu = 0;
+  for (int r = 0; r < mrex.RecordCount(); ++r)
+    if (mrex.ValueAt(r, iID).toInt() == 0)
+      ++anzahlNeu;
+  int naechsteID = anzahlNeu > 0 ? Datenbank().NeueNummern(*tr, QStringLiteral("RE_REX"), anzahlNeu) : 0;
+
+  base::FbQuery einfuegen(verbindung, tr);
+  base::FbQuery aendern(verbindung, tr);
+  base::QuSetSQL(einfuegen, QStringLiteral(
+                                "INSERT INTO RE_REX ( ID,  RECH_ID,  ARTIKEL_ID,  KURZ,  EVP,  ANZAHL,  FAKTOR,  NETTO,  "
+                                "LOS,   POS,  TEXT,  ERFASSTVON,  ERFASSTAM,  EEP,  EINHEIT) VALUES  (:ID, :RECH_ID, "
+                                ":ARTIKEL_ID, :KURZ, :EVP, :ANZAHL, :FAKTOR, :NETTO, :LOS,  :POS, :TEXT, :ERFASSTVON, "
+                                ":ERFASSTAM, :EEP, :EINHEIT)"));
+  base::QuSetSQL(aendern, QStringLiteral(
+                              "UPDATE RE_REX SET   ID = :ID,  RECH_ID = :RECH_ID,  ARTIKEL_ID = :ARTIKEL_ID,  KURZ = "
+                              ":KURZ,  EVP = :EVP,  ANZAHL = :ANZAHL,  FAKTOR = :FAKTOR,  NETTO = :NETTO,  LOS = :LOS, "
+                              " POS = :POS,  TEXT = :TEXT,  ERFASSTVON = :ERFASSTVON,  ERFASSTAM = :ERFASSTAM,  EEP = "
+                              ":EEP,  EINHEIT = :EINHEIT WHERE ID =:ID"));
+
   auto wert = [&](int r, const char* name) { return mrex.ValueAt(r, mrex.FieldByName(F(name))->Index()); };
   auto currency = [&](int r, const char* name) {
     const QVariant v = wert(r, name);
     return v.isValid() ? Currency::FromRaw(v.toLongLong()) : Currency();
   };
   for (int r = 0; r < mrex.RecordCount(); ++r) {
-    int id = wert(r, "ID").toInt();
+    int id = mrex.ValueAt(r, iID).toInt();
+    base::FbQuery& q = id == 0 ? einfuegen : aendern;
     if (id == 0) {
-      base::QuSetSQL(qu, QStringLiteral(
-                             "INSERT INTO RE_REX ( ID,  RECH_ID,  ARTIKEL_ID,  KURZ,  EVP,  ANZAHL,  FAKTOR,  NETTO,  "
-                             "LOS,   POS,  TEXT,  ERFASSTVON,  ERFASSTAM,  EEP,  EINHEIT) VALUES  (:ID, :RECH_ID, "
-                             ":ARTIKEL_ID, :KURZ, :EVP, :ANZAHL, :FAKTOR, :NETTO, :LOS,  :POS, :TEXT, :ERFASSTVON, "
-                             ":ERFASSTAM, :EEP, :EINHEIT)"));
-      id = Datenbank().NeueNummer(QStringLiteral("RE_REX"));
+      id = naechsteID++;
       aNeueIDs.append({mrex.ValueAt(r, iRec).toInt(), id});
-    } else {
-      base::QuSetSQL(qu, QStringLiteral(
-                             "UPDATE RE_REX SET   ID = :ID,  RECH_ID = :RECH_ID,  ARTIKEL_ID = :ARTIKEL_ID,  KURZ = "
-                             ":KURZ,  EVP = :EVP,  ANZAHL = :ANZAHL,  FAKTOR = :FAKTOR,  NETTO = :NETTO,  LOS = :LOS, "
-                             " POS = :POS,  TEXT = :TEXT,  ERFASSTVON = :ERFASSTVON,  ERFASSTAM = :ERFASSTAM,  EEP = "
-                             ":EEP,  EINHEIT = :EINHEIT WHERE ID =:ID"));
     }
-    base::SetParamIntNull(qu, F("ID"), id);
-    base::SetParamIntNull(qu, F("RECH_ID"), aRech_ID);
-    base::SetParamIntNull(qu, F("ARTIKEL_ID"), wert(r, "ARTIKEL_ID").toLongLong());
-    base::SetParamIntNull(qu, F("ERFASSTVON"), wert(r, "ERFASSTVON").toLongLong());
-    base::SetParamString(qu, F("KURZ"), wert(r, "KURZ").toString());
-    base::SetParamString(qu, F("TEXT"), wert(r, "TEXT").toString());
-    base::SetParamString(qu, F("EINHEIT"), wert(r, "EINHEIT").toString());
-    base::SetParamCurrency(qu, F("EVP"), currency(r, "EVP"));
-    base::SetParamCurrency(qu, F("EEP"), currency(r, "EEP"));
+    base::SetParamIntNull(q, F("ID"), id);
+    base::SetParamIntNull(q, F("RECH_ID"), aRech_ID);
+    base::SetParamIntNull(q, F("ARTIKEL_ID"), wert(r, "ARTIKEL_ID").toLongLong());
+    base::SetParamIntNull(q, F("ERFASSTVON"), wert(r, "ERFASSTVON").toLongLong());
+    base::SetParamString(q, F("KURZ"), wert(r, "KURZ").toString());
+    base::SetParamString(q, F("TEXT"), wert(r, "TEXT").toString());
+    base::SetParamString(q, F("EINHEIT"), wert(r, "EINHEIT").toString());
+    base::SetParamCurrency(q, F("EVP"), currency(r, "EVP"));
+    base::SetParamCurrency(q, F("EEP"), currency(r, "EEP"));
     // Quantity and factor are exact decimals of 4 places; they go as such, not through double.
-    base::SetParamCurrency(qu, F("ANZAHL"), currency(r, "ANZAHL"));
-    base::SetParamCurrency(qu, F("FAKTOR"), currency(r, "FAKTOR"));
-    base::SetParamCurrency(qu, F("NETTO"), currency(r, "NETTO"));
-    base::SetParamInt(qu, F("LOS"), wert(r, "LOS").toLongLong());
-    base::SetParamInt(qu, F("POS"), wert(r, "POS").toLongLong());
+    base::SetParamCurrency(q, F("ANZAHL"), currency(r, "ANZAHL"));
+    base::SetParamCurrency(q, F("FAKTOR"), currency(r, "FAKTOR"));
+    base::SetParamCurrency(q, F("NETTO"), currency(r, "NETTO"));
+    base::SetParamInt(q, F("LOS"), wert(r, "LOS").toLongLong());
+    base::SetParamInt(q, F("POS"), wert(r, "POS").toLongLong());
     const QVariant am = wert(r, "ERFASSTAM");
-    base::SetParamDatum(qu, F("ERFASSTAM"), am.isValid() ? am.toDouble() : 0);
-    base::QuExecParams(qu);
+    base::SetParamDatum(q, F("ERFASSTAM"), am.isValid() ? am.toDouble() : 0);
+    base::QuExecParams(q);
   }
-  qu.Close();
 }
 
 TBeleg::TSpeichernErgebnis TBeleg::Speichern() {

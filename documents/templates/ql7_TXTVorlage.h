@@ -121,6 +121,7 @@ private:
   void SchleifeZurueck(Schleife& schleife);
   void SchleifeBeenden(Schleife& schleife);
 
+  // The dot commands: a table of entries over the engine (ql7_TXTVorlage_Befehle.cpp).
   friend class TXTVorlageBefehle;
 
   // Project handling.

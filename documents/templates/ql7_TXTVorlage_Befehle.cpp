@@ -1,11 +1,11 @@
 // The command step of TqlxTXTVorlage: one command line, upper-cased and with its variables
-// replaced, is matched against the dot commands in their fixed order of trial. The first command
+// replaced, is matched against the table of dot commands in its order of trial. The first entry
 // that matches consumes the line; an unmatched line is dropped (printed in DesignerModus).
 //
-// Matcher A (no argument): the line starts with the command character and the name, followed by
-// CR, LF, a blank, "," or ";". Matcher B: the line starts with the command character, the name and
-// "="; the argument is the text up to the first ";". Whole-number items that a command requires
-// must be whole numbers, or the command does not match and the search goes on.
+// An entry names its command, the shape of its argument (see Form) and its handler; some carry a
+// further condition without which the search goes on, and the loop commands do nothing inside a
+// header or footer block. Whole-number items that a command requires must be whole numbers, or
+// the command does not match and the search goes on.
 
 #include "documents/templates/ql7_TXTVorlage.h"
 
@@ -15,9 +15,12 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSize>
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace quendrel::documents {
 
@@ -84,12 +87,782 @@ void TqlxTXTVorlage::SchleifeZurueck(Schleife& schleife) {
   setAuswertungPos(schleife.start);
 }
 
+// One command line being executed: the engine and its page writer, the line, what the matching
+// entry took from it, and the drawing steps several commands share. A friend of the engine.
+class TXTVorlageBefehle {
+public:
+  // How a command takes its argument.
+  enum class Form {
+    Ohne,        // ".NAME" followed by CR, LF, a blank, "," or ";"
+    Mit,         // ".NAME=" and the argument, the text up to the first ";"
+    Zahlen,      // as Mit, with whole-number items: `pflicht` required, defaults in `vorgabe`
+    OhneOderMit, // either of the first two
+    Kommentar,   // the command character twice: a comment line, no name
+  };
+  using Handler = void (*)(TXTVorlageBefehle&);
+  using Bedingung = bool (*)(TXTVorlageBefehle&);
+  struct Eintrag {
+    const char* name;
+    Form form;
+    Handler ausfuehren;
+    int pflicht = 0;
+    std::vector<int> vorgabe = {};
+    Bedingung gilt = nullptr;          // when set and false, the search goes on
+    bool imBlockWirkungslos = false;   // consumed without effect inside a header or footer block
+
+    // The entry matches only when `bedingung` holds for the line.
+    Eintrag Wenn(Bedingung bedingung) && {
+      gilt = bedingung;
+      return std::move(*this);
+    }
+    // A header or footer block prints from a list of lines, not through the reader: a loop or
+    // list header inside it would record or jump to reading positions of the body.
+    Eintrag ImBlockWirkungslos() && {
+      imBlockWirkungslos = true;
+      return std::move(*this);
+    }
+  };
+
+  // `ueberspringen`: the line stands in a part that is not printed.
+  TXTVorlageBefehle(TqlxTXTVorlage& vorlage, const QString& zeile, bool ueberspringen)
+      : v(vorlage), rp(*vorlage.BaseReport), u(zeile), skip(ueberspringen) {}
+
+  // Runs the first entry that matches the line; the line itself when none does and the engine
+  // is in DesignerModus, otherwise empty.
+  QString Ausfuehren();
+
+private:
+  TqlxTXTVorlage& v;
+  PageWriter& rp;
+  const QString& u; // upper case, ending in ";"
+  const bool skip;
+  bool mitArgument = false;
+  QString arg;
+  std::vector<int> z;
+  QString bild; // the picture that BMP found, and its size in pixels
+  QSize bildGroesse;
+
+  static const std::vector<Eintrag>& Tabelle();
+  bool Passt(const Eintrag& e);
+  bool A(const char* name);
+  bool B(const char* name);
+
+  // The pen of the page writer around `zeichnen`, restored afterwards.
+  template <typename F>
+  void mitStift(F&& zeichnen) {
+    const TRPPen alt = RPPenLesen(rp);
+    zeichnen();
+    RPPenSetzen(rp, alt);
+  }
+  void schwarz(double breite) { rp.setPen(PenSpec{0, PenStyle::Solid, breite, PenUnit::Pixels, PenMode::Copy}); }
+  void linie(double x1, double y1, double x2, double y2) {
+    rp.moveTo(x1, y1);
+    rp.lineTo(x2, y2);
+  }
+  void zeilenAnfang() {
+    if (rp.x() > rp.leftMargin() + Eps)
+      v.NeueZeile();
+  }
+  // A header or footer block cannot break the page: the break would print the block again on the
+  // new page, and so on without end.
+  void neueSeite() {
+    if (!v.m_blockDruck)
+      v.SeitenwechselVormerken();
+  }
+  void sofortNeueSeite() {
+    if (v.m_blockDruck)
+      return;
+    v.SeitenwechselVormerken();
+    v.OffenenSeitenwechselAusfuehren();
+  }
+  void hr(double breite);
+  void strich(int a, int r, double breite, bool doppelt);
+  void teilen(int k);
+  struct Spalte {
+    bool leer = true;
+    bool fest = false;
+    double breite = 0;
+    Justify ausrichtung = Justify::Left;
+    int linien = 0, schatten = 0, rand = 0;
+  };
+  std::vector<Spalte> spalten(const QString& tabZeile, int& n);
+  bool BildSuchen();
+  void schleifenEnde(TqlxTXTVorlage::Schleife& schleife, int& kopfPos, const TqlxVAfterLastRecord& danach);
+};
+
+namespace {
+
+using Form = TXTVorlageBefehle::Form;
+using Eintrag = TXTVorlageBefehle::Eintrag;
+
+Eintrag Ohne(const char* name, TXTVorlageBefehle::Handler h) { return Eintrag{name, Form::Ohne, h}; }
+Eintrag Mit(const char* name, TXTVorlageBefehle::Handler h) { return Eintrag{name, Form::Mit, h}; }
+Eintrag OhneOderMit(const char* name, TXTVorlageBefehle::Handler h) { return Eintrag{name, Form::OhneOderMit, h}; }
+// `pflicht` of the whole numbers are required; `vorgabe` holds the defaults of all of them.
+Eintrag MitZahlen(const char* name, int pflicht, std::vector<int> vorgabe, TXTVorlageBefehle::Handler h) {
+  return Eintrag{name, Form::Zahlen, h, pflicht, std::move(vorgabe)};
+}
+
+} // namespace
+
+bool TXTVorlageBefehle::A(const char* name) {
+  const QString k = QString(v.m_punkt) + QLatin1String(name);
+  return u.startsWith(k) && QStringLiteral("\r\n ,;").indexOf(u.at(k.size())) >= 0;
+}
+
+bool TXTVorlageBefehle::B(const char* name) {
+  const QString k = QString(v.m_punkt) + QLatin1String(name) + QLatin1Char('=');
+  if (!u.startsWith(k))
+    return false;
+  arg = u.mid(k.size());
+  arg = arg.left(arg.indexOf(QLatin1Char(';')));
+  return true;
+}
+
+bool TXTVorlageBefehle::Passt(const Eintrag& e) {
+  switch (e.form) {
+  case Form::Ohne: mitArgument = false; return A(e.name);
+  case Form::Mit:
+  case Form::Zahlen: mitArgument = true; return B(e.name);
+  case Form::OhneOderMit:
+    mitArgument = false;
+    if (A(e.name))
+      return true;
+    mitArgument = true;
+    return B(e.name);
+  case Form::Kommentar: return u.startsWith(QString(v.m_punkt) + v.m_punkt);
+  }
+  return false;
+}
+
+QString TXTVorlageBefehle::Ausfuehren() {
+  for (const Eintrag& e : Tabelle()) {
+    if (!Passt(e))
+      continue;
+    if (e.imBlockWirkungslos && v.m_blockDruck)
+      return {};
+    if (e.form == Form::Zahlen) {
+      z = e.vorgabe;
+      if (!Zahlen(arg, e.pflicht, z))
+        continue;
+    }
+    if (e.gilt && !e.gilt(*this))
+      continue;
+    e.ausfuehren(*this);
+    return {};
+  }
+  return v.DesignerModus ? u : QString();
+}
+
+void TXTVorlageBefehle::hr(double breite) {
+  if (skip)
+    return;
+  mitStift([&] {
+    schwarz(breite == 0 ? rp.pen().width : breite);
+    const double y = rp.y() + rp.lineHeight() / 2;
+    linie(rp.sectionLeft(), y, rp.sectionRight(), y);
+  });
+  v.NeueZeile();
+  v.NeueZeile();
+  rp.adjustLine();
+}
+
+void TXTVorlageBefehle::strich(int a, int r, double breite, bool doppelt) {
+  if (skip)
+    return;
+  mitStift([&] {
+    if (breite >= 0)
+      schwarz(breite);
+    const double links = rp.sectionLeft() + a;
+    const double rechts = r == 0 ? rp.sectionRight() : r;
+    if (doppelt) {
+      linie(links, rp.y() + 0.4 * rp.lineHeight(), rechts, rp.y() + 0.4 * rp.lineHeight());
+      linie(links, rp.y() + 0.6 * rp.lineHeight(), rechts, rp.y() + 0.6 * rp.lineHeight());
+    } else {
+      linie(links, rp.y() + rp.lineHeight() / 2, rechts, rp.y() + rp.lineHeight() / 2);
+    }
+  });
+  v.NeueZeile();
+  v.NeueZeile();
+  rp.adjustLine();
+}
+
+// HALBIEREN, DRITTELN, VIERTELN: a line at the next k-th of the page, or a new page after the last.
+void TXTVorlageBefehle::teilen(int k) {
+  if (skip)
+    return;
+  if (v.fTeilen_i % k != 0) {
+    const double y = v.fTeilen_i * rp.pageHeight() / k;
+    rp.setY(y);
+    linie(0, y, rp.pageWidth(), y);
+    v.NeueZeile();
+    ++v.fTeilen_i;
+  } else {
+    v.fTeilen_i = 1;
+    neueSeite();
+  }
+}
+
+std::vector<TXTVorlageBefehle::Spalte> TXTVorlageBefehle::spalten(const QString& tabZeile, int& n) {
+  std::vector<Spalte> liste;
+  const QStringList felder = tabZeile.split(QLatin1Char(';'));
+  const QString kopf = felder.value(0);
+  n = 0;
+  if (!Ganzzahl(kopf.mid(kopf.indexOf(QLatin1Char('=')) + 1), n) || n <= 0) {
+    n = 0;
+    return liste;
+  }
+  n = std::min(n, 1000);
+  const double breite = rp.sectionRight() - rp.sectionLeft();
+  double fest = 0;
+  int automatisch = 0;
+  for (int i = 1; i <= n; ++i) {
+    Spalte s;
+    const QString feld = base::TrimAll(felder.value(i));
+    s.leer = feld.isEmpty();
+    const QStringList items = Items(feld);
+    int wert = 0;
+    if (Ganzzahl(items.value(0), wert)) {
+      s.fest = true;
+      s.breite = wert;
+      fest += wert;
+    } else {
+      ++automatisch;
+    }
+    if (s.leer)
+      s.ausrichtung = n == 1 || i == 1 ? Justify::Left : i == n ? Justify::Right : Justify::Center;
+    else
+      s.ausrichtung = Justify(RPAusrichtung(base::TrimAll(items.value(1))));
+    s.linien = RPBoxLinien(items.value(2));
+    if (!v.OhneSchatten && Ganzzahl(items.value(3), wert))
+      s.schatten = wert;
+    if (Ganzzahl(items.value(4), wert))
+      s.rand = wert;
+    liste.push_back(s);
+  }
+  double autoBreite = automatisch > 0 ? (breite - fest) / automatisch : 0;
+  if (autoBreite < 0)
+    autoBreite = breite / n;
+  for (Spalte& s : liste)
+    if (!s.fest)
+      s.breite = autoBreite;
+  return liste;
+}
+
+// The picture file of BMP's argument: the host's answer (OnNextBmp), else the file itself, else
+// the file of that name in the letterhead folder. False when it is no readable picture.
+bool TXTVorlageBefehle::BildSuchen() {
+  bild = base::TrimAll(arg);
+  if (v.OnNextBmp) {
+    v.OnNextBmp(v, bild);
+  } else if (!QFileInfo(bild).isFile()) {
+    QString name = bild;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    bild = TqlxTXTVorlage::DateiOhneGrossKlein(v.FBriefpapierpfad, name.mid(name.lastIndexOf(QLatin1Char('/')) + 1));
+  }
+  QImageReader leser(bild);
+  leser.setDecideFormatFromContent(true);
+  bildGroesse = leser.size();
+  return !bild.isEmpty() && QFileInfo(bild).isFile() && bildGroesse.width() > 0 && bildGroesse.height() > 0;
+}
+
+// END and ENDDETAIL: back to the loop's start while records follow, else out of the loop.
+void TXTVorlageBefehle::schleifenEnde(TqlxTXTVorlage::Schleife& schleife, int& kopfPos,
+                                      const TqlxVAfterLastRecord& danach) {
+  if (schleife.aktiv) {
+    v.SchleifeZurueck(schleife);
+    return;
+  }
+  v.SchleifeBeenden(schleife);
+  if (schleife.endeErhalten)
+    kopfPos = -1;
+  schleife.endeErhalten = false;
+  if (danach)
+    danach(v, schleife.kennung);
+}
+
+const std::vector<Eintrag>& TXTVorlageBefehle::Tabelle() {
+  using T = TXTVorlageBefehle;
+  const auto kopfEnde = [](T& b) {
+    if (b.v.m_listenkopfAktiv) {
+      b.v.m_listenkopfAktiv = false;
+      b.v.setAuswertungPos(b.v.m_listenkopfRueck);
+    }
+  };
+  const auto ohneOderJa = [](T& b) { return !b.mitArgument || base::isJa(base::TrimAll(b.arg)) || b.v.Testmodus; };
+  static const std::vector<Eintrag> tabelle = {
+      // --- position
+      MitZahlen("POSY", 1, {0}, [](T& b) { b.rp.setY(b.z[0]); }),
+      Ohne("POSYMITTIG",
+           [](T& b) {
+             if (b.skip)
+               return;
+             const double m = (b.rp.pageHeight() - b.rp.topWaste() - b.rp.bottomWaste()) / 2;
+             if (b.rp.y() > m)
+               b.sofortNeueSeite();
+             b.rp.setY(m - b.rp.topWaste());
+           }),
+      MitZahlen("POSX", 1, {0}, [](T& b) { b.rp.setX(b.z[0]); }),
+      MitZahlen("POSXY", 2, {0, 0},
+             [](T& b) {
+               b.rp.setX(b.z[0]);
+               b.rp.setY(b.z[1]);
+             }),
+      MitZahlen("POSXYB", 3, {0, 0, 0},
+             [](T& b) {
+               b.rp.setY(b.z[1]);
+               b.rp.setX(b.z[0]);
+               b.rp.setLeftMargin(b.z[0]);
+               b.rp.setRightMargin(b.rp.pageWidth() - b.z[0] - b.z[2]);
+             }),
+      MitZahlen("POSXB", 2, {0, 0},
+             [](T& b) {
+               b.rp.setX(b.z[0]);
+               b.rp.setLeftMargin(b.z[0]);
+               b.rp.setRightMargin(b.rp.pageWidth() - b.z[0] - b.z[1]);
+             }),
+      // --- margins
+      MitZahlen("RL", 1, {0}, [](T& b) { b.rp.setLeftMargin(b.z[0]); }),
+      MitZahlen("RR", 1, {0}, [](T& b) { b.rp.setRightMargin(b.z[0]); }),
+      MitZahlen("RO", 1, {0}, [](T& b) { b.rp.setTopMargin(b.z[0]); }),
+      MitZahlen("RU", 1, {0}, [](T& b) { b.rp.setBottomMargin(b.z[0]); }),
+      MitZahlen("RAND", 4, {0, 0, 0, 0},
+             [](T& b) {
+               b.rp.setLeftMargin(b.z[0]);
+               b.rp.setRightMargin(b.z[1]);
+               b.rp.setTopMargin(b.z[2]);
+               b.rp.setBottomMargin(b.z[3]);
+               for (int i = 0; i < 4; ++i)
+                 b.v.m_vrand[i] = b.z[std::size_t(i)];
+               b.v.m_randLinks = b.z[0];
+               b.v.ViertelWaehlen(b.v.LfdNr);
+               b.rp.adjustLine();
+             }),
+      // --- bullets: a character (X1 to X7: a drawn bullet) and the indent of the text after it
+      Mit("BULLET",
+          [](T& b) {
+            const QStringList items = Items(b.arg);
+            int einzug = 0;
+            Ganzzahl(items.at(1), einzug);
+            b.zeilenAnfang();
+            b.v.m_bulletRand = b.rp.leftMargin();
+            const QString zeichen = items.at(0);
+            const QString kurz = base::TrimGross(zeichen);
+            if (kurz.size() == 2 && kurz.at(0) == QLatin1Char('X') && kurz.at(1) >= QLatin1Char('1') &&
+                kurz.at(1) <= QLatin1Char('7'))
+              RPBullet(b.rp, kurz.at(1).digitValue());
+            else
+              b.rp.print(zeichen);
+            b.rp.setLeftMargin(b.rp.leftMargin() + einzug);
+            b.rp.setX(b.rp.leftMargin());
+            b.rp.adjustLine();
+          })
+          .Wenn([](T& b) {
+            const QStringList items = Items(b.arg);
+            int einzug = 0;
+            return items.size() >= 2 && Ganzzahl(items.at(1), einzug);
+          }),
+      Ohne("ENDBULLET",
+           [](T& b) {
+             b.zeilenAnfang();
+             b.v.m_bulletRand = 0;
+             b.rp.setLeftMargin(b.v.m_randLinks);
+             b.rp.setX(b.v.m_randLinks);
+             b.rp.adjustLine();
+           }),
+      // --- lines
+      Mit("STRICHTEXTSTRICH",
+          [](T& b) {
+            b.zeilenAnfang();
+            b.rp.adjustLine();
+            const QString s = QLatin1Char(' ') + base::TrimAll(b.arg) + QLatin1Char(' ');
+            b.mitStift([&] {
+              b.schwarz(1);
+              const double y = b.rp.y() - b.rp.lineHeight() / 2;
+              const double mitte = (b.rp.sectionLeft() + b.rp.sectionRight()) / 2;
+              const double breite = b.rp.textWidth(s);
+              b.linie(b.rp.sectionLeft(), y, mitte - breite / 2, y);
+              b.linie(mitte + breite / 2, y, b.rp.sectionRight(), y);
+              RPTextXY(b.rp, s, 0, mitte, b.rp.y(), 0);
+            });
+            b.v.NeueZeile();
+            b.rp.adjustLine();
+          }),
+      Mit("GRID",
+          [](T& b) {
+            std::vector<int> g{0, 0, 0};
+            Zahlen(b.arg, 0, g);
+            b.v.GridLinks = g[0];
+            b.v.GridMitte = g[1];
+            b.v.GridRechts = g[2];
+          }),
+      MitZahlen("WW", 1, {0},
+             [](T& b) {
+               b.v.fWordWrap = b.z[0] != 0;
+               b.v.AutoUmbruch = b.v.fWordWrap;
+             }),
+      MitZahlen("GRAFIK", 1, {0}, [](T& b) { b.v.fGrafikEin = b.z[0] != 0; }),
+      MitZahlen("CP", 1, {0},
+             [](T& b) {
+               if (!b.skip && !b.v.isSeitenwechselOffen() && b.z[0] > b.rp.sectionBottom() - b.rp.y())
+                 b.neueSeite();
+             }),
+      MitZahlen("LINESLEFT", 1, {0},
+             [](T& b) {
+               if (!b.skip && !b.v.isSeitenwechselOffen() && b.rp.linesLeft() < b.z[0])
+                 b.neueSeite();
+             }),
+      MitZahlen("HR", 1, {0}, [](T& b) { b.hr(b.z[0]); }),
+      Ohne("HR", [](T& b) { b.hr(5); }),
+      Ohne("STRICH", [](T& b) { b.strich(0, 0, 6, false); }),
+      MitZahlen("STRICH", 0, {0, 0, 0}, [](T& b) { b.strich(b.z[0], b.z[1], b.z[2], false); }),
+      Ohne("DSTRICH", [](T& b) { b.strich(0, 0, -1, true); }),
+      MitZahlen("DSTRICH", 0, {0, 0, 0}, [](T& b) { b.strich(b.z[0], b.z[1], b.z[2], true); }),
+      // --- page division: with an argument only when it says yes (or in the test mode)
+      OhneOderMit("VIERTELN", [](T& b) { b.teilen(4); }).Wenn(ohneOderJa),
+      OhneOderMit("DRITTELN", [](T& b) { b.teilen(3); }).Wenn(ohneOderJa),
+      OhneOderMit("HALBIEREN", [](T& b) { b.teilen(2); }).Wenn(ohneOderJa),
+      Mit("HE", [](T& b) { b.v.fKopfzeile = b.arg; }),
+      Mit("FE", [](T& b) { b.v.fFusszeile = b.arg; }),
+      Mit("PAWENN",
+          [](T& b) {
+            if (!b.skip)
+              b.neueSeite();
+          })
+          .Wenn([](T& b) { return base::isJa(base::TrimAll(b.arg)) || b.v.Testmodus; }),
+      Ohne("PA",
+           [](T& b) {
+             if (!b.skip)
+               b.neueSeite();
+           }),
+      Mit("KREUZWENN",
+          [](T& b) {
+            if (!b.skip)
+              b.rp.print(QStringLiteral("X"));
+          })
+          .Wenn([](T& b) { return b.skip || b.v.Testmodus || BedingungErfuellt(b.arg); }),
+      Ohne("NEUESEITEBEIUNGERADERSEITENZAHL",
+           [](T& b) {
+             if (!b.skip && b.rp.currentPage() % 2 == 1)
+               b.neueSeite();
+           }),
+      Ohne("NEUESEITEBEIGERADERSEITENZAHL",
+           [](T& b) {
+             if (!b.skip && b.rp.currentPage() % 2 == 0)
+               b.neueSeite();
+           }),
+      Mit("TABCUT", [](T& b) { b.v.fTabCut = base::isJa(base::TrimAll(b.arg)); }),
+      // --- tab columns
+      Ohne("FINISHTABBOX",
+           [](T& b) {
+             int n = 0;
+             const std::vector<Spalte> liste = b.skip ? std::vector<Spalte>() : b.spalten(b.v.m_tabZeile, n);
+             if (liste.empty())
+               return;
+             b.rp.pushPos();
+             b.rp.pushTabs();
+             b.rp.clearTabs();
+             for (const Spalte& s : liste)
+               b.rp.setTab(NA, s.ausrichtung, s.breite, s.rand, s.leer ? 0 : BoxTop, s.schatten);
+             for (std::size_t i = 0; i < liste.size(); ++i)
+               b.rp.printTab(QString());
+             b.rp.popTabs();
+             b.rp.popPos();
+           }),
+      Mit("TAB",
+          [](T& b) {
+            if (b.skip)
+              return;
+            b.v.m_tabZeile = b.u;
+            b.rp.clearTabs();
+            int n = 0;
+            const std::vector<Spalte> liste = b.spalten(b.u, n);
+            if (liste.empty()) {
+              b.v.fTabsOn = false;
+              b.v.AutoUmbruch = b.v.fWordWrap;
+              return;
+            }
+            b.v.fTabsOn = true;
+            b.v.AutoUmbruch = false;
+            b.rp.adjustLine();
+            for (std::size_t i = 0; i < liste.size(); ++i) {
+              const Spalte& s = liste[i];
+              const double links = i == 0 && b.v.m_vierAufEins ? b.rp.sectionLeft() : NA;
+              b.rp.setTab(links, s.ausrichtung, s.breite, s.rand, s.linien, s.schatten);
+            }
+          }),
+      // --- pictures: as wide as the section, only with graphics on and a picture found
+      Mit("BMP",
+          [](T& b) {
+            const double breite = b.rp.sectionRight() - b.rp.sectionLeft();
+            const double hoehe = b.bildGroesse.height() * breite / b.bildGroesse.width();
+            const double x = b.rp.x(), y = b.rp.y();
+            b.rp.printImageFileRect(x, y, x + breite, y + hoehe, b.bild);
+          })
+          .Wenn([](T& b) { return b.v.fGrafikEin && b.BildSuchen(); }),
+      // --- loops
+      Mit("BEGIN",
+          [](T& b) {
+            if (b.skip)
+              return;
+            TqlxTXTVorlage& v = b.v;
+            v.m_begin.kennung = base::TrimAll(b.arg);
+            const bool first = !v.m_begin.aktiv;
+            if (first) {
+              v.m_begin.start = v.AuswertungPos();
+              v.m_begin.ifTiefe = v.m_ifStack.size();
+              v.m_begin.gelaufen = true;
+              v.LfdNr = 0;
+              v.ViertelWaehlen(v.LfdNr);
+            }
+            if (v.OnNextRecord) {
+              ++v.LfdNr;
+              v.ViertelWaehlen(v.LfdNr);
+              // Ende answers whether the record just selected is the last one: this pass still
+              // prints (with its list header on a new page), and END then leaves the loop.
+              bool ende = true; // a handler that never answers ends the loop
+              v.OnNextRecord(v, v.m_begin.kennung, first, ende);
+              v.m_begin.aktiv = !ende;
+              v.m_begin.endeErhalten = ende;
+            }
+          })
+          .ImBlockWirkungslos(),
+      Ohne("END", [](T& b) { b.schleifenEnde(b.v.m_begin, b.v.m_listenkopfPos, b.v.AfterLastRecord); })
+          .ImBlockWirkungslos(),
+      Mit("DETAIL",
+          [](T& b) {
+            if (b.skip)
+              return;
+            TqlxTXTVorlage& v = b.v;
+            v.m_detail.kennung = base::TrimAll(b.arg);
+            const bool first = !v.m_detail.aktiv;
+            if (first) {
+              v.m_detail.start = v.AuswertungPos();
+              v.m_detail.ifTiefe = v.m_ifStack.size();
+              v.m_detail.gelaufen = true;
+              v.DetailLfdNr = 0;
+            }
+            if (v.OnNextDetailRecord) {
+              ++v.DetailLfdNr;
+              bool ende = true;
+              v.OnNextDetailRecord(v, v.m_detail.kennung, first, ende);
+              v.m_detail.aktiv = !ende;
+              v.m_detail.endeErhalten = ende;
+            }
+          })
+          .ImBlockWirkungslos(),
+      Ohne("ENDDETAIL", [](T& b) { b.schleifenEnde(b.v.m_detail, b.v.m_detailkopfPos, b.v.AfterLastDetail); })
+          .ImBlockWirkungslos(),
+      MitZahlen("REPLICATE", 1, {0},
+             [](T& b) {
+               TqlxTXTVorlage& v = b.v;
+               if (!v.m_replicateAktiv || v.m_replicateStart != v.AuswertungPos()) {
+                 v.m_replicateStart = v.AuswertungPos();
+                 v.m_replicateAktiv = true;
+               }
+               v.m_replicateN = b.z[0];
+               v.m_replicateY = b.rp.y();
+             })
+          .ImBlockWirkungslos(),
+      Ohne("ENDREPLICATE",
+           [](T& b) {
+             TqlxTXTVorlage& v = b.v;
+             if (!v.m_replicateAktiv)
+               return;
+             // A pass that did not move down (it printed nothing) would repeat forever: it ends here.
+             if (b.rp.sectionBottom() - b.rp.y() > v.m_replicateN && b.rp.y() > v.m_replicateY + Eps)
+               v.setAuswertungPos(v.m_replicateStart);
+             else
+               v.m_replicateAktiv = false;
+           })
+          .ImBlockWirkungslos(),
+      MitZahlen("MINHOEHE", 1, {0},
+             [](T& b) {
+               b.v.m_minHoeheZiel = std::floor(b.rp.y() + b.z[0]);
+               b.v.m_minHoeheAktiv = b.z[0] > b.rp.lineHeight();
+             }),
+      Ohne("ENDMINHOEHE",
+           [](T& b) {
+             if (!b.v.m_minHoeheAktiv)
+               return;
+             for (int i = 0; i < 10000 && b.rp.y() < b.v.m_minHoeheZiel - Eps && !b.v.isSeitenwechselOffen(); ++i)
+               b.v.NeueZeile();
+             b.v.m_minHoeheAktiv = false;
+           }),
+      Ohne("LISTENKOPF",
+           [](T& b) {
+             if (!b.skip && !b.v.m_listenkopfAktiv)
+               b.v.m_listenkopfPos = b.v.AuswertungPos();
+           })
+          .ImBlockWirkungslos(),
+      Ohne("ENDLISTENKOPF", kopfEnde).ImBlockWirkungslos(),
+      Ohne("ENDDETAILKOPF", kopfEnde).ImBlockWirkungslos(),
+      Ohne("DETAILKOPF",
+           [](T& b) {
+             if (!b.skip && !b.v.m_listenkopfAktiv)
+               b.v.m_detailkopfPos = b.v.AuswertungPos();
+           })
+          .ImBlockWirkungslos(),
+      Ohne("BEGINTEXTRAHMEN",
+           [](T& b) {
+             b.v.m_textRahmenOben = b.rp.lineTop();
+             b.v.m_textRahmenLinks = b.rp.leftMargin();
+             b.v.m_textRahmenRechts = b.rp.pageWidth() - b.rp.rightMargin();
+             b.rp.setLeftMargin(b.rp.leftMargin() + 0.5);
+             b.rp.setRightMargin(b.rp.rightMargin() - 0.5);
+             b.v.m_textRahmenAktiv = true;
+           }),
+      Ohne("ENDTEXTRAHMEN",
+           [](T& b) {
+             TqlxTXTVorlage& v = b.v;
+             if (v.m_textRahmenAktiv && !b.skip && v.fGrafikEin) {
+               const BrushSpec alt = b.rp.brush();
+               b.rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
+               b.rp.rectangle(v.m_textRahmenLinks, v.m_textRahmenOben, v.m_textRahmenRechts, b.rp.lineTop());
+               b.rp.setBrush(alt);
+             }
+             if (v.m_textRahmenAktiv) {
+               b.rp.setLeftMargin(b.rp.leftMargin() - 0.5);
+               b.rp.setRightMargin(b.rp.rightMargin() + 0.5);
+             }
+             v.m_textRahmenAktiv = false;
+           }),
+      // --- fonts and saved positions
+      Mit("FONT",
+          [](T& b) {
+            const QStringList items = Items(b.arg);
+            b.rp.setFontName(base::TrimAll(items.value(0)));
+            int groesse = 10;
+            if (!Ganzzahl(items.value(1), groesse) || groesse <= 0 || groesse > 1000)
+              groesse = 10;
+            b.rp.setFontSize(groesse);
+            const quint32 farbe = quint32(base::FarbeAusName(base::TrimAll(items.value(2)), base::clBlack));
+            if (farbe != b.rp.fontColor())
+              b.rp.setFontColor(farbe);
+            b.rp.adjustLine();
+          }),
+      Ohne("PUSHFONT", [](T& b) { b.rp.pushFont(); }),
+      Ohne("POPFONT", [](T& b) { b.rp.popFont(); }),
+      Ohne("PUSHY", [](T& b) { b.v.m_pushY = b.rp.y(); }),
+      Ohne("POPY", [](T& b) { b.rp.setY(b.v.m_pushY); }),
+      Ohne("PUSHXY",
+           [](T& b) {
+             b.v.m_pushX = b.rp.x();
+             b.v.m_pushY = b.rp.y();
+           }),
+      Ohne("POPXY",
+           [](T& b) {
+             b.rp.setX(b.v.m_pushX);
+             b.rp.setY(b.v.m_pushY);
+           }),
+      Ohne("PUSHXB",
+           [](T& b) {
+             b.v.m_pushX = b.rp.x();
+             b.v.m_pushB = b.rp.rightMargin();
+           }),
+      Ohne("POPXB",
+           [](T& b) {
+             b.rp.setLeftMargin(b.v.m_pushX);
+             b.rp.setX(b.v.m_pushX);
+             b.rp.setRightMargin(b.v.m_pushB);
+           }),
+      Ohne("PUSHXYB",
+           [](T& b) {
+             b.v.m_pushX = b.rp.x();
+             b.v.m_pushY = b.rp.y();
+             b.v.m_pushB = b.rp.rightMargin();
+           }),
+      Ohne("POPXYB",
+           [](T& b) {
+             b.rp.setLeftMargin(b.v.m_pushX);
+             b.rp.setX(b.v.m_pushX);
+             b.rp.setY(b.v.m_pushY);
+             b.rp.setRightMargin(b.v.m_pushB);
+           }),
+      // --- graphics: x, y, width, height and a colour (silver when none)
+      Mit("RECTANGLE",
+          [](T& b) {
+            if (b.skip || !b.v.fGrafikEin)
+              return;
+            const QStringList items = Items(b.arg);
+            std::vector<int> g{0, 10, 0, 10};
+            Zahlen(b.arg, 0, g);
+            b.rp.setBrush(BrushSpec{quint32(base::FarbeAusName(base::TrimAll(items.value(4)), base::clSilver)), BrushStyle::Solid});
+            b.rp.rectangle(g[0], g[1], g[0] + g[2], g[1] + g[3]);
+          }),
+      Mit("LINE",
+          [](T& b) {
+            if (!b.v.fGrafikEin)
+              return;
+            const QStringList items = Items(b.arg);
+            std::vector<int> g{0, 10, 0, 10};
+            Zahlen(b.arg, 0, g);
+            b.rp.setBrush(BrushSpec{quint32(base::FarbeAusName(base::TrimAll(items.value(4)), base::clSilver)), b.rp.brush().style});
+            b.linie(g[0], g[1], g[0] + g[2], g[1] + g[3]);
+          }),
+      Ohne("RAHMEN",
+           [](T& b) {
+             TqlxTXTVorlage& v = b.v;
+             if (!v.fGrafikEin)
+               return;
+             b.rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
+             if (v.m_vierAufEins) {
+               for (int i = 0; i < 2; ++i)
+                 for (int j = 0; j < 2; ++j)
+                   b.rp.rectangle(v.m_vx[i] + v.m_vrand[0], v.m_vy[j] + v.m_vrand[2], v.m_vx[i + 1] - v.m_vrand[1],
+                                  v.m_vy[j + 1] - v.m_vrand[3]);
+             } else {
+               b.rp.rectangle(b.rp.leftMargin(), b.rp.topMargin(), b.rp.sectionRight(), b.rp.sectionBottom());
+             }
+           }),
+      Ohne("MAXRAHMEN",
+           [](T& b) {
+             if (!b.v.fGrafikEin)
+               return;
+             b.rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
+             b.rp.rectangle(b.rp.leftWaste(), b.rp.topWaste(), b.rp.pageWidth() - b.rp.rightWaste(),
+                            b.rp.pageHeight() - b.rp.bottomWaste());
+           }),
+      Ohne("SECTIONRAHMEN",
+           [](T& b) {
+             if (!b.v.fGrafikEin)
+               return;
+             static const quint32 farben[4] = {0x0000FF, 0x008000, 0xFF0000, 0xFF00FF};
+             RPSectionFuellen(b.rp, farben[((b.v.LfdNr % 4) + 4) % 4]);
+           }),
+      Ohne("HOME", [](T& b) { b.rp.home(); }),
+      Ohne("AL", [](T& b) { b.rp.adjustLine(); }),
+      Ohne("CRLF",
+           [](T& b) {
+             if (!b.skip)
+               b.rp.crlf();
+           }),
+      Ohne("VORLAGE", [](T& b) { b.rp.print(b.v.m_vorlageDatei); }),
+      Ohne("PROJEKT", [](T& b) { b.rp.print(b.v.fProjekt); }),
+      Mit("PDFANHANG", [](T& b) { b.v.PDFAnhaenge << b.arg; }),
+      Eintrag{"", Form::Kommentar, [](T&) {}},
+      // --- header and footer blocks of the given height
+      MitZahlen("KOPF", 1, {0},
+             [](T& b) {
+               b.v.m_kopfRahmen = TqlxTXTVorlage::Rahmen{b.rp.leftMargin(), b.rp.rightMargin(), b.rp.topMargin(),
+                                                         b.rp.topMargin() + b.z[0], TqlxTXTVorlage::BlockSchrift(b.rp)};
+               b.v.fKopfActive = true;
+             }),
+      MitZahlen("FUSS", 1, {0},
+             [](T& b) {
+               b.v.m_fussRahmen = TqlxTXTVorlage::Rahmen{b.rp.leftMargin(), b.rp.rightMargin(), b.rp.bottomMargin() + b.z[0],
+                                                         b.rp.bottomMargin(), TqlxTXTVorlage::BlockSchrift(b.rp)};
+               b.v.fFussActive = true;
+             }),
+  };
+  return tabelle;
+}
+
 QString TqlxTXTVorlage::Befehl(const QString& zeile) {
   PageWriter& rp = *BaseReport;
   QString u = zeile;
   if (!u.endsWith(QLatin1Char(';')))
     u += QLatin1Char(';');
-  const QString punkt(m_punkt);
   const bool skip = Ueberspringen();
 
   switch (IfZeileAuswerten(u, m_ifStack, Testmodus)) {
@@ -112,715 +885,7 @@ QString TqlxTXTVorlage::Befehl(const QString& zeile) {
   // A command runs on the page that follows an owed break; a page-break command joins it.
   if (!isSeitenwechselBefehl(u))
     OffenenSeitenwechselAusfuehren();
-
-  auto A = [&](const char* name) {
-    const QString k = punkt + QLatin1String(name);
-    return u.startsWith(k) && QStringLiteral("\r\n ,;").indexOf(u.at(k.size())) >= 0;
-  };
-  QString arg;
-  auto B = [&](const char* name) {
-    const QString k = punkt + QLatin1String(name) + QLatin1Char('=');
-    if (!u.startsWith(k))
-      return false;
-    arg = u.mid(k.size());
-    arg = arg.left(arg.indexOf(QLatin1Char(';')));
-    return true;
-  };
-  std::vector<int> z;
-  // Matcher B with `pflicht` required whole numbers out of `anzahl` (defaults in `vorgabe`).
-  auto BZ = [&](const char* name, int pflicht, std::vector<int> vorgabe) {
-    if (!B(name))
-      return false;
-    z = std::move(vorgabe);
-    return Zahlen(arg, pflicht, z);
-  };
-  auto mitStift = [&](auto&& zeichnen) {
-    const TRPPen alt = RPPenLesen(rp);
-    zeichnen();
-    RPPenSetzen(rp, alt);
-  };
-  auto schwarz = [&](double breite) { rp.setPen(PenSpec{0, PenStyle::Solid, breite, PenUnit::Pixels, PenMode::Copy}); };
-  auto linie = [&](double x1, double y1, double x2, double y2) {
-    rp.moveTo(x1, y1);
-    rp.lineTo(x2, y2);
-  };
-  auto zeilenAnfang = [&] {
-    if (rp.x() > rp.leftMargin() + Eps)
-      NeueZeile();
-  };
-  // A header or footer block cannot break the page: the break would print the block again on the
-  // new page, and so on without end.
-  auto neueSeite = [&] {
-    if (!m_blockDruck)
-      SeitenwechselVormerken();
-  };
-  auto sofortNeueSeite = [&] {
-    if (m_blockDruck)
-      return;
-    SeitenwechselVormerken();
-    OffenenSeitenwechselAusfuehren();
-  };
-
-  // --- position
-  if (BZ("POSY", 1, {0})) {
-    rp.setY(z[0]);
-    return {};
-  }
-  if (A("POSYMITTIG")) {
-    if (!skip) {
-      const double m = (rp.pageHeight() - rp.topWaste() - rp.bottomWaste()) / 2;
-      if (rp.y() > m)
-        sofortNeueSeite();
-      rp.setY(m - rp.topWaste());
-    }
-    return {};
-  }
-  if (BZ("POSX", 1, {0})) {
-    rp.setX(z[0]);
-    return {};
-  }
-  if (BZ("POSXY", 2, {0, 0})) {
-    rp.setX(z[0]);
-    rp.setY(z[1]);
-    return {};
-  }
-  if (BZ("POSXYB", 3, {0, 0, 0})) {
-    rp.setY(z[1]);
-    rp.setX(z[0]);
-    rp.setLeftMargin(z[0]);
-    rp.setRightMargin(rp.pageWidth() - z[0] - z[2]);
-    return {};
-  }
-  if (BZ("POSXB", 2, {0, 0})) {
-    rp.setX(z[0]);
-    rp.setLeftMargin(z[0]);
-    rp.setRightMargin(rp.pageWidth() - z[0] - z[1]);
-    return {};
-  }
-  // --- margins
-  if (BZ("RL", 1, {0})) {
-    rp.setLeftMargin(z[0]);
-    return {};
-  }
-  if (BZ("RR", 1, {0})) {
-    rp.setRightMargin(z[0]);
-    return {};
-  }
-  if (BZ("RO", 1, {0})) {
-    rp.setTopMargin(z[0]);
-    return {};
-  }
-  if (BZ("RU", 1, {0})) {
-    rp.setBottomMargin(z[0]);
-    return {};
-  }
-  if (BZ("RAND", 4, {0, 0, 0, 0})) {
-    rp.setLeftMargin(z[0]);
-    rp.setRightMargin(z[1]);
-    rp.setTopMargin(z[2]);
-    rp.setBottomMargin(z[3]);
-    for (int i = 0; i < 4; ++i)
-      m_vrand[i] = z[std::size_t(i)];
-    m_randLinks = z[0];
-    ViertelWaehlen(LfdNr);
-    rp.adjustLine();
-    return {};
-  }
-  // --- bullets
-  if (B("BULLET")) {
-    const QStringList items = Items(arg);
-    int einzug = 0;
-    if (items.size() >= 2 && Ganzzahl(items.at(1), einzug)) {
-      zeilenAnfang();
-      m_bulletRand = rp.leftMargin();
-      const QString zeichen = items.at(0);
-      const QString kurz = base::TrimGross(zeichen);
-      if (kurz.size() == 2 && kurz.at(0) == QLatin1Char('X') && kurz.at(1) >= QLatin1Char('1') &&
-          kurz.at(1) <= QLatin1Char('7'))
-        RPBullet(rp, kurz.at(1).digitValue());
-      else
-        rp.print(zeichen);
-      rp.setLeftMargin(rp.leftMargin() + einzug);
-      rp.setX(rp.leftMargin());
-      rp.adjustLine();
-      return {};
-    }
-  }
-  if (A("ENDBULLET")) {
-    zeilenAnfang();
-    m_bulletRand = 0;
-    rp.setLeftMargin(m_randLinks);
-    rp.setX(m_randLinks);
-    rp.adjustLine();
-    return {};
-  }
-  // --- lines
-  if (B("STRICHTEXTSTRICH")) {
-    zeilenAnfang();
-    rp.adjustLine();
-    const QString s = QLatin1Char(' ') + base::TrimAll(arg) + QLatin1Char(' ');
-    mitStift([&] {
-      schwarz(1);
-      const double y = rp.y() - rp.lineHeight() / 2;
-      const double mitte = (rp.sectionLeft() + rp.sectionRight()) / 2;
-      const double breite = rp.textWidth(s);
-      linie(rp.sectionLeft(), y, mitte - breite / 2, y);
-      linie(mitte + breite / 2, y, rp.sectionRight(), y);
-      RPTextXY(rp, s, 0, mitte, rp.y(), 0);
-    });
-    NeueZeile();
-    rp.adjustLine();
-    return {};
-  }
-  if (B("GRID")) {
-    std::vector<int> g{0, 0, 0};
-    Zahlen(arg, 0, g);
-    GridLinks = g[0];
-    GridMitte = g[1];
-    GridRechts = g[2];
-    return {};
-  }
-  if (BZ("WW", 1, {0})) {
-    fWordWrap = z[0] != 0;
-    AutoUmbruch = fWordWrap;
-    return {};
-  }
-  if (BZ("GRAFIK", 1, {0})) {
-    fGrafikEin = z[0] != 0;
-    return {};
-  }
-  if (BZ("CP", 1, {0})) {
-    if (!skip && !isSeitenwechselOffen() && z[0] > rp.sectionBottom() - rp.y())
-      neueSeite();
-    return {};
-  }
-  if (BZ("LINESLEFT", 1, {0})) {
-    if (!skip && !isSeitenwechselOffen() && rp.linesLeft() < z[0])
-      neueSeite();
-    return {};
-  }
-  auto hr = [&](double breite) {
-    if (skip)
-      return;
-    mitStift([&] {
-      schwarz(breite == 0 ? rp.pen().width : breite);
-      const double y = rp.y() + rp.lineHeight() / 2;
-      linie(rp.sectionLeft(), y, rp.sectionRight(), y);
-    });
-    NeueZeile();
-    NeueZeile();
-    rp.adjustLine();
-  };
-  if (BZ("HR", 1, {0})) {
-    hr(z[0]);
-    return {};
-  }
-  if (A("HR")) {
-    hr(5);
-    return {};
-  }
-  auto strich = [&](int a, int r, double breite, bool doppelt) {
-    if (skip)
-      return;
-    mitStift([&] {
-      if (breite >= 0)
-        schwarz(breite);
-      const double links = rp.sectionLeft() + a;
-      const double rechts = r == 0 ? rp.sectionRight() : r;
-      if (doppelt) {
-        linie(links, rp.y() + 0.4 * rp.lineHeight(), rechts, rp.y() + 0.4 * rp.lineHeight());
-        linie(links, rp.y() + 0.6 * rp.lineHeight(), rechts, rp.y() + 0.6 * rp.lineHeight());
-      } else {
-        linie(links, rp.y() + rp.lineHeight() / 2, rechts, rp.y() + rp.lineHeight() / 2);
-      }
-    });
-    NeueZeile();
-    NeueZeile();
-    rp.adjustLine();
-  };
-  if (A("STRICH")) {
-    strich(0, 0, 6, false);
-    return {};
-  }
-  if (BZ("STRICH", 0, {0, 0, 0})) {
-    strich(z[0], z[1], z[2], false);
-    return {};
-  }
-  if (A("DSTRICH")) {
-    strich(0, 0, -1, true);
-    return {};
-  }
-  if (BZ("DSTRICH", 0, {0, 0, 0})) {
-    strich(z[0], z[1], z[2], true);
-    return {};
-  }
-  // --- page division
-  for (auto [name, k] : {std::pair{"VIERTELN", 4}, std::pair{"DRITTELN", 3}, std::pair{"HALBIEREN", 2}}) {
-    const bool ohne = A(name);
-    if (!ohne && !(B(name) && (base::isJa(base::TrimAll(arg)) || Testmodus)))
-      continue;
-    if (skip)
-      return {};
-    if (fTeilen_i % k != 0) {
-      const double y = fTeilen_i * rp.pageHeight() / k;
-      rp.setY(y);
-      linie(0, y, rp.pageWidth(), y);
-      NeueZeile();
-      ++fTeilen_i;
-    } else {
-      fTeilen_i = 1;
-      neueSeite();
-    }
-    return {};
-  }
-  if (B("HE")) {
-    fKopfzeile = arg;
-    return {};
-  }
-  if (B("FE")) {
-    fFusszeile = arg;
-    return {};
-  }
-  if (B("PAWENN") && (base::isJa(base::TrimAll(arg)) || Testmodus)) {
-    if (!skip)
-      neueSeite();
-    return {};
-  }
-  if (A("PA")) {
-    if (!skip)
-      neueSeite();
-    return {};
-  }
-  if (B("KREUZWENN") && (skip || Testmodus || BedingungErfuellt(arg))) {
-    if (!skip)
-      rp.print(QStringLiteral("X"));
-    return {};
-  }
-  if (A("NEUESEITEBEIUNGERADERSEITENZAHL")) {
-    if (!skip && rp.currentPage() % 2 == 1)
-      neueSeite();
-    return {};
-  }
-  if (A("NEUESEITEBEIGERADERSEITENZAHL")) {
-    if (!skip && rp.currentPage() % 2 == 0)
-      neueSeite();
-    return {};
-  }
-  if (B("TABCUT")) {
-    fTabCut = base::isJa(base::TrimAll(arg));
-    return {};
-  }
-  // --- tab columns
-  struct Spalte {
-    bool leer = true;
-    bool fest = false;
-    double breite = 0;
-    Justify ausrichtung = Justify::Left;
-    int linien = 0, schatten = 0, rand = 0;
-  };
-  auto spalten = [&](const QString& tabZeile, int& n) {
-    std::vector<Spalte> liste;
-    const QStringList felder = tabZeile.split(QLatin1Char(';'));
-    const QString kopf = felder.value(0);
-    n = 0;
-    if (!Ganzzahl(kopf.mid(kopf.indexOf(QLatin1Char('=')) + 1), n) || n <= 0) {
-      n = 0;
-      return liste;
-    }
-    n = std::min(n, 1000);
-    const double breite = rp.sectionRight() - rp.sectionLeft();
-    double fest = 0;
-    int automatisch = 0;
-    for (int i = 1; i <= n; ++i) {
-      Spalte s;
-      const QString feld = base::TrimAll(felder.value(i));
-      s.leer = feld.isEmpty();
-      const QStringList items = Items(feld);
-      int v = 0;
-      if (Ganzzahl(items.value(0), v)) {
-        s.fest = true;
-        s.breite = v;
-        fest += v;
-      } else {
-        ++automatisch;
-      }
-      if (s.leer)
-        s.ausrichtung = n == 1 || i == 1 ? Justify::Left : i == n ? Justify::Right : Justify::Center;
-      else
-        s.ausrichtung = Justify(RPAusrichtung(base::TrimAll(items.value(1))));
-      s.linien = RPBoxLinien(items.value(2));
-      if (!OhneSchatten && Ganzzahl(items.value(3), v))
-        s.schatten = v;
-      if (Ganzzahl(items.value(4), v))
-        s.rand = v;
-      liste.push_back(s);
-    }
-    double autoBreite = automatisch > 0 ? (breite - fest) / automatisch : 0;
-    if (autoBreite < 0)
-      autoBreite = breite / n;
-    for (Spalte& s : liste)
-      if (!s.fest)
-        s.breite = autoBreite;
-    return liste;
-  };
-  if (A("FINISHTABBOX")) {
-    int n = 0;
-    const std::vector<Spalte> liste = skip ? std::vector<Spalte>() : spalten(m_tabZeile, n);
-    if (!liste.empty()) {
-      rp.pushPos();
-      rp.pushTabs();
-      rp.clearTabs();
-      for (const Spalte& s : liste)
-        rp.setTab(NA, s.ausrichtung, s.breite, s.rand, s.leer ? 0 : BoxTop, s.schatten);
-      for (std::size_t i = 0; i < liste.size(); ++i)
-        rp.printTab(QString());
-      rp.popTabs();
-      rp.popPos();
-    }
-    return {};
-  }
-  if (B("TAB")) {
-    if (skip)
-      return {};
-    m_tabZeile = u;
-    rp.clearTabs();
-    int n = 0;
-    const std::vector<Spalte> liste = spalten(u, n);
-    if (liste.empty()) {
-      fTabsOn = false;
-      AutoUmbruch = fWordWrap;
-      return {};
-    }
-    fTabsOn = true;
-    AutoUmbruch = false;
-    rp.adjustLine();
-    for (std::size_t i = 0; i < liste.size(); ++i) {
-      const Spalte& s = liste[i];
-      const double links = i == 0 && m_vierAufEins ? rp.sectionLeft() : NA;
-      rp.setTab(links, s.ausrichtung, s.breite, s.rand, s.linien, s.schatten);
-    }
-    return {};
-  }
-  // --- pictures
-  if (B("BMP") && fGrafikEin) {
-    QString datei = base::TrimAll(arg);
-    if (OnNextBmp) {
-      OnNextBmp(*this, datei);
-    } else if (!QFileInfo(datei).isFile()) {
-      QString name = datei;
-      name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-      datei = DateiOhneGrossKlein(FBriefpapierpfad, name.mid(name.lastIndexOf(QLatin1Char('/')) + 1));
-    }
-    QImageReader leser(datei);
-    leser.setDecideFormatFromContent(true);
-    const QSize groesse = leser.size();
-    if (!datei.isEmpty() && QFileInfo(datei).isFile() && groesse.width() > 0 && groesse.height() > 0) {
-      const double breite = rp.sectionRight() - rp.sectionLeft();
-      const double hoehe = groesse.height() * breite / groesse.width();
-      const double x = rp.x(), y = rp.y();
-      rp.printImageFileRect(x, y, x + breite, y + hoehe, datei);
-      return {};
-    }
-  }
-  // --- loops
-  // A header or footer block prints from a list of lines, not through the reader: a loop or list
-  // header inside it would record or jump to reading positions of the body, so they do nothing there.
-  if (m_blockDruck && (B("BEGIN") || A("END") || B("DETAIL") || A("ENDDETAIL") || B("REPLICATE") ||
-                       A("ENDREPLICATE") || A("LISTENKOPF") || A("ENDLISTENKOPF") || A("DETAILKOPF") ||
-                       A("ENDDETAILKOPF")))
-    return {};
-  if (B("BEGIN")) {
-    if (skip)
-      return {};
-    m_begin.kennung = base::TrimAll(arg);
-    const bool first = !m_begin.aktiv;
-    if (first) {
-      m_begin.start = AuswertungPos();
-      m_begin.ifTiefe = m_ifStack.size();
-      m_begin.gelaufen = true;
-      LfdNr = 0;
-      ViertelWaehlen(LfdNr);
-    }
-    if (OnNextRecord) {
-      ++LfdNr;
-      ViertelWaehlen(LfdNr);
-      // Ende answers whether the record just selected is the last one: this pass still prints
-      // (with its list header on a new page), and END then leaves the loop.
-      bool ende = true;  // a handler that never answers ends the loop
-      OnNextRecord(*this, m_begin.kennung, first, ende);
-      m_begin.aktiv = !ende;
-      m_begin.endeErhalten = ende;
-    }
-    return {};
-  }
-  if (A("END")) {
-    if (m_begin.aktiv) {
-      SchleifeZurueck(m_begin);
-    } else {
-      SchleifeBeenden(m_begin);
-      if (m_begin.endeErhalten)
-        m_listenkopfPos = -1;
-      m_begin.endeErhalten = false;
-      if (AfterLastRecord)
-        AfterLastRecord(*this, m_begin.kennung);
-    }
-    return {};
-  }
-  if (B("DETAIL")) {
-    if (skip)
-      return {};
-    m_detail.kennung = base::TrimAll(arg);
-    const bool first = !m_detail.aktiv;
-    if (first) {
-      m_detail.start = AuswertungPos();
-      m_detail.ifTiefe = m_ifStack.size();
-      m_detail.gelaufen = true;
-      DetailLfdNr = 0;
-    }
-    if (OnNextDetailRecord) {
-      ++DetailLfdNr;
-      bool ende = true;
-      OnNextDetailRecord(*this, m_detail.kennung, first, ende);
-      m_detail.aktiv = !ende;
-      m_detail.endeErhalten = ende;
-    }
-    return {};
-  }
-  if (A("ENDDETAIL")) {
-    if (m_detail.aktiv) {
-      SchleifeZurueck(m_detail);
-    } else {
-      SchleifeBeenden(m_detail);
-      if (m_detail.endeErhalten)
-        m_detailkopfPos = -1;
-      m_detail.endeErhalten = false;
-      if (AfterLastDetail)
-        AfterLastDetail(*this, m_detail.kennung);
-    }
-    return {};
-  }
-  if (BZ("REPLICATE", 1, {0})) {
-    if (!m_replicateAktiv || m_replicateStart != AuswertungPos()) {
-      m_replicateStart = AuswertungPos();
-      m_replicateAktiv = true;
-    }
-    m_replicateN = z[0];
-    m_replicateY = rp.y();
-    return {};
-  }
-  if (A("ENDREPLICATE")) {
-    if (m_replicateAktiv) {
-      // A pass that did not move down (it printed nothing) would repeat forever: it ends here.
-      if (rp.sectionBottom() - rp.y() > m_replicateN && rp.y() > m_replicateY + Eps)
-        setAuswertungPos(m_replicateStart);
-      else
-        m_replicateAktiv = false;
-    }
-    return {};
-  }
-  if (BZ("MINHOEHE", 1, {0})) {
-    m_minHoeheZiel = std::floor(rp.y() + z[0]);
-    m_minHoeheAktiv = z[0] > rp.lineHeight();
-    return {};
-  }
-  if (A("ENDMINHOEHE")) {
-    if (m_minHoeheAktiv) {
-      for (int i = 0; i < 10000 && rp.y() < m_minHoeheZiel - Eps && !isSeitenwechselOffen(); ++i)
-        NeueZeile();
-      m_minHoeheAktiv = false;
-    }
-    return {};
-  }
-  if (A("LISTENKOPF")) {
-    if (!skip && !m_listenkopfAktiv)
-      m_listenkopfPos = AuswertungPos();
-    return {};
-  }
-  if (A("ENDLISTENKOPF") || A("ENDDETAILKOPF")) {
-    if (m_listenkopfAktiv) {
-      m_listenkopfAktiv = false;
-      setAuswertungPos(m_listenkopfRueck);
-    }
-    return {};
-  }
-  if (A("DETAILKOPF")) {
-    if (!skip && !m_listenkopfAktiv)
-      m_detailkopfPos = AuswertungPos();
-    return {};
-  }
-  if (A("BEGINTEXTRAHMEN")) {
-    m_textRahmenOben = rp.lineTop();
-    m_textRahmenLinks = rp.leftMargin();
-    m_textRahmenRechts = rp.pageWidth() - rp.rightMargin();
-    rp.setLeftMargin(rp.leftMargin() + 0.5);
-    rp.setRightMargin(rp.rightMargin() - 0.5);
-    m_textRahmenAktiv = true;
-    return {};
-  }
-  if (A("ENDTEXTRAHMEN")) {
-    if (m_textRahmenAktiv && !skip && fGrafikEin) {
-      const BrushSpec alt = rp.brush();
-      rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
-      rp.rectangle(m_textRahmenLinks, m_textRahmenOben, m_textRahmenRechts, rp.lineTop());
-      rp.setBrush(alt);
-    }
-    if (m_textRahmenAktiv) {
-      rp.setLeftMargin(rp.leftMargin() - 0.5);
-      rp.setRightMargin(rp.rightMargin() + 0.5);
-    }
-    m_textRahmenAktiv = false;
-    return {};
-  }
-  // --- fonts and saved positions
-  if (B("FONT")) {
-    const QStringList items = Items(arg);
-    rp.setFontName(base::TrimAll(items.value(0)));
-    int groesse = 10;
-    if (!Ganzzahl(items.value(1), groesse) || groesse <= 0 || groesse > 1000)
-      groesse = 10;
-    rp.setFontSize(groesse);
-    const quint32 farbe = quint32(base::FarbeAusName(base::TrimAll(items.value(2)), base::clBlack));
-    if (farbe != rp.fontColor())
-      rp.setFontColor(farbe);
-    rp.adjustLine();
-    return {};
-  }
-  if (A("PUSHFONT")) {
-    rp.pushFont();
-    return {};
-  }
-  if (A("POPFONT")) {
-    rp.popFont();
-    return {};
-  }
-  if (A("PUSHY")) {
-    m_pushY = rp.y();
-    return {};
-  }
-  if (A("POPY")) {
-    rp.setY(m_pushY);
-    return {};
-  }
-  if (A("PUSHXY")) {
-    m_pushX = rp.x();
-    m_pushY = rp.y();
-    return {};
-  }
-  if (A("POPXY")) {
-    rp.setX(m_pushX);
-    rp.setY(m_pushY);
-    return {};
-  }
-  if (A("PUSHXB")) {
-    m_pushX = rp.x();
-    m_pushB = rp.rightMargin();
-    return {};
-  }
-  if (A("POPXB")) {
-    rp.setLeftMargin(m_pushX);
-    rp.setX(m_pushX);
-    rp.setRightMargin(m_pushB);
-    return {};
-  }
-  if (A("PUSHXYB")) {
-    m_pushX = rp.x();
-    m_pushY = rp.y();
-    m_pushB = rp.rightMargin();
-    return {};
-  }
-  if (A("POPXYB")) {
-    rp.setLeftMargin(m_pushX);
-    rp.setX(m_pushX);
-    rp.setY(m_pushY);
-    rp.setRightMargin(m_pushB);
-    return {};
-  }
-  // --- graphics
-  if (B("RECTANGLE")) {
-    if (!skip && fGrafikEin) {
-      const QStringList items = Items(arg);
-      std::vector<int> g{0, 10, 0, 10};
-      Zahlen(arg, 0, g);
-      rp.setBrush(BrushSpec{quint32(base::FarbeAusName(base::TrimAll(items.value(4)), base::clSilver)), BrushStyle::Solid});
-      rp.rectangle(g[0], g[1], g[0] + g[2], g[1] + g[3]);
-    }
-    return {};
-  }
-  if (B("LINE")) {
-    if (fGrafikEin) {
-      const QStringList items = Items(arg);
-      std::vector<int> g{0, 10, 0, 10};
-      Zahlen(arg, 0, g);
-      rp.setBrush(BrushSpec{quint32(base::FarbeAusName(base::TrimAll(items.value(4)), base::clSilver)), rp.brush().style});
-      linie(g[0], g[1], g[0] + g[2], g[1] + g[3]);
-    }
-    return {};
-  }
-  if (A("RAHMEN")) {
-    if (fGrafikEin) {
-      rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
-      if (m_vierAufEins) {
-        for (int i = 0; i < 2; ++i)
-          for (int j = 0; j < 2; ++j)
-            rp.rectangle(m_vx[i] + m_vrand[0], m_vy[j] + m_vrand[2], m_vx[i + 1] - m_vrand[1], m_vy[j + 1] - m_vrand[3]);
-      } else {
-        rp.rectangle(rp.leftMargin(), rp.topMargin(), rp.sectionRight(), rp.sectionBottom());
-      }
-    }
-    return {};
-  }
-  if (A("MAXRAHMEN")) {
-    if (fGrafikEin) {
-      rp.setBrush(BrushSpec{0xFFFFFF, BrushStyle::Clear});
-      rp.rectangle(rp.leftWaste(), rp.topWaste(), rp.pageWidth() - rp.rightWaste(), rp.pageHeight() - rp.bottomWaste());
-    }
-    return {};
-  }
-  if (A("SECTIONRAHMEN")) {
-    if (fGrafikEin) {
-      static const quint32 farben[4] = {0x0000FF, 0x008000, 0xFF0000, 0xFF00FF};
-      RPSectionFuellen(rp, farben[((LfdNr % 4) + 4) % 4]);
-    }
-    return {};
-  }
-  if (A("HOME")) {
-    rp.home();
-    return {};
-  }
-  if (A("AL")) {
-    rp.adjustLine();
-    return {};
-  }
-  if (A("CRLF")) {
-    if (!skip)
-      rp.crlf();
-    return {};
-  }
-  if (A("VORLAGE")) {
-    rp.print(m_vorlageDatei);
-    return {};
-  }
-  if (A("PROJEKT")) {
-    rp.print(fProjekt);
-    return {};
-  }
-  if (B("PDFANHANG")) {
-    PDFAnhaenge << arg;
-    return {};
-  }
-  if (u.startsWith(punkt + punkt))
-    return {};
-  if (BZ("KOPF", 1, {0})) {
-    m_kopfRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.topMargin(), rp.topMargin() + z[0], BlockSchrift(rp)};
-    fKopfActive = true;
-    return {};
-  }
-  if (BZ("FUSS", 1, {0})) {
-    m_fussRahmen = Rahmen{rp.leftMargin(), rp.rightMargin(), rp.bottomMargin() + z[0], rp.bottomMargin(), BlockSchrift(rp)};
-    fFussActive = true;
-    return {};
-  }
-  return DesignerModus ? u : QString();
+  return TXTVorlageBefehle(*this, u, skip).Ausfuehren();
 }
 
 } // namespace quendrel::documents

@@ -58,6 +58,14 @@ TEST(dmOT, DocumentNumbersFollowTheHighestStoredNumberOfTheirPrefix) {
       {{"A-12345"}, arn_X_0001, c15Juni2021, "A", "A-0001"},
       {{"R-2021-06-0003", "R-2021-05-0009"}, arn_X_JJJJ_MM_0001, c15Juni2021, "R", "R-2021-06-0004"},
       {{}, arn_X_JJJJ_MM_0001, c10Januar2022, "A", "A-2022-01-0001"},
+      // Numbers typed by hand whose last four characters are not all digits sort above every
+      // counter as text; they must not reset the counter to an existing number.
+      {{"R-2021-0001", "R-2021-Test"}, arn_X_JJJJ_0001, c15Juni2021, "R", "R-2021-0002"},
+      {{"R-2021-0041", "R-2021-00A1", "R-2021-TEST", "R-2021-zzzz"}, arn_X_JJJJ_0001, c15Juni2021, "R", "R-2021-0042"},
+      {{"R-2021-0041", "R-2021-9 99", "R-2021-9-99", "R-2021-9,99"}, arn_X_JJJJ_0001, c15Juni2021, "R", "R-2021-0042"},
+      {{"R-2021-Test"}, arn_X_JJJJ_0001, c15Juni2021, "R", "R-2021-0001"},
+      {{"R-2021-9998", "R-2021-Test"}, arn_X_JJJJ_0001, c15Juni2021, "R", "R-2021-9999"},
+      {{"A-0003", "A-0003x", "A-x0009"}, arn_X_0001, c15Juni2021, "A", "A-0004"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.erwartet);
@@ -77,11 +85,13 @@ TEST(dmOT, PrefixWithWildcardsNumbersOnlyItsOwnDocuments) {
     const char* vorsilbe;
     const char* erwartet;
   };
-  const Fall faelle[] = {{"R_", "R_-0003"}, {"RX", "RX-0008"}, {"R%", "R%-0001"}, {"R\\", "R\\-0001"}};
+  const Fall faelle[] = {{"R_", "R_-0003"}, {"RX", "RX-0008"}, {"R%", "R%-0005"}, {"R\\", "R\\-0001"}};
   AppTestDatenbank fx;
   fx.Beleg(1, QStringLiteral("RX-0007"));
   fx.Beleg(2, QStringLiteral("R_-0002"));
   fx.Beleg(3, QStringLiteral("R1-0009"));
+  fx.Beleg(4, QStringLiteral("R%-Test"));
+  fx.Beleg(5, QStringLiteral("R%-0004"));
   for (const Fall& f : faelle) {
     Arbeit a;
     EXPECT_EQ(QString::fromUtf8(f.erwartet),
@@ -131,6 +141,9 @@ TEST(dmOT, NumberAbove9999FailsWithTheInternalError) {
   EXPECT_TRUE(ui.boxes[0].text.startsWith(text)) << ui.boxes[0].text.toStdString();
   EXPECT_EQ(text, ui.clipboard);
   EXPECT_THROW(dmOT().NeueKundenNummer(a.qu), base::Exception);
+  // A number typed by hand beside the full counter does not hide it.
+  fx.Beleg(2, QStringLiteral("A-Test"));
+  EXPECT_THROW(dmOT().NeueARNummer(a.qu, QStringLiteral("A"), arn_X_0001, QLatin1Char('-')), base::Exception);
   // The invoice counter is separate.
   EXPECT_EQ(QStringLiteral("R-0001"), dmOT().NeueARNummer(a.qu, QStringLiteral("R"), arn_X_0001, QLatin1Char('-')));
 }
@@ -146,6 +159,11 @@ TEST(dmOT, OfferInvoiceAndCustomerNumbersUseTheCachedLayouts) {
   EXPECT_EQ(QStringLiteral("K-0001"), dmOT().NeueKundenNummer(a.qu));
   fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (1, 'K-0009', 'X', 3)"));
   EXPECT_EQ(QStringLiteral("K-0010"), dmOT().NeueKundenNummer(a.qu));
+  // Customer numbers typed by hand, of any address kind, do not reset the counter.
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (2, 'K-Test', 'Y', 3)"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (3, 'K-00A9', 'Z', 1)"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (4, 'K-0011', 'W', 1)"));
+  EXPECT_EQ(QStringLiteral("K-0012"), dmOT().NeueKundenNummer(a.qu));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,6 +91,35 @@ TEST_F(ConnectedModule, NeueNummerRefusesANameThatIsNoIdentifier) {
   EXPECT_THROW(Datenbank().NeueNummer(QString()), Exception);
 }
 
+// A block drawn inside the caller's transaction is not given back by its rollback: the next
+// number follows the block.
+TEST_F(ConnectedModule, NeueNummernReservesABlockThatARollbackDoesNotReturn) {
+  FbTransaction& tr = Datenbank().tr();
+  tr.Start();
+  EXPECT_EQ(1, Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR"), 3));
+  EXPECT_EQ(4, Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR"), 1));
+  EXPECT_TRUE(tr.InTransaction()) << "the caller's transaction decides";
+  tr.Rollback();
+  EXPECT_EQ(5, Datenbank().NeueNummer(QStringLiteral("RE_PAR")));
+}
+
+TEST_F(ConnectedModule, NeueNummernRefusesABlockBeyondTheIdColumnsAndABadCountOrName) {
+  FbTransaction& tr = Datenbank().tr();
+  tr.Start();
+  database.Exec(QStringLiteral("SET GENERATOR RE_PAR TO 2147483640"));
+  EXPECT_EQ(2147483641, Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR"), 7));
+  try {
+    Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR"), 2);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ("Der Generator RE_PAR hat den größten zulässigen Wert überschritten (2147483649).",
+              e.message().toStdString());
+  }
+  EXPECT_THROW(Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR"), 0), Exception);
+  EXPECT_THROW(Datenbank().NeueNummern(tr, QStringLiteral("RE_PAR,1) FROM RDB$DATABASE; --"), 1), Exception);
+  tr.Rollback();
+}
+
 TEST_F(ConnectedModule, ConnectionFactsComeFromTheConfigFile) {
   EXPECT_TRUE(Datenbank().Connected());
   EXPECT_EQ(database.path(), Datenbank().GetDBName());

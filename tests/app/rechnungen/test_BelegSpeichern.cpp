@@ -292,6 +292,46 @@ TEST_F(RechnungenTest, FehlgeschlagenesSpeichernHinterlaesstNichtsUndDerZweiteVe
   EXPECT_EQ(Wert(QStringLiteral("SELECT NETTO || '' FROM RE_RECHNUNG WHERE ID = %1").arg(kopfID)), QStringLiteral("6.00"));
 }
 
+// The IDs of a long invoice are drawn within the save: a failure at its 700th position leaves
+// nothing behind, and the IDs drawn before it are never handed out again, so a position that
+// another workstation stores in between does not collide with the repeated save.
+TEST_F(RechnungenTest, FehlerBeiPosition700Von1000HinterlaesstNichtsUndKeineIDKommtDoppelt) {
+  FehlerTriggerAnlegen(db);
+  db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME) VALUES (900, 'TEST_FEHLER')"));
+  BelegSitzung s;
+  s.NeuerKopf(2, QStringLiteral("R-1"));
+  s.mrex.DisableControls();
+  for (int i = 1; i <= 1000; ++i)
+    s.Position(1 + i / 100, 1 + i % 100, Currency::FromCents(i), i == 700 ? QStringLiteral("zwei") : QStringLiteral("P"));
+  s.mrex.EnableControls();
+  const int kopfID = s.beleg.KopfID();
+
+  EXPECT_THROW(s.beleg.Speichern(), base::EFbError);
+  EXPECT_EQ(s.dt.State(), base::TDataSetState::dsInsert);
+  int ohneID = 0;
+  for (int r = 0; r < s.mrex.RecordCount(); ++r)
+    ohneID += s.mrex.ValueAt(r, s.mrex.FieldByName(QStringLiteral("ID"))->Index()).toInt() == 0 ? 1 : 0;
+  EXPECT_EQ(ohneID, 1000);
+
+  // Another workstation stores a position with the next ID of the generator.
+  Kopf(10, 2, QStringLiteral("R-2"));
+  const int fremdeID = app::Datenbank().NeueNummer(QStringLiteral("RE_REX"));
+  Pos(fremdeID, 10, 1, 1);
+
+  // The repeated save writes every position exactly once (the first attempt's 699 are gone)
+  // and takes none of the IDs drawn before.
+  db.Exec(QStringLiteral("DELETE FROM RE_PAR WHERE NAME = 'TEST_FEHLER'"));
+  ASSERT_EQ(s.beleg.Speichern(), Ergebnis::Gespeichert);
+  s.tr.Commit();
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) || '/' || COUNT(DISTINCT ID) || '/' || SUM(NETTO) FROM RE_REX "
+                                "WHERE RECH_ID = %1")
+                     .arg(kopfID)),
+            QStringLiteral("1000/1000/5005.00"));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_REX WHERE RECH_ID = %1 AND ID <= %2").arg(kopfID).arg(fremdeID)),
+            QStringLiteral("0"));
+  EXPECT_EQ(Wert(QStringLiteral("SELECT NETTO || '' FROM RE_RECHNUNG WHERE ID = %1").arg(kopfID)), QStringLiteral("5005.00"));
+}
+
 TEST_F(RechnungenTest, FehlgeschlagenesBearbeitenBehaeltGeloeschteUndGeaenderte) {
   FehlerTriggerAnlegen(db);
   Kopf(10, 2, QStringLiteral("R-1"));
