@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <limits>
 #include <memory>
@@ -253,11 +252,7 @@ namespace {
 
 // The generator name as an identifier that may stand in SQL text; anything else is refused.
 QString generatorName(const QString& aGeneratorname) {
-  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-  const QString name = aGeneratorname.trimmed();
-  if (!identifier.match(name).hasMatch())
-    throw Exception(QStringLiteral("Ungültiger Generatorname \"%1\"").arg(aGeneratorname));
-  return name;
+  return SQLName(aGeneratorname.trimmed());
 }
 
 // Steps the generator by aSchritt in the running transaction of q; the value after the step.
