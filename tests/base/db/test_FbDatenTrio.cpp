@@ -36,16 +36,16 @@ TEST_F(FbDatenTrioTest, AListFetchedWholeEndsItsReadAndKeepsItsRows) {
   EXPECT_EQ(trio.dt()->RecordCount(), 5);
   trio.dt()->Last();
   EXPECT_EQ(trio.dt()->FieldByName("NAME")->AsString(), "r5");
-  EXPECT_EQ(schreibende(), "");
-  EXPECT_EQ(lesende(), "");
+  EXPECT_EQ(schreibende(), QString());
+  EXPECT_EQ(lesende(), QString());
 }
 
 TEST_F(FbDatenTrioTest, ALargeListReadsReadOnlyWhileTheGridStillFetchesAndEndsAtTheLastRow) {
   trio.dt()->SetFetchBatch(2);
   trio.OeffnenLesend();
   ASSERT_TRUE(trio.Tr()->InTransaction());
-  EXPECT_EQ(schreibende(), "");
-  EXPECT_NE(lesende(), "");
+  EXPECT_EQ(schreibende(), QString());
+  EXPECT_NE(lesende(), QString());
   // The transaction object itself stays read-write for the writes a list makes.
   EXPECT_FALSE(trio.Tr()->ReadOnly());
 
@@ -54,7 +54,7 @@ TEST_F(FbDatenTrioTest, ALargeListReadsReadOnlyWhileTheGridStillFetchesAndEndsAt
   trio.dt()->FetchAll();
   EXPECT_FALSE(trio.Tr()->InTransaction());
   EXPECT_EQ(trio.dt()->RecordCount(), 5);
-  EXPECT_EQ(lesende(), "");
+  EXPECT_EQ(lesende(), QString());
 }
 
 TEST_F(FbDatenTrioTest, OpeningAgainEndsTheReadOfTheLastOpening) {
@@ -64,7 +64,7 @@ TEST_F(FbDatenTrioTest, OpeningAgainEndsTheReadOfTheLastOpening) {
   trio.dt()->Close();
   trio.OeffnenLesend();
   const QString zweite = lesende();
-  EXPECT_NE(zweite, "");
+  EXPECT_NE(zweite, QString());
   EXPECT_NE(zweite, erste);
   EXPECT_FALSE(zweite.contains(QLatin1Char(',')));
 }
@@ -101,7 +101,7 @@ TEST_F(FbDatenTrioTest, AFailedOpeningLeavesNoTransactionBehind) {
   EXPECT_THROW(trio.OeffnenLesend(), EFbError);
   EXPECT_FALSE(trio.Tr()->InTransaction());
   EXPECT_FALSE(trio.dt()->Active());
-  EXPECT_EQ(lesende(), "");
+  EXPECT_EQ(lesende(), QString());
 }
 
 TEST_F(FbDatenTrioTest, RowsKeptPastTheirReadCloseWhenTheConnectionGoes) {
@@ -132,7 +132,7 @@ TEST_F(FbDatenTrioTest, DestroyingTheTrioRollsItsEditBack) {
     QuExec(*weg.qu(), "DELETE FROM R");
     scope.Leave(); // the caller would commit; it never does
   }
-  EXPECT_EQ(schreibende(), "");
+  EXPECT_EQ(schreibende(), QString());
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM R"), "5");
 }
 
