@@ -3,39 +3,25 @@
 // menu and left idle leaves no read-write transaction of the program open on the database, as a
 // second attachment sees it in the monitoring tables. A long list may keep its read-only cursor.
 
-#include "app/main/am_Main.h"
+#include "tests/app/main/HauptfensterTest.h"
 
-#include "app/common/dm_Get.h"
 #include "app/database/dm_Datenbank.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
 #include "base/db/FbTransaction.h"
-#include "base/sys/ql7_sys.h"
-#include "controls/forms/KqvForm.h"
 #include "controls/listframes/d_BrowserFrame.h"
-#include "tests/app/common/AppTestDatenbank.h"
-#include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
-#include <QAction>
-#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 using namespace quendrel;
 using namespace quendrel::app;
 
 namespace {
 
-class Leerlauf : public ::testing::Test {
+class Leerlauf : public test::HauptfensterTest {
 protected:
   Leerlauf() {
-    base::SetEntwickler(false);
-    dmRecht().SetAdminDa(false);
     // More articles than a list fetches at once: the grid keeps reading on as it scrolls.
     db.Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 250) DO BEGIN "
                            "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP) VALUES (:I, 'A' || :I, 'Artikel', 1); "
@@ -48,23 +34,6 @@ protected:
                   .arg(id)
                   .arg(id == 3 ? 1 : 2));
     db.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (2000, 'L-1', 'Lieferant', 2)"));
-  }
-  ~Leerlauf() override {
-    delete w;
-    ResetdmRecht();
-    Resetdmget();
-    ResetdmFast();
-    ResetdmPar();
-  }
-
-  void Menue(const QString& text) {
-    QAction* eintrag = nullptr;
-    for (QAction* a : w->mm->actions())
-      if (a->text() == text && a->isVisible())
-        eintrag = a;
-    ASSERT_NE(eintrag, nullptr) << text.toStdString();
-    QTest::mouseClick(w->mm, Qt::LeftButton, {}, w->mm->actionGeometry(eintrag).center());
-    Warten();
   }
 
   // Clicks the page with that caption in the current screen's detail pages.
@@ -97,10 +66,6 @@ protected:
   }
 
   QString Schreibende() { return test::OffeneTransaktionen(Datenbank().db(), false); }
-
-  test::AppTestDatenbank db;
-  test::RecordingUi ui;
-  Tam_Main* w = nullptr;
 };
 
 TEST_F(Leerlauf, NoListScreenLeavesAReadWriteTransactionOpen) {
@@ -124,6 +89,7 @@ TEST_F(Leerlauf, NoListScreenLeavesAReadWriteTransactionOpen) {
   for (const auto& s : schritte) {
     SCOPED_TRACE(s.schirm);
     Menue(QString::fromUtf8(s.schirm));
+    Warten();
     auto* liste = qobject_cast<controls::TdBrowserFrame*>(w->GetAktuellesFrame());
     ASSERT_NE(liste, nullptr);
     ASSERT_TRUE(liste->dt->Active());
