@@ -5,9 +5,6 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/core/UiServices.h"
-#include "base/db/FbDataSet.h"
-#include "base/db/FbQuery.h"
-#include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
 
 #include <QAction>

@@ -10,9 +10,6 @@
 
 #include "base/core/FormatSettings.h"
 #include "base/db/FbDataSet.h"
-#include "base/db/FbQuery.h"
-#include "base/db/FbTransaction.h"
-#include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
 #include <QAbstractItemView>
