@@ -8,11 +8,14 @@
 #include "app/database/dm_Datenbank.h"
 #include "base/db/FbTransaction.h"
 #include "controls/listframes/d_BrowserFrame.h"
+#include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QTabBar>
+#include <QAbstractItemView>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -100,6 +103,38 @@ TEST_F(Leerlauf, NoListScreenLeavesAReadWriteTransactionOpen) {
   }
   // Every screen visited stays open behind the current one, idle all the while.
   Warten();
+  EXPECT_EQ(Schreibende(), QString());
+}
+
+// A delete from a list writes in a transaction of its own that ends with it.
+TEST_F(Leerlauf, ADeleteFromTheArticleListLeavesNoWriteTransactionBehind) {
+  w = new Tam_Main;
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  Menue(QStringLiteral("Artikel"));
+  Warten();
+  auto* liste = qobject_cast<controls::TdBrowserFrame*>(w->GetAktuellesFrame());
+  ASSERT_NE(liste, nullptr);
+  // From the first article (used in a document) one row down to an unused one.
+  QAbstractItemView* grid = liste->bp->GridView();
+  QRect zeile2;
+  for (int spalte = 0; zeile2.isEmpty() && spalte < grid->model()->columnCount(); ++spalte)
+    zeile2 = grid->visualRect(grid->model()->index(1, spalte));
+  ASSERT_FALSE(zeile2.isEmpty());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, zeile2.center());
+  Warten();
+  const QString artNr = liste->dt->FieldByName(QStringLiteral("ARTNR"))->AsString();
+  ASSERT_NE(artNr, QStringLiteral("A1"));
+  QToolButton* loeschen = nullptr;
+  for (QToolButton* b : liste->findChildren<QToolButton*>())
+    if (b->text() == QStringLiteral("Löschen") && b->isVisible())
+      loeschen = b;
+  ASSERT_NE(loeschen, nullptr);
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  QTest::mouseClick(loeschen, Qt::LeftButton);
+  Warten();
+  EXPECT_EQ(db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ARTNR='%1'").arg(artNr)), QStringLiteral("0"));
+  EXPECT_TRUE(liste->dt->Active());
   EXPECT_EQ(Schreibende(), QString());
 }
 
