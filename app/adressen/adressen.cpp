@@ -118,9 +118,7 @@ void Tam_Adressen::DatenHolen() {
     dt->SetParam(QStringLiteral("S"), such);
   }
   dt->SetParam(QStringLiteral("ART"), FAdressArt);
-  if (!Tr->InTransaction())
-    Tr->Start();
-  dt->Open();
+  dtOeffnen();
 
   TDatenbank::SetField_AdressNr(dt->FindField(QStringLiteral("ADRNR")));
   TDatenbank::SetField_AdresseKurz(dt->FindField(QStringLiteral("KURZ")), FAdressArt);

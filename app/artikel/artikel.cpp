@@ -128,8 +128,7 @@ void Tam_Artikel::DatenHolen() {
   FqlxJumpID = 0;
   dt->Close();
   ArtikelListeSQL(Filter()).Anwenden(*dt);
-  Tr->EnsureActive();
-  dt->Open();
+  dtOeffnen();
   TDatenbank::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
   TDatenbank::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
   TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("EKP"));

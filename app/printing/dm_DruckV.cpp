@@ -52,22 +52,12 @@ QStringList VariablenEinesTextes(const QString& aText) {
   return namen;
 }
 
-TdmDruckV::TdmDruckV(FbConnection* db, QObject* parent) : QObject(parent), m_tr(db), m_qu(db, &m_tr) {
+TdmDruckV::TdmDruckV(FbConnection* db, QObject* parent)
+    : QObject(parent), m_daten(nullptr, db), m_tr(*m_daten.Tr()), m_qu(*m_daten.qu()), m_dt(*m_daten.dt()) {
   m_qu.SetSQL(QStringLiteral("select * from RDB$DATABASE"));
-  m_dt.SetConnection(db);
-  m_dt.SetTransaction(&m_tr);
 }
 
-TdmDruckV::~TdmDruckV() {
-  try {
-    m_dt.Close();
-    m_qu.Close();
-    if (m_tr.InTransaction())
-      m_tr.Rollback();
-  } catch (...) {
-    // The connection may be gone already; nothing is left to undo then.
-  }
-}
+TdmDruckV::~TdmDruckV() = default;
 
 int TdmDruckV::ImportDruckvorlagen(bool mitMeldung) {
   SanduhrEin();

@@ -7,9 +7,7 @@
 // operation ends the module's transaction before it returns: the import commits or rolls back,
 // reads end their read-only transaction.
 
-#include "base/db/FbDataSet.h"
-#include "base/db/FbQuery.h"
-#include "base/db/FbTransaction.h"
+#include "base/db/FbDatenTrio.h"
 
 #include <QObject>
 #include <QString>
@@ -48,9 +46,11 @@ public:
   static bool VorlagenKeyGleich(const QString& a, const QString& b);
 
 private:
-  base::FbTransaction m_tr;
-  base::FbQuery m_qu;
-  base::FbDataSet m_dt;
+  // Rolls a transaction left unfinished back when the module goes.
+  base::FbDatenTrio m_daten;
+  base::FbTransaction& m_tr;
+  base::FbQuery& m_qu;
+  base::FbDataSet& m_dt;
 };
 
 // The variable names of one text in order of appearance, by the rule of VerwendeteVariablenToSL

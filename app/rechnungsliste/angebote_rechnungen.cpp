@@ -286,8 +286,7 @@ void Tam_AngeboteRechnungen::DatenHolen() {
   }
   dt->SelectSQL = sql + QString::fromLatin1(cOrdnung);
   dt->SetParam(QStringLiteral("ART"), fRArt);
-  Tr->EnsureActive();
-  dt->Open();
+  dtOeffnen();
 
   TDatenbank::SetField_AdresseKurz(dt->FindField(QStringLiteral("KUNDE")), 3);
   TDatenbank::SetField_Datum(dt->FindField(QStringLiteral("DATUM")));

@@ -98,8 +98,7 @@ void Tam_KundeRechFrame::qlxRefresh() {
   dt->SetParam(QStringLiteral("BIS"), base::ToQDate(bb_Zeitraum->DatumBis()));
   if (base::isEntwickler())
     base::FormatSQL(dt->SelectSQL); // puts it on the clipboard
-  Tr->EnsureActive();
-  dt->Open();
+  dtOeffnen();
 
   bp->ApplyBestFit();
   bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);

@@ -28,8 +28,7 @@ void Tam_RexFrame::qlxRefresh() {
       "SELECT  X.ID, X.ARTIKEL_ID, X.LOS, X.POS, X.ANZAHL, X.EINHEIT, A.ARTNR, X.KURZ, X.EVP, X.NETTO FROM RE_REX X "
       " LEFT JOIN RE_ARTIKEL A ON A.ID=X.ARTIKEL_ID  WHERE X.RECH_ID=:RECH_ID ORDER BY  X.LOS, X.POS");
   dt->SetParam(QStringLiteral("RECH_ID"), FRech_ID);
-  Tr->EnsureActive();
-  dt->Open();
+  dtOeffnen();
 
   TDatenbank::SetField_RexLos(dt->FindField(QStringLiteral("LOS")));
   TDatenbank::SetField_RexPos(dt->FindField(QStringLiteral("POS")));

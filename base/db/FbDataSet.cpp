@@ -36,7 +36,17 @@ void FbDataSet::SetTransaction(FbTransaction* transaction) {
     m_endedLink = connect(transaction, &FbTransaction::ended, this, &FbDataSet::transactionEnded);
 }
 
+void FbDataSet::SetConnection(FbConnection* connection) {
+  QObject::disconnect(m_disconnectedLink);
+  m_connection = connection;
+  // Rows kept past their transaction's commit belong to a database that is no longer there.
+  if (connection)
+    m_disconnectedLink = connect(connection, &FbConnection::disconnected, this, [this] { Close(); });
+}
+
 void FbDataSet::transactionEnded(TransactionEnd how) {
+  if (how == TransactionEnd::Commit && KeepRowsAfterCommit && !m_cursor && !IsEditing())
+    return;
   if (how == TransactionEnd::Commit || how == TransactionEnd::Rollback)
     Close();
 }

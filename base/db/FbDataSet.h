@@ -7,7 +7,9 @@
 // parameters (":NAME" the new value, ":OLD_NAME" the value read), then RefreshSQL (with the same
 // parameters) when given; Refresh runs SelectSQL anew. Fields come from the statement's columns.
 // A commit or rollback of the transaction closes the data set (and with it the cursor); the
-// retaining variants keep both open. Errors: EFbError, EDatabaseError.
+// retaining variants keep both open. With KeepRowsAfterCommit a commit that finds every row
+// fetched and no edit pending leaves the data set open on its rows (a list whose read transaction
+// has ended). The data set closes when its connection detaches. Errors: EFbError, EDatabaseError.
 
 #include "base/db/DataSet.h"
 #include "base/db/FbQuery.h"
@@ -27,7 +29,7 @@ public:
   explicit FbDataSet(QObject* parent = nullptr);
   ~FbDataSet() override;
 
-  void SetConnection(FbConnection* connection) { m_connection = connection; }
+  void SetConnection(FbConnection* connection);
   void SetTransaction(FbTransaction* transaction);
   FbConnection* Connection() const { return m_connection; }
   FbTransaction* Transaction() const { return m_transaction; }
@@ -35,6 +37,8 @@ public:
   QString SelectSQL, InsertSQL, UpdateSQL, DeleteSQL, RefreshSQL;
   // Post stores an empty text (string or memo field) as NULL.
   bool EmptyStrToNull = false;
+  // See the header comment; off by default.
+  bool KeepRowsAfterCommit = false;
 
   // Parameters of SelectSQL, set before Open (name -> value; a null QVariant is NULL).
   void SetParam(const QString& name, const QVariant& value);
@@ -66,6 +70,7 @@ private:
   FbConnection* m_connection = nullptr;
   FbTransaction* m_transaction = nullptr;
   QMetaObject::Connection m_endedLink;
+  QMetaObject::Connection m_disconnectedLink;
   std::vector<std::pair<QString, QVariant>> m_params;
   // The open cursor of SelectSQL; its current row is the next one to hand out.
   std::unique_ptr<FbQuery> m_cursor;

@@ -669,20 +669,24 @@ void TqlxParameter::LadeFont(const QString& key, QFont& font) {
 
 // Grid layouts ---------------------------------------------------------------------------------
 
-QString TqlxParameter::GridLayoutDatei(const QString& fullPrefix, const TqlxGridLayoutTarget& grid) const {
-  const QString iniName = GetIniDateiName();
+namespace {
+
+QString LayoutDatei(const QString& iniName, const QString& fullPrefix, const TqlxGridLayoutTarget& grid) {
   const QString gridName = grid.GridName().isEmpty() ? QStringLiteral("grid") : grid.GridName();
   return base::Dateipfad(iniName) + base::DateinameOhneExt(iniName) + QLatin1Char('_') + fullPrefix +
          QLatin1Char('_') + gridName + QStringLiteral(".dat");
 }
 
+} // namespace
+
+QString TqlxParameter::GridLayoutDatei(const QString& fullPrefix, const TqlxGridLayoutTarget& grid) const {
+  return LayoutDatei(GetIniDateiName(), fullPrefix, grid);
+}
+
 void TqlxParameter::SaveGridLayout(TkqvIniFile& ini, const QString& section, const QString& fullPrefix,
                                    const TqlxGridLayoutTarget& grid) {
-  const QString gridName = grid.GridName().isEmpty() ? QStringLiteral("grid") : grid.GridName();
-  const QString file = base::Dateipfad(ini.FileName()) + base::DateinameOhneExt(ini.FileName()) +
-                       QLatin1Char('_') + fullPrefix + QLatin1Char('_') + gridName + QStringLiteral(".dat");
   if (grid.ColumnCount() > 1) {
-    QSaveFile out(file);
+    QSaveFile out(LayoutDatei(ini.FileName(), fullPrefix, grid));
     if (out.open(QIODevice::WriteOnly)) {
       out.write(grid.SaveColumns());
       out.commit();
@@ -692,6 +696,25 @@ void TqlxParameter::SaveGridLayout(TkqvIniFile& ini, const QString& section, con
   for (int i = 0; i < grid.ColumnCount(); ++i) {
     ini.WriteInteger(section, Numbered(keyBase + QStringLiteral("_Width"), i, 2), grid.ColumnWidth(i));
     ini.WriteString(section, Numbered(keyBase + QStringLiteral("_Visible"), i, 2), base::JaNein(grid.ColumnVisible(i)));
+  }
+}
+
+void TqlxParameter::LoadGridLayout(TkqvIniFile& ini, const QString& section, const QString& fullPrefix,
+                                   TqlxGridLayoutTarget& grid) {
+  QFile file(LayoutDatei(ini.FileName(), fullPrefix, grid));
+  if (!file.exists())
+    return;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray kept = grid.SaveColumns();
+    if (grid.LoadColumns(file.readAll()) <= 1)
+      grid.LoadColumns(kept);
+  }
+  const QString keyBase = fullPrefix + QLatin1Char('_') + grid.GridName();
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    grid.SetColumnWidth(i, ini.ReadInteger(section, Numbered(keyBase + QStringLiteral("_Width"), i, 2),
+                                           grid.ColumnWidth(i)));
+    grid.SetColumnVisible(i, base::isJaWert(ini.ReadString(section, Numbered(keyBase + QStringLiteral("_Visible"), i, 2),
+                                                           base::JaNein(grid.ColumnVisible(i)))));
   }
 }
 
@@ -707,24 +730,8 @@ void TqlxParameter::Lade_GridLayout(const QString& prefix, TqlxGridLayoutTarget&
   const QString section = GetSectionName();
   if (section.isEmpty())
     return;
-  const QString fullPrefix = base::Verbinden(section, prefix, QStringLiteral("_"));
-  QFile file(GridLayoutDatei(fullPrefix, grid));
-  if (!file.exists())
-    return;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray kept = grid.SaveColumns();
-    if (grid.LoadColumns(file.readAll()) <= 1)
-      grid.LoadColumns(kept);
-  }
   IniHandle handle = OpenIni();
-  const QString keyBase = fullPrefix + QLatin1Char('_') + grid.GridName();
-  for (int i = 0; i < grid.ColumnCount(); ++i) {
-    grid.SetColumnWidth(i, handle.ini->ReadInteger(section, Numbered(keyBase + QStringLiteral("_Width"), i, 2),
-                                                   grid.ColumnWidth(i)));
-    grid.SetColumnVisible(i, base::isJaWert(handle.ini->ReadString(
-                                 section, Numbered(keyBase + QStringLiteral("_Visible"), i, 2),
-                                 base::JaNein(grid.ColumnVisible(i)))));
-  }
+  LoadGridLayout(*handle.ini, section, base::Verbinden(section, prefix, QStringLiteral("_")), grid);
 }
 
 // Passwords ------------------------------------------------------------------------------------

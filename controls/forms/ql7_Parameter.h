@@ -152,8 +152,13 @@ public:
   static void WriteList(base::TkqvIniFile& ini, const QString& section, const QString& name,
                         const QStringList& lines, int digits);
   static QStringList ReadList(base::TkqvIniFile& ini, const QString& section, const QString& name, int digits);
+  // A grid's layout under a full prefix (section and prefix joined by "_"; the browser panels use
+  // the empty prefix): the column set in a file beside `ini`, widths and visibility in `ini`.
+  // Loading does nothing without the file, and keeps the columns when the file holds too few.
   static void SaveGridLayout(base::TkqvIniFile& ini, const QString& section, const QString& fullPrefix,
                              const TqlxGridLayoutTarget& grid);
+  static void LoadGridLayout(base::TkqvIniFile& ini, const QString& section, const QString& fullPrefix,
+                             TqlxGridLayoutTarget& grid);
 
 private:
   // The file for one operation: the own file (released at its end) or the program's.

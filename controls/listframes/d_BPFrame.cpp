@@ -5,9 +5,6 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/core/UiServices.h"
-#include "base/db/FbDataSet.h"
-#include "base/db/FbQuery.h"
-#include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
 
 #include <QAction>
@@ -15,7 +12,8 @@
 
 namespace quendrel::controls {
 
-TdBPFrame::TdBPFrame(QWidget* owner, base::FbConnection* connection) : TkqvFrame(owner) {
+TdBPFrame::TdBPFrame(QWidget* owner, base::FbConnection* connection)
+    : TkqvFrame(owner), m_daten(this, connection) {
   setObjectName(QStringLiteral("dBPFrame"));
   pa_Top = new QFrame(this);
   pa_Top->setObjectName(QStringLiteral("pa_Top"));
@@ -32,12 +30,9 @@ TdBPFrame::TdBPFrame(QWidget* owner, base::FbConnection* connection) : TkqvFrame
   PAR->TagInclusive = 0;
   PAR->FormPosSizeSave = true;
 
-  Tr = new base::FbTransaction(connection, this);
-  dt = new base::FbDataSet(this);
-  dt->setObjectName(QStringLiteral("dt"));
-  dt->SetConnection(connection);
-  dt->SetTransaction(Tr);
-  qu = new base::FbQuery(connection, Tr);
+  Tr = m_daten.Tr();
+  dt = m_daten.dt();
+  qu = m_daten.qu();
 
   bp = new TqlxBrowserCxPanel(this);
   bp->setObjectName(QStringLiteral("bp"));
@@ -66,7 +61,6 @@ TdBPFrame::TdBPFrame(QWidget* owner, base::FbConnection* connection) : TkqvFrame
 TdBPFrame::~TdBPFrame() {
   FireDestroy(); // PAR is saved while the frame's controls still exist
   bp->SetDataSource(nullptr);
-  delete qu;
 }
 
 TdBPFrame* TdBPFrame::qlxCreate(QWidget* owner, base::FbConnection* connection) {
@@ -74,9 +68,11 @@ TdBPFrame* TdBPFrame::qlxCreate(QWidget* owner, base::FbConnection* connection) 
 }
 
 void TdBPFrame::SetConnection(base::FbConnection* connection) {
-  Tr->SetConnection(connection);
-  dt->SetConnection(connection);
-  qu->SetConnection(connection);
+  m_daten.SetConnection(connection);
+}
+
+void TdBPFrame::dtOeffnen() {
+  m_daten.OeffnenLesend();
 }
 
 void TdBPFrame::kqvFrameAfterCreate() {

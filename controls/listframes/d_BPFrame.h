@@ -3,17 +3,13 @@
 // A plain frame with a grid browser panel over its own data set and transaction, for the lists
 // inside dialogs and pages (the positions of an invoice, the invoices of a customer). Its
 // settings component PAR loads when the frame is first shown and saves when it is destroyed.
+// The list reads in a read-only transaction that ends once every row is fetched (dtOeffnen).
 
 #include "controls/forms/KqvFrame.h"
 
-class QAction;
+#include "base/db/FbDatenTrio.h"
 
-namespace quendrel::base {
-class FbConnection;
-class FbDataSet;
-class FbQuery;
-class FbTransaction;
-} // namespace quendrel::base
+class QAction;
 
 namespace quendrel::controls {
 
@@ -49,8 +45,13 @@ public:
   void ax_SqlToClipboardExecute();
 
 protected:
+  // Opens dt for reading (see FbDatenTrio::OeffnenLesend).
+  void dtOeffnen();
   void kqvFrameAfterCreate();
   void kqvFrameDestroy();
+
+private:
+  base::FbDatenTrio m_daten;
 };
 
 } // namespace quendrel::controls

@@ -10,9 +10,6 @@
 
 #include "base/core/FormatSettings.h"
 #include "base/db/FbDataSet.h"
-#include "base/db/FbQuery.h"
-#include "base/db/FbTransaction.h"
-#include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
 #include <QAbstractItemView>
@@ -82,15 +79,12 @@ QToolButton* AktionsKnopf(QWidget* parent, QAction* action, const QString& capti
 }
 
 TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
-    : TdFrame(owner), m_uhr(MonotoneMillisekunden) {
+    : TdFrame(owner), m_daten(this, connection), m_uhr(MonotoneMillisekunden) {
   setObjectName(QStringLiteral("dBrowserFrame"));
 
-  Tr = new base::FbTransaction(connection, this);
-  dt = new base::FbDataSet(this);
-  dt->setObjectName(QStringLiteral("dt"));
-  dt->SetConnection(connection);
-  dt->SetTransaction(Tr);
-  qu = new base::FbQuery(connection, Tr);
+  Tr = m_daten.Tr();
+  dt = m_daten.dt();
+  qu = m_daten.qu();
   tacho = new TqlxTacho(this);
   sl_AusserFieldnames = new TStringListBox(this);
 
@@ -196,15 +190,16 @@ TdBrowserFrame::TdBrowserFrame(QWidget* owner, base::FbConnection* connection)
 }
 
 TdBrowserFrame::~TdBrowserFrame() {
-  // The panel lets go of dt before dt goes; qu is no QObject child.
+  // The panel lets go of dt before dt goes.
   bp->SetDataSource(nullptr);
-  delete qu;
 }
 
 void TdBrowserFrame::SetConnection(base::FbConnection* connection) {
-  Tr->SetConnection(connection);
-  dt->SetConnection(connection);
-  qu->SetConnection(connection);
+  m_daten.SetConnection(connection);
+}
+
+void TdBrowserFrame::dtOeffnen() {
+  m_daten.OeffnenLesend();
 }
 
 void TdBrowserFrame::kqvFrameAfterCreate() {
@@ -404,7 +399,7 @@ void TdBrowserFrame::qlxSetFocus() {
 
 void TdBrowserFrame::qlxTrennen() {
   TdFrame::qlxTrennen();
-  base::TrRollback(*Tr);
+  m_daten.Schliessen();
 }
 
 } // namespace quendrel::controls

@@ -19,6 +19,8 @@
 
 #include "controls/frames/d_Frame.h"
 
+#include "base/db/FbDatenTrio.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -28,13 +30,6 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-
-namespace quendrel::base {
-class FbConnection;
-class FbDataSet;
-class FbQuery;
-class FbTransaction;
-} // namespace quendrel::base
 
 namespace quendrel::controls {
 
@@ -83,6 +78,8 @@ public:
   QAction* mi_Neu = nullptr;
   QAction* mi_Bearbeiten = nullptr;
 
+  // The list reads in a read-only transaction that ends once every row is fetched (dtOeffnen);
+  // an operation that writes opens its own FbTransactionScope on Tr.
   base::FbTransaction* Tr; // "tr" of the form; the name tr is QObject::tr here
   base::FbDataSet* dt;    // on Tr, shown by bp
   base::FbQuery* qu;      // on Tr
@@ -114,7 +111,7 @@ public:
   void BrowserRefresh();
 
   void qlxSetFocus() override;
-  // Rolls Tr back when it is active, which closes the list.
+  // Closes the list and rolls Tr back when it is active.
   void qlxTrennen() override;
 
   // Handlers of the components, public as in a form.
@@ -136,8 +133,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // Builds the list's SELECT from the search text and filters and opens dt.
+  // Builds the list's SELECT from the search text and filters and opens dt with dtOeffnen.
   virtual void DatenHolen() {}
+  // Opens dt for reading (see FbDatenTrio::OeffnenLesend).
+  void dtOeffnen();
 
   void kqvFrameAfterCreate() override;
   void parLaden();
@@ -149,6 +148,8 @@ protected:
   bool bBrowserSkipEnabled = false;
 
 private:
+  base::FbDatenTrio m_daten;
+
   void DatenHolenGemessen();
   // The first split once the frame has its size: the details get their stored width, at least
   // what their buttons need, and the list the rest, so its columns show.

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -419,10 +418,6 @@ private:
   QHeaderView* m_header;
 };
 
-QString Numbered(const QString& name, int index) {
-  return name + QLatin1Char('_') + QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-}
-
 // Saving writes the layout with the empty prefix and without the section ("_" twice before the
 // grid name in the file name; keys beginning with "_"); loading reads the same names back.
 void SaveLayout(base::TkqvIniFile& ini, const QString& section, QTableView* view) {
@@ -432,23 +427,7 @@ void SaveLayout(base::TkqvIniFile& ini, const QString& section, QTableView* view
 
 void LoadLayout(base::TkqvIniFile& ini, const QString& section, QTableView* view) {
   TableLayout grid(view);
-  const QString gridName = grid.GridName().isEmpty() ? QStringLiteral("grid") : grid.GridName();
-  QFile file(base::Dateipfad(ini.FileName()) + base::DateinameOhneExt(ini.FileName()) + QStringLiteral("__") +
-             gridName + QStringLiteral(".dat"));
-  if (!file.exists())
-    return;
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray kept = grid.SaveColumns();
-    if (grid.LoadColumns(file.readAll()) <= 1)
-      grid.LoadColumns(kept);
-  }
-  const QString keyBase = QLatin1Char('_') + grid.GridName();
-  for (int i = 0; i < grid.ColumnCount(); ++i) {
-    grid.SetColumnWidth(i, ini.ReadInteger(section, Numbered(keyBase + QStringLiteral("_Width"), i),
-                                           grid.ColumnWidth(i)));
-    grid.SetColumnVisible(i, base::isJaWert(ini.ReadString(section, Numbered(keyBase + QStringLiteral("_Visible"), i),
-                                                           base::JaNein(grid.ColumnVisible(i)))));
-  }
+  TqlxParameter::LoadGridLayout(ini, section, QString(), grid);
 }
 
 template <class Panel>

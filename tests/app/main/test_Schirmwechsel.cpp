@@ -2,61 +2,20 @@
 // screen in front exactly as it paints alone on its own background; nothing of a screen visited
 // before shows through its gaps.
 
-#include "app/main/am_Main.h"
+#include "tests/app/main/HauptfensterTest.h"
 
-#include "app/common/dm_Get.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
-#include "base/sys/ql7_sys.h"
-#include "controls/forms/KqvForm.h"
 #include "controls/listframes/d_BrowserFrame.h"
 #include "base/db/FbDataSet.h"
-#include "tests/app/common/AppTestDatenbank.h"
-#include "tests/support/RecordingUi.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QMenuBar>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace quendrel;
 using namespace quendrel::app;
 
 namespace {
 
-class Schirmwechsel : public ::testing::Test {
-protected:
-  Schirmwechsel() {
-    base::SetEntwickler(false);
-    dmRecht().SetAdminDa(false);
-  }
-  ~Schirmwechsel() override {
-    delete w;
-    ResetdmRecht();
-    Resetdmget();
-    ResetdmFast();
-    ResetdmPar();
-  }
-
-  // Clicks the entry of the menu bar with that text.
-  void Menue(const QString& text) {
-    QAction* eintrag = nullptr;
-    for (QAction* a : w->mm->actions())
-      if (a->text() == text && a->isVisible())
-        eintrag = a;
-    ASSERT_NE(eintrag, nullptr) << text.toStdString();
-    controls::ProcessPendingEvents();
-    QTest::mouseClick(w->mm, Qt::LeftButton, {}, w->mm->actionGeometry(eintrag).center());
-    controls::ProcessPendingEvents();
-  }
-
-  test::AppTestDatenbank db;
-  test::RecordingUi ui;
-  Tam_Main* w = nullptr;
-};
+class Schirmwechsel : public test::HauptfensterTest {};
 
 const char* const cSchirme[] = {"Anfang", "Artikel", "Kunden", "Lieferanten", "Angebote", "Rechnungen"};
 

@@ -51,6 +51,19 @@ QString QueryValue(base::FbConnection& connection, const QString& sql) {
   return r;
 }
 
+QString OffeneTransaktionen(base::FbConnection& connection, bool readOnly) {
+  // The monitoring tables show a snapshot taken at the first question of a transaction; a fresh
+  // attachment sees the state as it is now.
+  base::FbConnection frage;
+  frage.Attach(connection.Params());
+  return QueryValue(frage, QStringLiteral("SELECT LIST(T.MON$TRANSACTION_ID, ',') FROM ("
+                                          "SELECT T.MON$TRANSACTION_ID FROM MON$TRANSACTIONS T"
+                                          " JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID=T.MON$ATTACHMENT_ID"
+                                          " WHERE A.MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG=0"
+                                          " AND T.MON$READ_ONLY=%1 ORDER BY T.MON$TRANSACTION_ID) T")
+                                          .arg(readOnly ? 1 : 0));
+}
+
 ServerTestSettings ServerSettings() {
   ServerTestSettings s;
   const QString env = qEnvironmentVariable("QUENDREL_TEST_SERVER");

@@ -45,6 +45,12 @@ private:
 // own, as text (empty for no row or NULL).
 QString QueryValue(base::FbConnection& connection, const QString& sql);
 
+// The transactions open on the other attachments to the database of `connection`, as the
+// monitoring tables show them to an attachment of their own made for the question: their IDs,
+// ascending and comma-separated, empty when there are none. `readOnly` chooses read-only or
+// read-write ones.
+QString OffeneTransaktionen(base::FbConnection& connection, bool readOnly);
+
 struct ServerTestSettings {
   QString server;
   QString port;
