@@ -31,6 +31,12 @@ public:
   void SetTransaction(FbTransaction* transaction);
   FbConnection* Connection() const { return m_connection; }
   FbTransaction* Transaction() const { return m_transaction; }
+  // The transaction of the writes (Post, Delete and the refresh after them); none: Transaction().
+  // Reading and writing in two transactions lets a data set be read and shown in a read-only
+  // transaction while the read-write one runs only for the save. The end of the update
+  // transaction leaves the data set open.
+  void SetUpdateTransaction(FbTransaction* transaction) { m_updateTransaction = transaction; }
+  FbTransaction* UpdateTransaction() const { return m_updateTransaction ? m_updateTransaction : m_transaction; }
 
   QString SelectSQL, InsertSQL, UpdateSQL, DeleteSQL, RefreshSQL;
   // Post stores an empty text (string or memo field) as NULL.
@@ -65,6 +71,7 @@ private:
 
   FbConnection* m_connection = nullptr;
   FbTransaction* m_transaction = nullptr;
+  FbTransaction* m_updateTransaction = nullptr;
   QMetaObject::Connection m_endedLink;
   std::vector<std::pair<QString, QVariant>> m_params;
   // The open cursor of SelectSQL; its current row is the next one to hand out.

@@ -123,7 +123,7 @@ TEST_F(FormFIB, AbbruchAfterAnEditRolledBackPostsNothing) {
     QTest::mouseClick(d.bb_Cancel, Qt::LeftButton);
     EXPECT_EQ(QDialog::Rejected, d.result());
     EXPECT_FALSE(d.isVisible());
-    d.Tr->Rollback();
+    EXPECT_FALSE(d.Tr->InTransaction()); // "Abbruch" of the base rolled it back
   }
   EXPECT_TRUE(Empfangen().empty());
   EXPECT_EQ(QStringLiteral("zwei"), db.Value(QStringLiteral("SELECT NAME FROM T_FORM WHERE ID = 2")));
@@ -165,6 +165,7 @@ struct PflichtDialog {
     tabs->addTab(seite2, QStringLiteral("Weiteres"));
     d.pa_Client->layout()->addWidget(tabs);
     base::QuExec(*d.qu, QStringLiteral("UPDATE T_FORM SET NAME = :N WHERE ID = 1"), {{"N", wert}});
+    d.Tr->Commit(); // dt reads in its own read-only transaction
     d.dt->SelectSQL = QStringLiteral("SELECT ID, NAME FROM T_FORM WHERE ID = 1");
     d.dt->Open();
     d.show();
