@@ -141,7 +141,6 @@ Td_ParGlobal::Td_ParGlobal(QWidget* parent) : Td_FormF2(parent) {
   dtParHis->setObjectName(QStringLiteral("dtParHis"));
   dtParHis->SetConnection(Tr->Connection());
   dtParHis->SetTransaction(Tr);
-  dtParHis->DeleteSQL = QStringLiteral("DELETE FROM RE_PARHIS WHERE ID=:OLD_ID");
   connect(dtParHis, &TDataSet::afterOpen, this, [this](TDataSet* ds) {
     TDatenbank::SetField_ParHisArt(ds->FindField(QStringLiteral("ART")));
     if (TField* f = ds->FindField(QStringLiteral("INTWERT"))) {
@@ -334,10 +333,7 @@ void Td_ParGlobal::tc_ParHisChange() {
   if (m_fParhisArt != 0) {
     // The history page's work stays in Tr until the dialog is saved or cancelled.
     Tr->EnsureActive();
-    dtParHis->Close();
-    dtParHis->SelectSQL = QStringLiteral("SELECT * FROM RE_PARHIS WHERE ART=:ART ORDER BY ART,VON");
-    dtParHis->ClearParams();
-    dtParHis->SetParam(QStringLiteral("ART"), m_fParhisArt);
+    ParHisEinrichten(*dtParHis, m_fParhisArt);
     dtParHis->Open();
   } else {
     dtParHis->Close();

@@ -11,6 +11,7 @@
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
+#include "base/db/FbDataSet.h"
 #include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
@@ -105,6 +106,14 @@ QList<QPair<QString, QString>> ParZeilenLesen(FbQuery& qu) {
     zeilen.append({qu.Field(0).AsString(), qu.Field(1).IsNull() ? QString() : qu.Field(1).AsString()});
   qu.Close();
   return zeilen;
+}
+
+void ParHisEinrichten(FbDataSet& dt, int aArt) {
+  dt.Close();
+  dt.SelectSQL = QStringLiteral("SELECT * FROM RE_PARHIS WHERE ART=:ART ORDER BY ART,VON");
+  dt.DeleteSQL = QStringLiteral("DELETE FROM RE_PARHIS WHERE ID=:OLD_ID");
+  dt.ClearParams();
+  dt.SetParam(QStringLiteral("ART"), aArt);
 }
 
 int TdmPar::setString(const QString& aName, const QString& aWert) {

@@ -28,6 +28,7 @@
 
 namespace quendrel::base {
 class FbConnection;
+class FbDataSet;
 class IKeyComboBox;
 } // namespace quendrel::base
 
@@ -47,6 +48,10 @@ int ParSchreiben(base::FbQuery& qu, const QString& aName, const QString& aWert);
 // Every row of RE_PAR as (NAME, WERT) in name order, read in a read scope on the query's
 // transaction; a NULL value reads as the empty text.
 QList<QPair<QString, QString>> ParZeilenLesen(base::FbQuery& qu);
+
+// The data set of the dated parameters of one kind (RE_PARHIS): every row of kind aArt by its
+// start date, a row deleted by its ID. Sets the SQL and the kind; the caller opens it.
+void ParHisEinrichten(base::FbDataSet& dt, int aArt);
 
 class TdmPar : public QObject {
   Q_OBJECT
