@@ -1,16 +1,15 @@
 #include "app/adressen/adressen_Eingabe.h"
 
+#include "app/adressen/AdressRegeln.h"
+
 #include "app/common/dm_Get.h"
 #include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
 #include "app/forms/dFormSLHilfen.h"
 #include "app/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
 #include "controls/keycombo/ql7_DirectoryKeyComboBox.h"
 #include "controls/services/ql7_sysForms.h"
 
-#include "base/bank/Sepa.h"
-#include "base/date/ql7_Datum.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
@@ -24,7 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
+#include <QHash>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,43 +31,6 @@
 namespace quendrel::app {
 
 namespace {
-
-// The columns the dialog reads and writes, in this order.
-const QStringList& Spalten() {
-  static const QStringList spalten = [] {
-    QStringList s = {"ID",  "ADRNR", "KURZ",  "ART",   "AN1",       "AN2",        "AN3",  "STR",
-                     "PLZ", "ORT",   "EMAIL", "TEL",   "HANDY",     "FAX",        "BEM",  "ERFASSTAM",
-                     "ERFASSTVON", "BIC", "IBAN", "MANDATSREFERENZ", "GLAEUBIGERID", "BANK"};
-    for (int i = 1; i <= 10; ++i)
-      s << QStringLiteral("FF_%1").arg(i, 2, 10, QLatin1Char('0'));
-    s << QStringList{"BANK2",         "IBAN2",         "BIC2",          "ANREDE",
-                     "UNTERSCHRIFT1", "UNTERSCHRIFT2", "DATANORMLIEFERANT", "DATANORMVORSILBE",
-                     "ISUNTERNEHMER", "DATANORMVERZEICHNIS"};
-    return s;
-  }();
-  return spalten;
-}
-
-QString SelectSQL() {
-  return QStringLiteral("SELECT ") + Spalten().join(QLatin1Char(',')) +
-         QStringLiteral(" FROM RE_ADRESSEN WHERE ID=:ID");
-}
-
-QString InsertSQL() {
-  QStringList werte;
-  for (const QString& s : Spalten())
-    werte << QLatin1Char(':') + s;
-  return QStringLiteral("INSERT INTO RE_ADRESSEN (") + Spalten().join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-         werte.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-QString UpdateSQL() {
-  QStringList zuweisungen;
-  for (const QString& s : Spalten())
-    zuweisungen << s + QStringLiteral("=:") + s;
-  return QStringLiteral("UPDATE RE_ADRESSEN SET ") + zuweisungen.join(QLatin1Char(',')) +
-         QStringLiteral(" WHERE ID=:OLD_ID");
-}
 
 QGroupBox* Gruppe(const QString& caption, QWidget* parent) {
   auto* gb = new QGroupBox(caption, parent);
@@ -83,8 +45,6 @@ QLineEdit* EditIn(QGroupBox* gb, const QString& name) {
   return ed;
 }
 
-QPointer<Tam_AdressenEingabe> g_dialog;
-
 } // namespace
 
 Tam_AdressenEingabe::Tam_AdressenEingabe(QWidget* parent) : Td_FormFIB(parent) {
@@ -92,12 +52,8 @@ Tam_AdressenEingabe::Tam_AdressenEingabe(QWidget* parent) : Td_FormFIB(parent) {
   setWindowTitle(QStringLiteral("Adresseneingabe"));
   resize(520, 520);
 
-  dt->SelectSQL = SelectSQL();
-  dt->InsertSQL = InsertSQL();
-  dt->UpdateSQL = UpdateSQL();
-  dt->DeleteSQL = QStringLiteral("DELETE FROM RE_ADRESSEN WHERE ID=:OLD_ID");
-  dt->RefreshSQL = SelectSQL();
-  dt->EmptyStrToNull = true;
+  AdresseEinrichten(*dt);
+  adresse = new TAdresse(*dt, *qu, this);
 
   pc = new QTabWidget(pa_Client);
   pc->setObjectName(QStringLiteral("pc"));
@@ -248,10 +204,9 @@ Tam_AdressenEingabe::Tam_AdressenEingabe(QWidget* parent) : Td_FormFIB(parent) {
   DBBindMaskEdit(ed_BIC2, dt, QStringLiteral("BIC2"));
   controls::DBBindCheckBox(cb_ISUNTERNEHMER, dt, QStringLiteral("ISUNTERNEHMER"));
 
-  // The directory is bound by code: shown when dt opens, written back before posting; choosing
-  // another one puts the record into edit state.
+  // The directory is bound by code: shown when dt opens, written by the save; choosing another
+  // one puts the record into edit state.
   connect(dt, &base::TDataSet::afterOpen, this, [this] { dtAfterOpen(); });
-  connect(dt, &base::TDataSet::beforePost, this, [this] { dtBeforePost(); });
   cb_Verzeichnis->KeyComboBox()->OnChange = [this](QObject*) {
     if (!m_verzeichnisZeigen && dt->Active() && !dt->IsEditing())
       dt->Edit();
@@ -288,14 +243,6 @@ void Tam_AdressenEingabe::FelderAnpassen(int aArt) {
   bb_NeueNummer->setText(ax_NeueNummer->text());
 }
 
-void Tam_AdressenEingabe::DatenOeffnen(int aID) {
-  dt->Close();
-  if (!Tr->InTransaction())
-    Tr->Start();
-  dt->SetParam(QStringLiteral("ID"), aID);
-  dt->Open();
-}
-
 void Tam_AdressenEingabe::dtAfterOpen() {
   const QString dir = dt->FieldByName(QStringLiteral("DATANORMVERZEICHNIS"))->AsString();
   m_verzeichnisZeigen = true;
@@ -307,31 +254,14 @@ void Tam_AdressenEingabe::dtAfterOpen() {
   m_verzeichnisZeigen = false;
 }
 
-void Tam_AdressenEingabe::dtBeforePost() {
-  base::TField* id = F(QStringLiteral("ID"));
-  if (id->AsInteger() == 0)
-    id->SetAsInteger(Datenbank().NeueNummer(QStringLiteral("RE_ADRESSEN")));
-  F(QStringLiteral("ERFASSTAM"))->SetAsDateTime(base::SystemdatumUhrzeit());
-  F(QStringLiteral("ERFASSTVON"))->SetAsInteger(Datenbank().Bearbeiter_ID());
-  F(QStringLiteral("DATANORMVERZEICHNIS"))->SetAsString(cb_Verzeichnis->Directory());
-}
-
 int Tam_AdressenEingabe::Ausfuehren(const QString& aCaption) {
   setWindowTitle(aCaption);
-  int id = 0;
-  if (ShowModal() == QDialog::Accepted)
-    id = F(QStringLiteral("ID"))->AsInteger();
-  // What was saved has been committed; whatever else is open is dropped.
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Rollback();
-  return id;
+  return DialogAusfuehren();
 }
 
 int Tam_AdressenEingabe::Neu(int aAdrArt) {
   DatenOeffnen(0);
-  dt->Append();
-  F(QStringLiteral("ART"))->SetAsInteger(aAdrArt);
+  adresse->Neu(aAdrArt);
   FelderAnpassen(aAdrArt);
   return Ausfuehren(QStringLiteral("Adresse anlegen ..."));
 }
@@ -339,10 +269,8 @@ int Tam_AdressenEingabe::Neu(int aAdrArt) {
 bool Tam_AdressenEingabe::Bearbeiten(int aID) {
   if (aID == 0)
     return false;
-  DatenOeffnen(aID);
-  if (dt->IsEmpty()) {
-    dt->Close();
-    Tr->Rollback();
+  if (!DatenOeffnen(aID)) {
+    DatenSchliessen();
     return false;
   }
   FelderAnpassen(F(QStringLiteral("ART"))->AsInteger());
@@ -350,18 +278,11 @@ bool Tam_AdressenEingabe::Bearbeiten(int aID) {
 }
 
 int Tam_AdressenEingabe::Kopie(int aID) {
-  DatenOeffnen(aID);
-  if (dt->IsEmpty()) {
-    dt->Close();
-    Tr->Rollback();
+  if (!DatenOeffnen(aID)) {
+    DatenSchliessen();
     return 0;
   }
-  base::TObjektListe quelle;
-  base::DataSetToStringList(dt, &quelle, true);
-  DatenOeffnen(0);
-  dt->Append();
-  base::StringListToDataSet(dt, &quelle);
-  F(QStringLiteral("ID"))->Clear();
+  adresse->Kopieren();
   FelderAnpassen(F(QStringLiteral("ART"))->AsInteger());
   return Ausfuehren(QStringLiteral("Adresse kopieren ..."));
 }
@@ -389,74 +310,26 @@ void Tam_AdressenEingabe::ax_NeueNummerExecute() {
     base::FunktionNichtUnterstuetzt();
 }
 
-bool Tam_AdressenEingabe::PruefeIBAN(const QString& aFeld, QLineEdit* aEdit) {
-  const QString iban = F(aFeld)->AsString();
-  if (base::TrimAll(iban).isEmpty() || base::isIbanGueltig(iban))
-    return true;
-  base::InfoMeldung(QStringLiteral("Die IBAN ist ungültig ") + iban);
-  controls::FocusControl(aEdit);
-  return false;
+bool Tam_AdressenEingabe::EingabenPruefen() {
+  const TPruefung p = adresse->Pruefen();
+  const QHash<QString, QWidget*> controls = {
+      {QStringLiteral("ADRNR"), ed_ADRNR}, {QStringLiteral("KURZ"), ed_KURZ},
+      {QStringLiteral("IBAN"), ed_IBAN},   {QStringLiteral("BIC"), ed_BIC},
+      {QStringLiteral("IBAN2"), ed_IBAN2}, {QStringLiteral("BIC2"), ed_BIC2},
+      {QStringLiteral("DATANORMVORSILBE"), ed_DATANORMVORSILBE}};
+  return !isAbgelehnt(p, controls.value(p.Feld));
 }
 
-bool Tam_AdressenEingabe::PruefeBIC(const QString& aFeld, QLineEdit* aEdit) {
-  const QString bic = F(aFeld)->AsString();
-  if (base::TrimAll(bic).isEmpty() || base::isBicGueltig(bic))
-    return true;
-  base::InfoMeldung(QStringLiteral("Die BIC ist ungültig ") + bic);
-  controls::FocusControl(aEdit);
-  return false;
-}
-
-bool Tam_AdressenEingabe::Pruefen() {
-  const int id = F(QStringLiteral("ID"))->AsInteger();
-  const QString adrnr = F(QStringLiteral("ADRNR"))->AsString();
-  if (base::isDoppeltNichtLeer(*qu, QStringLiteral("RE_ADRESSEN"), QStringLiteral("ID"), id, QStringLiteral("ADRNR"),
-                               adrnr)) {
-    base::InfoMeldung(QStringLiteral("Es existiert bereits eine Adressnummer\rmit der Bezeichnung ") + adrnr);
-    controls::FocusControl(ed_ADRNR);
-    return false;
-  }
-  if (isFeldLeer(F(QStringLiteral("ADRNR")), QStringLiteral("Adressnummer"), ed_ADRNR))
-    return false;
-  // The table requires a short name: say so here rather than let the insert fail.
-  if (isFeldLeer(F(QStringLiteral("KURZ")), QStringLiteral("Kurzname"), ed_KURZ))
-    return false;
-  const QString kurz = F(QStringLiteral("KURZ"))->AsString();
-  if (base::isDoppeltNichtLeer(*qu, QStringLiteral("RE_ADRESSEN"), QStringLiteral("ID"), id, QStringLiteral("KURZ"),
-                               kurz)) {
-    base::InfoMeldung(QStringLiteral("Es existiert bereits eine Adresse \rmit der Bezeichnung ") + kurz);
-    controls::FocusControl(ed_KURZ);
-    return false;
-  }
-  if (!PruefeIBAN(QStringLiteral("IBAN"), ed_IBAN) || !PruefeBIC(QStringLiteral("BIC"), ed_BIC) ||
-      !PruefeIBAN(QStringLiteral("IBAN2"), ed_IBAN2) || !PruefeBIC(QStringLiteral("BIC2"), ed_BIC2))
-    return false;
-  if (!gb_DatanormVorsilbe->isHidden() &&
-      isFeldLeer(F(QStringLiteral("DATANORMVORSILBE")), QStringLiteral("Datanorm-Vorsilbe"), ed_DATANORMVORSILBE))
-    return false;
+bool Tam_AdressenEingabe::DatenSpeichern() {
+  adresse->Speichern(cb_Verzeichnis->Directory());
   return true;
 }
 
-void Tam_AdressenEingabe::done(int result) {
-  if (result != QDialog::Accepted) {
-    Verwerfen();
-    Td_FormFIB::done(result);
-    return;
-  }
-  if (!Pruefen())
-    return;
-  // A database error here leaves the dialog open with nothing committed.
-  dt->Post();
-  Tr->CommitRetaining();
+void Tam_AdressenEingabe::NachDemSpeichern() {
   dmFast().qlxRefresh();
   dmget().qlxRefresh();
-  Td_FormFIB::done(result);
 }
 
-Tam_AdressenEingabe& am_AdressenEingabe() {
-  if (!g_dialog)
-    g_dialog = controls::TKqvForm::AutoCreate<Tam_AdressenEingabe>();
-  return *g_dialog;
-}
+Tam_AdressenEingabe& am_AdressenEingabe() { return EingabeDialog<Tam_AdressenEingabe>(); }
 
 } // namespace quendrel::app

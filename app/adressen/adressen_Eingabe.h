@@ -2,8 +2,10 @@
 
 // The address edit dialog: one row of RE_ADRESSEN (customers, suppliers, operators and the own
 // firm, told apart by ART) on four pages "Adresse", "Bank", "Freie Felder" and "Weiteres". Which
-// controls show depends on the kind. Saving runs the checks of done() in a fixed order; the first
-// failure keeps the dialog open with its page shown and its control focused.
+// controls show depends on the kind. Saving runs the checks of TAdresse in their order; the first
+// failure keeps the dialog open with its page shown and its control focused. A save commits (the
+// base tells the main window) and reloads the settings cache and the lookups; "Abbruch" rolls
+// everything back.
 
 #include "app/forms/dFormFIB.h"
 
@@ -26,6 +28,8 @@ class TqlxDirectoryKeyComboBox;
 } // namespace quendrel::controls
 
 namespace quendrel::app {
+
+class TAdresse;
 
 class Tam_AdressenEingabe : public Td_FormFIB {
   Q_OBJECT
@@ -90,8 +94,7 @@ public:
 
   QAction* ax_NeueNummer;
 
-  // Saving: "Abbruch" rolls back; OK runs the checks and posts and commits when all pass.
-  void done(int result) override;
+  TAdresse* adresse;
 
   // The caption of the free field aNr (1 to 10) for the kind aArt: the own firm's first five
   // carry the names its print templates use.
@@ -99,24 +102,22 @@ public:
 
   void ax_NeueNummerExecute();
 
+protected:
+  bool EingabenPruefen() override;
+  bool DatenSpeichern() override;
+  void NachDemSpeichern() override;
+
 private:
   void FelderAnpassen(int aArt);
-  // Opens dt on the row aID (0: no row) in a started transaction.
-  void DatenOeffnen(int aID);
   // Shows the dialog with that caption; the saved ID, or 0 when cancelled.
   int Ausfuehren(const QString& aCaption);
-  void dtBeforePost();
   void dtAfterOpen();
-  // The checks of saving in order; false after the first failure's message.
-  bool Pruefen();
-  bool PruefeIBAN(const QString& aFeld, QLineEdit* aEdit);
-  bool PruefeBIC(const QString& aFeld, QLineEdit* aEdit);
   base::TField* F(const QString& aName) const;
 
   bool m_verzeichnisZeigen = false; // the directory edit is being filled from the field
 };
 
-// The one dialog, created on first use; cleared when it is destroyed.
+// The dialog, created on first use.
 Tam_AdressenEingabe& am_AdressenEingabe();
 
 } // namespace quendrel::app

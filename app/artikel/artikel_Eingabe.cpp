@@ -1,7 +1,6 @@
 #include "app/artikel/artikel_Eingabe.h"
 
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/artikel/ArtikelRegeln.h"
 #include "app/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/kqvEdit.h"
@@ -9,7 +8,6 @@
 #include "controls/services/ql7_sysForms.h"
 
 #include "base/core/FormatSettings.h"
-#include "base/date/ql7_Datum.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/ql7_fib.h"
@@ -24,8 +22,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace quendrel::app {
 
 using controls::Gruppe;
@@ -33,8 +29,6 @@ using controls::Gruppe;
 using base::TField;
 
 namespace {
-
-const QString cTabelle = QStringLiteral("RE_ARTIKEL");
 
 // The purchase price edit bound to a money field: the field shows with two decimals, and what
 // the user types is stored as an exact amount rounded to cents (an empty text as NULL). A text
@@ -90,22 +84,8 @@ Tam_ArtikelEingabe::Tam_ArtikelEingabe(QWidget* parent) : Td_FormFIB(parent) {
   setWindowTitle(QStringLiteral("Artikel"));
   resize(520, 460);
 
-  dt->SelectSQL = QStringLiteral(
-      "SELECT ID, ARTNR, KURZ, TEXT, EKP, RABATTGRUPPE, PKZ, ERFASSTAM, ERFASSTVON, KENNUNG, EINHEIT, STATUS"
-      " FROM RE_ARTIKEL WHERE ID=:ID");
-  dt->InsertSQL = QStringLiteral(
-      "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, RABATTGRUPPE, PKZ, ERFASSTAM, ERFASSTVON, KENNUNG,"
-      " EINHEIT, STATUS) VALUES (:ID, :ARTNR, :KURZ, :TEXT, :EKP, :RABATTGRUPPE, :PKZ, :ERFASSTAM, :ERFASSTVON,"
-      " :KENNUNG, :EINHEIT, :STATUS)");
-  dt->UpdateSQL = QStringLiteral(
-      "UPDATE RE_ARTIKEL SET ID=:ID, ARTNR=:ARTNR, KURZ=:KURZ, TEXT=:TEXT, EKP=:EKP, RABATTGRUPPE=:RABATTGRUPPE,"
-      " PKZ=:PKZ, ERFASSTAM=:ERFASSTAM, ERFASSTVON=:ERFASSTVON, KENNUNG=:KENNUNG, EINHEIT=:EINHEIT,"
-      " STATUS=:STATUS WHERE ID=:OLD_ID");
-  dt->DeleteSQL = QStringLiteral("DELETE FROM RE_ARTIKEL WHERE ID=:OLD_ID");
-  dt->EmptyStrToNull = true;
-  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
-  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
-  connect(dt, &base::TDataSet::beforePost, this, [this] { dtBeforePost(); });
+  ArtikelEinrichten(*dt);
+  artikel = new TArtikel(*dt, *qu, this);
 
   ed_ArtNr = new QLineEdit;
   ed_ArtNr->setObjectName(QStringLiteral("ed_ArtNr"));
@@ -174,34 +154,15 @@ Tam_ArtikelEingabe::Tam_ArtikelEingabe(QWidget* parent) : Td_FormFIB(parent) {
 
 Tam_ArtikelEingabe::~Tam_ArtikelEingabe() = default;
 
-void Tam_ArtikelEingabe::Oeffnen(int aID) {
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Rollback();
-  Tr->Start();
-  dt->SetParam(QStringLiteral("ID"), aID);
-  dt->Open();
-}
-
 int Tam_ArtikelEingabe::Ausfuehren() {
-  m_gespeichertID = 0;
   ed_ArtNr->setFocus();
-  ShowModal();
-  // A save has committed already; what is left open here is an abandoned edit.
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Rollback();
-  return m_gespeichertID;
+  return DialogAusfuehren();
 }
 
 int Tam_ArtikelEingabe::Neu() {
   setWindowTitle(QStringLiteral("Artikel anlegen ..."));
-  Oeffnen(0);
-  dt->Append();
-  dt->FieldByName(QStringLiteral("KENNUNG"))->SetAsInteger(1);
-  // The column's default: an explicit NULL would bypass it and hide the article from
-  // "nur aktive Artikel anzeigen".
-  dt->FieldByName(QStringLiteral("STATUS"))->SetAsInteger(0);
+  DatenOeffnen(0);
+  artikel->Neu();
   return Ausfuehren();
 }
 
@@ -215,10 +176,8 @@ bool Tam_ArtikelEingabe::Bearbeiten(int aID) {
   if (aID == 0)
     return false;
   setWindowTitle(QStringLiteral("Artikel bearbeiten ..."));
-  Oeffnen(aID);
-  if (dt->IsEmpty()) {
-    dt->Close();
-    Tr->Rollback();
+  if (!DatenOeffnen(aID)) {
+    DatenSchliessen();
     return false;
   }
   dt->Edit();
@@ -227,85 +186,32 @@ bool Tam_ArtikelEingabe::Bearbeiten(int aID) {
 
 int Tam_ArtikelEingabe::Kopie(int aID) {
   setWindowTitle(QStringLiteral("Artikel kopieren ..."));
-  Oeffnen(aID);
-  if (aID == 0 || dt->IsEmpty()) {
-    dt->Close();
-    Tr->Rollback();
+  if (aID == 0 || !DatenOeffnen(aID)) {
+    DatenSchliessen();
     return 0;
   }
-  base::TObjektListe werte;
-  base::DataSetToStringList(dt, &werte, true);
-  dt->Append();
-  base::StringListToDataSet(dt, &werte);
-  dt->FieldByName(QStringLiteral("ID"))->Clear();
+  artikel->Kopieren();
   return Ausfuehren();
 }
 
-void Tam_ArtikelEingabe::dtBeforePost() {
-  TField* id = dt->FieldByName(QStringLiteral("ID"));
-  if (id->IsNull() || id->AsInteger() == 0)
-    id->SetAsInteger(Datenbank().NeueNummer(cTabelle));
-  dt->FieldByName(QStringLiteral("ERFASSTAM"))->SetAsDateTime(base::HeuteUhrzeit());
-  TField* von = dt->FieldByName(QStringLiteral("ERFASSTVON"));
-  if (Datenbank().Bearbeiter_ID() != 0)
-    von->SetAsInteger(Datenbank().Bearbeiter_ID());
-  else
-    von->Clear();
+bool Tam_ArtikelEingabe::EingabenPruefen() {
+  // A price that is no number is refused by its edit before anything else is checked.
+  if (ed_EKP->isEnabled() && !ed_EKP->Pruefen())
+    return false;
+  if (!dt->Active())
+    return false;
+  const TPruefung p = artikel->Pruefen();
+  return !isAbgelehnt(p, p.Feld == QLatin1String("KURZ") ? ed_Kurz : ed_ArtNr);
 }
 
-bool Tam_ArtikelEingabe::SpeichernErlaubt() {
-  TField* artNr = dt->FieldByName(QStringLiteral("ARTNR"));
-  TField* kurz = dt->FieldByName(QStringLiteral("KURZ"));
-  TField* id = dt->FieldByName(QStringLiteral("ID"));
-  const std::int64_t eigeneID = id->IsNull() ? 0 : id->AsLargeInt();
-
-  if (isFeldLeer(artNr, QStringLiteral("Artikelnummer"), ed_ArtNr))
-    return false;
-  if (base::isDoppelt(*qu, cTabelle, QStringLiteral("ID"), eigeneID, QStringLiteral("ARTNR"), artNr->AsString())) {
-    base::InfoMeldung(QStringLiteral("Es existiert bereits eine Artikelnummer\rmit der Bezeichnung ") +
-                      artNr->AsString());
-    controls::FocusControl(ed_ArtNr);
-    return false;
-  }
-  if (isFeldLeer(kurz, QStringLiteral("Kurbezeichnung"), ed_Kurz))
-    return false;
-  if (base::isDoppelt(*qu, cTabelle, QStringLiteral("ID"), eigeneID, QStringLiteral("KURZ"), kurz->AsString())) {
-    base::InfoMeldung(QStringLiteral("Es existiert bereits ein Artikel \rmit der Bezeichnung ") + kurz->AsString());
-    controls::FocusControl(ed_Kurz);
-    return false;
-  }
+bool Tam_ArtikelEingabe::DatenSpeichern() {
+  artikel->Speichern();
+  m_gespeichertArtNr = dt->FieldByName(QStringLiteral("ARTNR"))->AsString();
   return true;
 }
 
-void Tam_ArtikelEingabe::done(int result) {
-  if (result != QDialog::Accepted) {
-    Verwerfen();
-    Td_FormFIB::done(result);
-    return;
-  }
-  // A price that is no number is refused by its edit before anything else is checked.
-  if (ed_EKP->isEnabled() && !ed_EKP->Pruefen())
-    return;
-  if (!dt->Active() || !SpeichernErlaubt())
-    return;
-  try {
-    dt->Post();
-    m_gespeichertID = dt->FieldByName(QStringLiteral("ID"))->AsInteger();
-    m_gespeichertArtNr = dt->FieldByName(QStringLiteral("ARTNR"))->AsString();
-    // The dialog closes now, so the transaction ends here instead of being retained.
-    Tr->Commit();
-  } catch (const std::exception& e) {
-    m_gespeichertID = 0;
-    base::DBFehlerMeldung(e, QString());
-    return;
-  }
-  dmFast().qlxRefresh();
-  Td_FormFIB::done(result);
-}
+void Tam_ArtikelEingabe::NachDemSpeichern() { dmFast().qlxRefresh(); }
 
-Tam_ArtikelEingabe& am_ArtikelEingabe() {
-  // Kept in the module registry, so it goes before the connection it was built on.
-  return Modul<Tam_ArtikelEingabe>([] { return std::make_unique<Tam_ArtikelEingabe>(); });
-}
+Tam_ArtikelEingabe& am_ArtikelEingabe() { return EingabeDialog<Tam_ArtikelEingabe>(); }
 
 } // namespace quendrel::app

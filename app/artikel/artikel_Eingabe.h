@@ -1,10 +1,10 @@
 #pragma once
 
 // The article edit dialog: one row of RE_ARTIKEL (number, short and long text, unit, purchase
-// price, kind and status). "Speichern" checks, in this order, that the number is given and not
-// used by another article (case ignored), then the same for the short text; the first failure
-// says so and keeps the dialog open. A save commits the dialog's transaction (the base tells the
-// main window) and reloads the settings cache; "Abbruch" rolls everything back.
+// price, kind and status) over TArtikel. "Speichern" first lets the price edit refuse a text that
+// is no number, then runs the checks of TArtikel; the first failure says so, focuses its edit and
+// keeps the dialog open. A save commits (the base tells the main window) and reloads the settings
+// cache; "Abbruch" rolls everything back.
 
 #include "app/forms/dFormFIB.h"
 
@@ -21,6 +21,8 @@ class TkqvEdit;
 }
 
 namespace quendrel::app {
+
+class TArtikel;
 
 class Tam_ArtikelEingabe : public Td_FormFIB {
   Q_OBJECT
@@ -55,18 +57,17 @@ public:
   QRadioButton* rb_Aktiv;
   QRadioButton* rb_Inaktiv;
 
-  // Whether the dialog may close with OK: the checks above, then post and commit.
-  void done(int result) override;
+  TArtikel* artikel;
+
+protected:
+  bool EingabenPruefen() override;
+  bool DatenSpeichern() override;
+  void NachDemSpeichern() override;
 
 private:
-  // Starts the transaction and opens the row aID (none for 0).
-  void Oeffnen(int aID);
-  // Shows the dialog; the saved article's ID, or 0 when cancelled. Ends the transaction.
+  // Shows the dialog; the saved article's ID, or 0 when cancelled.
   int Ausfuehren();
-  bool SpeichernErlaubt();
-  void dtBeforePost();
 
-  int m_gespeichertID = 0;
   QString m_gespeichertArtNr;
 };
 

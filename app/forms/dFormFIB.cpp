@@ -6,7 +6,11 @@
 #include "base/core/WindowMessages.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
+#include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
+
+#include <exception>
+#include <vector>
 
 namespace quendrel::app {
 
@@ -28,6 +32,12 @@ Td_FormFIB::Td_FormFIB(QWidget* parent) : controls::Td_FormF2(parent) {
   setWindowTitle(QStringLiteral("d_FormFIB"));
 
   FormDatenAnlegen(this, Tr, dt, qu);
+  TrLesen = new base::FbTransaction(Tr->Connection(), this);
+  TrLesen->setObjectName(QStringLiteral("trLesen"));
+  // Started on demand by the data set's reads, always read-only.
+  TrLesen->SetReadOnly(true);
+  dt->SetTransaction(TrLesen);
+  dt->SetUpdateTransaction(Tr);
 
   connect(Tr, &base::FbTransaction::ended, this, [this](base::TransactionEnd how) { trAfterEnd(how); });
 }
@@ -38,6 +48,9 @@ Td_FormFIB::~Td_FormFIB() {
 }
 
 void Td_FormFIB::trAfterEnd(base::TransactionEnd how) {
+  // The end of a read (a read scope on Tr runs read-only) changed nothing.
+  if (Tr->ReadOnly())
+    return;
   if (how == base::TransactionEnd::Commit || how == base::TransactionEnd::CommitRetaining)
     base::qlxPostToMainForm(base::WM_QLX_DATENGEAENDERT);
 }
@@ -55,6 +68,113 @@ bool Td_FormFIB::isFeldLeer(const base::TField* aField, const QString& aCaption,
   base::InfoMeldungFmt(QStringLiteral("Das Feld %s muss ausgefüllt werden."), {aCaption});
   controls::FocusControl(aControl);
   return true;
+}
+
+bool Td_FormFIB::isAbgelehnt(const TPruefung& aPruefung, QWidget* aControl) {
+  if (aPruefung.ok())
+    return false;
+  base::InfoMeldung(aPruefung.Meldung);
+  if (aControl)
+    controls::FocusControl(aControl);
+  return true;
+}
+
+bool Td_FormFIB::DatenOeffnen(int aID) {
+  DatenSchliessen();
+  dt->SetParam(QStringLiteral("ID"), aID);
+  dt->Open(); // starts TrLesen
+  return !dt->IsEmpty();
+}
+
+void Td_FormFIB::DatenSchliessen() {
+  dt->Close();
+  if (Tr->InTransaction())
+    Tr->Rollback();
+  if (TrLesen->InTransaction())
+    TrLesen->Commit();
+}
+
+int Td_FormFIB::DialogAusfuehren() {
+  m_gespeichertID = 0;
+  ShowModal();
+  // A save has committed already; what is left open here is an abandoned edit.
+  DatenSchliessen();
+  return m_gespeichertID;
+}
+
+bool Td_FormFIB::DatenSpeichern() {
+  base::DataSetPost(*dt);
+  return true;
+}
+
+int Td_FormFIB::GespeichertesID() {
+  const base::TField* id = dt->FindField(QStringLiteral("ID"));
+  return id && !id->IsNull() ? id->AsInteger() : 0;
+}
+
+void Td_FormFIB::done(int result) {
+  if (result != QDialog::Accepted) {
+    Verwerfen();
+    Td_FormF2::done(result);
+    return;
+  }
+  if (!EingabenPruefen() || !Speichern())
+    return;
+  NachDemSpeichern();
+  Td_FormF2::done(result);
+  NachDemSchliessen();
+}
+
+bool Td_FormFIB::Speichern() {
+  const bool warEinfuegen = dt->State() == base::TDataSetState::dsInsert;
+  const bool warBearbeiten = dt->IsEditing();
+  std::vector<QVariant> werte;
+  for (int i = 0; i < dt->FieldCount(); ++i)
+    werte.push_back(dt->Fields(i)->Value());
+  try {
+    int id = 0;
+    {
+      base::FbTransactionScope scope(*Tr);
+      if (DatenSpeichern()) {
+        id = GespeichertesID();
+        scope.Commit();
+        // A scope nested in a write begun before the save (a number drawn) left the commit here.
+        if (Tr->InTransaction())
+          Tr->Commit();
+        m_gespeichertID = id;
+        return true;
+      }
+    }
+    // Refused: the scope has rolled back.
+    BearbeitungWiederherstellen(warEinfuegen, warBearbeiten, werte);
+    return false;
+  } catch (const std::exception& e) {
+    try {
+      if (Tr->InTransaction())
+        Tr->Rollback();
+      BearbeitungWiederherstellen(warEinfuegen, warBearbeiten, werte);
+    } catch (const std::exception&) {
+      // The first error is the one to show; the edit stays as the failure left it.
+    }
+    base::DBFehlerMeldung(e, QString());
+    return false;
+  }
+}
+
+void Td_FormFIB::BearbeitungWiederherstellen(bool warEinfuegen, bool warBearbeiten,
+                                             const std::vector<QVariant>& werte) {
+  if (dt->IsEditing() || !(warEinfuegen || warBearbeiten))
+    return;
+  // Posted, then rolled back: the row is edited again so that the next attempt posts it again.
+  if (warEinfuegen) {
+    dt->Close();
+    dt->Open();
+    dt->Append();
+  } else {
+    dt->Edit();
+  }
+  for (int i = 0; i < dt->FieldCount() && size_t(i) < werte.size(); ++i)
+    dt->Fields(i)->SetValue(werte[size_t(i)]);
 }
 
 } // namespace quendrel::app

@@ -136,25 +136,11 @@ Td_ParGlobal::Td_ParGlobal(QWidget* parent) : Td_FormF2(parent) {
   resize(640, 480);
 
   FormDatenAnlegen(this, Tr, dt, qu);
-  dt_PAR = new FbDataSet(this);
-  dt_PAR->setObjectName(QStringLiteral("dt_PAR"));
-  dt_PAR->SetConnection(Tr->Connection());
-  dt_PAR->SetTransaction(Tr);
-  dt_PAR->UpdateSQL = QStringLiteral("UPDATE RE_PAR SET WERT=:WERT WHERE ID=:OLD_ID");
-  dt_PAR->InsertSQL = QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (:ID, :NAME, :WERT)");
-  // An empty text is stored as NULL, as the settings store does.
-  dt_PAR->EmptyStrToNull = true;
-  connect(dt_PAR, &TDataSet::beforePost, this, [](TDataSet* ds) {
-    TField* id = ds->FieldByName(QStringLiteral("ID"));
-    if (id->IsNull())
-      id->SetAsInteger(Datenbank().NeueNummer(QStringLiteral("RE_PAR")));
-  });
 
   dtParHis = new FbDataSet(this);
   dtParHis->setObjectName(QStringLiteral("dtParHis"));
   dtParHis->SetConnection(Tr->Connection());
   dtParHis->SetTransaction(Tr);
-  dtParHis->DeleteSQL = QStringLiteral("DELETE FROM RE_PARHIS WHERE ID=:OLD_ID");
   connect(dtParHis, &TDataSet::afterOpen, this, [this](TDataSet* ds) {
     TDatenbank::SetField_ParHisArt(ds->FindField(QStringLiteral("ART")));
     if (TField* f = ds->FindField(QStringLiteral("INTWERT"))) {
@@ -305,19 +291,8 @@ void Td_ParGlobal::Laden() {
       ParWertAnzeigen(o, m_formWerte.value(o));
   }
 
-  QList<QPair<QString, QString>> rows;
-  {
-    FbReadScope lesen(*Tr);
-    dt_PAR->ClearParams();
-    dt_PAR->SelectSQL = QStringLiteral("SELECT * FROM RE_PAR ORDER BY NAME");
-    dt_PAR->Open();
-    AfterOpen();
-    TField* name = dt_PAR->FieldByName(QStringLiteral("NAME"));
-    TField* wert = dt_PAR->FieldByName(QStringLiteral("WERT"));
-    for (; !dt_PAR->Eof(); dt_PAR->Next())
-      rows.append({name->AsString(), wert->IsNull() ? QString() : wert->AsString()});
-    dt_PAR->Close();
-  }
+  const QList<QPair<QString, QString>> rows = ParZeilenLesen(*qu);
+  AfterOpen();
   for (const auto& [name, wert] : rows)
     if (QObject* o = ControlZuPar(controls, name))
       WertAnzeigen(o, wert);
@@ -329,40 +304,19 @@ void Td_ParGlobal::Laden() {
   AfterLoad();
 }
 
-void Td_ParGlobal::ParSchreiben(const QString& aName, const QString& aWert) {
-  dt_PAR->ClearParams();
-  dt_PAR->SelectSQL = QStringLiteral("SELECT * FROM RE_PAR WHERE UPPER(NAME)=UPPER(:NAME)");
-  dt_PAR->SetParam(QStringLiteral("NAME"), aName);
-  dt_PAR->Open();
-  if (dt_PAR->IsEmpty()) {
-    dt_PAR->Insert();
-    dt_PAR->FieldByName(QStringLiteral("NAME"))->SetAsString(aName);
-    dt_PAR->FieldByName(QStringLiteral("WERT"))->SetAsString(aWert);
-    dt_PAR->Post();
-  } else {
-    // Rows that differ only in the case of their name are one setting: all of them get the value.
-    for (; !dt_PAR->Eof(); dt_PAR->Next()) {
-      dt_PAR->Edit();
-      dt_PAR->FieldByName(QStringLiteral("WERT"))->SetAsString(aWert);
-      dt_PAR->Post();
-    }
-  }
-  dt_PAR->Close();
-}
-
 void Td_ParGlobal::Speichern() {
   try {
     FbTransactionScope scope(*Tr);
+    // The settings store's writer: the row of the name (case ignored) or a new one, with the
+    // length check of name and value.
     for (QObject* o : GebundeneControls())
-      ParSchreiben(ParName(o), WertZumSpeichern(o));
+      ParSchreiben(*qu, ParName(o), WertZumSpeichern(o));
     BeforeCommit();
     scope.Commit();
     // A scope nested in the history page's running work leaves the commit to it.
     if (Tr->InTransaction())
       Tr->Commit();
   } catch (...) {
-    if (dt_PAR->Active())
-      dt_PAR->Close();
     if (Tr->InTransaction())
       Tr->Rollback();
     throw;
@@ -379,10 +333,7 @@ void Td_ParGlobal::tc_ParHisChange() {
   if (m_fParhisArt != 0) {
     // The history page's work stays in Tr until the dialog is saved or cancelled.
     Tr->EnsureActive();
-    dtParHis->Close();
-    dtParHis->SelectSQL = QStringLiteral("SELECT * FROM RE_PARHIS WHERE ART=:ART ORDER BY ART,VON");
-    dtParHis->ClearParams();
-    dtParHis->SetParam(QStringLiteral("ART"), m_fParhisArt);
+    ParHisEinrichten(*dtParHis, m_fParhisArt);
     dtParHis->Open();
   } else {
     dtParHis->Close();

@@ -69,7 +69,6 @@ public:
   base::FbTransaction* Tr; // "tr" of the dialog; the name tr is QObject::tr here
   base::FbQuery* qu;       // on Tr
   base::FbDataSet* dt;     // on Tr
-  base::FbDataSet* dt_PAR; // rows of RE_PAR (ID, NAME, WERT); a new row gets its ID from "RE_PAR"
   base::FbDataSet* dtParHis;
 
   // "LOCALHOST": GetLocalHost upper-cased.
@@ -89,10 +88,11 @@ public:
   // hook. Rows without a control are left alone; controls without a row show what the form and
   // the after-open hook gave them, whatever an earlier, cancelled use left in them.
   void Laden();
-  // Writes every bound control to its setting (update of each row of that name, else insert with
-  // the name upper-cased), runs the before-commit hook, commits and posts WM_USER+5 (wParam 0).
-  // A key combo box that was given a key it does not list writes that key again unless the user
-  // chose an entry since. A failure rolls everything back and passes on.
+  // Writes every bound control to its setting with the settings store's writer ParSchreiben (the
+  // row of that name, case ignored, else a new one with the name upper-cased; a name or value too
+  // long is refused with its German message), runs the before-commit hook, commits and posts
+  // WM_USER+5 (wParam 0). A key combo box that was given a key it does not list writes that key
+  // again unless the user chose an entry since. A failure rolls everything back and passes on.
   virtual void Speichern();
 
   // The setting a bound control edits (upper case); empty for a control that is not bound.
@@ -121,7 +121,6 @@ protected:
 
 private:
   bool Ausfuehren(bool mitRefresh);
-  void ParSchreiben(const QString& aName, const QString& aWert);
   void ParHisAnzeigen(int aID);
   QObject* ControlZuPar(const QHash<QString, QObject*>& controls, const QString& aName) const;
   void KeyComboBeobachten(controls::TqlxKeyComboBox* aCB);

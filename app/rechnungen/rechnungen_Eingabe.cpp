@@ -4,7 +4,6 @@
 #include "app/adressen/adressen_Suche.h"
 #include "app/common/BelegAusgabe.h"
 #include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/positionen/rex_Eingabe.h"
 #include "app/rechnungen/BelegSpeichern.h"
@@ -36,8 +35,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace quendrel::app {
 
@@ -268,11 +265,17 @@ void Tam_RechnungenEingabe::ArtSetzen(int aArt) {
 }
 
 bool Tam_RechnungenEingabe::Oeffnen(int aID) {
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Rollback();
-  Tr->Start();
-  return beleg->KopfOeffnen(aID);
+  DatenSchliessen();
+  return beleg->KopfOeffnen(aID); // in TrLesen, dt's transaction
+}
+
+void Tam_RechnungenEingabe::PositionenLaden(bool alsNeu) {
+  // The positions are read through qu: in a read-only transaction that ends with the read.
+  base::FbReadScope lesen(*Tr);
+  if (alsNeu)
+    beleg->PositionenAlsNeuLaden();
+  else
+    beleg->PositionenLaden();
 }
 
 void Tam_RechnungenEingabe::AnzeigeAktualisieren() {
@@ -284,17 +287,11 @@ void Tam_RechnungenEingabe::AnzeigeAktualisieren() {
 }
 
 int Tam_RechnungenEingabe::Ausfuehren(int aSeite) {
-  m_gespeichertID = 0;
   const TField* datum = dt->FindField(QStringLiteral("DATUM"));
   if (datum && !datum->IsNull())
     frLeistungszeitraumKopf->SetRechnungsdatum(datum->AsDateTime());
   pc->setCurrentIndex(aSeite);
-  ShowModal();
-  // A save has committed already; what is left open here is an abandoned edit.
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Rollback();
-  return m_gespeichertID;
+  return DialogAusfuehren();
 }
 
 int Tam_RechnungenEingabe::Neu(int aArt) {
@@ -303,7 +300,7 @@ int Tam_RechnungenEingabe::Neu(int aArt) {
   Oeffnen(0);
   beleg->KopfNeu(aArt);
   beleg->fRech_ID = beleg->KopfID();
-  beleg->PositionenLaden();
+  PositionenLaden(false);
   AnzeigeAktualisieren();
   return Ausfuehren(cSeiteKopf);
 }
@@ -312,30 +309,27 @@ bool Tam_RechnungenEingabe::Bearbeiten(int aID) {
   if (aID == 0)
     return false;
   if (!Oeffnen(aID)) {
-    dt->Close();
-    Tr->Rollback();
+    DatenSchliessen();
     return false;
   }
   beleg->fRech_ID = aID;
   ArtSetzen(dt->FieldByName(QStringLiteral("ART"))->AsInteger());
   setWindowTitle(fCaption + QStringLiteral(" bearbeiten ..."));
-  beleg->PositionenLaden();
+  PositionenLaden(false);
   AnzeigeAktualisieren();
   return Ausfuehren(mrex->IsEmpty() ? cSeiteKopf : cSeitePositionen) != 0;
 }
 
 int Tam_RechnungenEingabe::Kopie(int aID, int aNeueArt) {
   if (aID == 0 || !Oeffnen(aID)) {
-    dt->Close();
-    if (Tr->InTransaction())
-      Tr->Rollback();
+    DatenSchliessen();
     return 0;
   }
   const QString text = dt->FieldByName(QStringLiteral("ART"))->AsInteger() == 1 && aNeueArt == 2
                            ? QStringLiteral("Angebot in Rechnung wandeln ...")
                            : QString();
   beleg->fRech_ID = aID;
-  beleg->PositionenAlsNeuLaden();
+  PositionenLaden(true);
   beleg->KopfKopieren(aNeueArt);
   ArtSetzen(aNeueArt);
   AnzeigeAktualisieren();
@@ -429,8 +423,13 @@ bool Tam_RechnungenEingabe::SpeichernErlaubt() {
     base::DataSetEdit(*dt);
     nr->SetAsString(getrimmt);
   }
-  if (base::isDoppeltNichtLeer(*qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("ID"), beleg->KopfID(),
-                               QStringLiteral("RECHNR"), nr->AsString())) {
+  bool doppelt = false;
+  {
+    base::FbReadScope lesen(*Tr);
+    doppelt = base::isDoppeltNichtLeer(*qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("ID"), beleg->KopfID(),
+                                       QStringLiteral("RECHNR"), nr->AsString());
+  }
+  if (doppelt) {
     DoppeltMeldung(nr->AsString());
     return false;
   }
@@ -458,12 +457,7 @@ bool Tam_RechnungenEingabe::SpeichernErlaubt() {
   return true;
 }
 
-void Tam_RechnungenEingabe::done(int result) {
-  if (result != QDialog::Accepted) {
-    Verwerfen();
-    Td_FormFIB::done(result);
-    return;
-  }
+bool Tam_RechnungenEingabe::EingabenPruefen() {
   // A typed date is taken before anything is checked.
   for (controls::TkqvcxDBDateEdit* e : {ed_Datum, ed_LzrVon, ed_LzrBis})
     if (e->hasFocus())
@@ -472,33 +466,28 @@ void Tam_RechnungenEingabe::done(int result) {
   for (TkqvEdit* e : {ed_Mwst, ed_SkontoProzent, ed_SkontoTage})
     if (e->isEnabled() && !e->Pruefen()) {
       controls::FocusControl(e); // its page first
-      return;
+      return false;
     }
-  if (!dt->Active() || !SpeichernErlaubt())
-    return;
-  try {
-    if (beleg->Speichern() == TBeleg::TSpeichernErgebnis::NummerDoppelt) {
-      DoppeltMeldung(dt->FieldByName(QStringLiteral("RECHNR"))->AsString());
-      return;
-    }
-    m_gespeichertID = beleg->KopfID();
-    // The dialog closes now, so the transaction ends here instead of being retained.
-    Tr->Commit();
-  } catch (const std::exception& e) {
-    // Nothing of the attempt remains (rolled back to its savepoint); the dialog stays open.
-    m_gespeichertID = 0;
-    base::DBFehlerMeldung(e, QString());
-    return;
+  return dt->Active() && SpeichernErlaubt();
+}
+
+bool Tam_RechnungenEingabe::DatenSpeichern() {
+  // The lock, the number checked again under it, the head and the positions; nothing of a
+  // refused or failed attempt remains.
+  if (beleg->Speichern() == TBeleg::TSpeichernErgebnis::NummerDoppelt) {
+    DoppeltMeldung(dt->FieldByName(QStringLiteral("RECHNR"))->AsString());
+    return false;
   }
-  dmFast().qlxRefresh();
-  Td_FormFIB::done(result);
+  return true;
+}
+
+void Tam_RechnungenEingabe::NachDemSpeichern() { dmFast().qlxRefresh(); }
+
+void Tam_RechnungenEingabe::NachDemSchliessen() {
   if (cb_Druckvorschau->isChecked())
     BelegAusgabe().VorschauRechnung(m_gespeichertID);
 }
 
-Tam_RechnungenEingabe& am_RechnungenEingabe() {
-  // Kept in the module registry, so it goes before the connection it was built on.
-  return Modul<Tam_RechnungenEingabe>([] { return std::make_unique<Tam_RechnungenEingabe>(); });
-}
+Tam_RechnungenEingabe& am_RechnungenEingabe() { return EingabeDialog<Tam_RechnungenEingabe>(); }
 
 } // namespace quendrel::app

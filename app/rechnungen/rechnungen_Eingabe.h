@@ -6,9 +6,9 @@
 // used by another head (case ignored), a number unless empty numbers are allowed, a project
 // text, then a VAT rate between 0 and 1 and, where shown, a discount percentage between 0 and
 // 100; the first failure says so and keeps the dialog open. The VAT and discount edits are
-// numeric edits: what they show is what the head holds. The save itself (TBeleg, headless)
-// runs in a savepoint under the lock of all saves and is committed here; a database error keeps
-// the dialog open with everything as before the attempt. "Abbruch" rolls everything back.
+// numeric edits: what they show is what the head holds. The save itself (TBeleg, headless) runs
+// under the lock of all saves in the save scope of the base, which commits it; a database error
+// keeps the dialog open with everything as before the attempt. "Abbruch" rolls everything back.
 
 #include "app/forms/dFormFIB.h"
 
@@ -104,26 +104,29 @@ public:
   void bpxEditClick();
   void bpxDeleteClick();
 
-  // Whether the dialog may close with OK: the checks above, then the save and the commit.
-  void done(int result) override;
-
 protected:
   void showEvent(QShowEvent* event) override;
+  bool EingabenPruefen() override;
+  bool DatenSpeichern() override;
+  void NachDemSpeichern() override;
+  // The preview, when chosen.
+  void NachDemSchliessen() override;
 
 private:
   void ArtSetzen(int aArt);
-  // Starts the transaction and opens the head aID (none for 0); false when it is missing.
+  // Opens the head aID (none for 0); false when it is missing.
   bool Oeffnen(int aID);
+  // The positions of beleg->fRech_ID, as new ones when alsNeu.
+  void PositionenLaden(bool alsNeu);
   void AnzeigeAktualisieren();
   void KundeSetzen(int aID);
-  // Shows the dialog; the saved head's ID, or 0 when cancelled. Ends the transaction.
+  // Shows the dialog on page aSeite; the saved head's ID, or 0 when cancelled.
   int Ausfuehren(int aSeite);
   bool SpeichernErlaubt();
   void DoppeltMeldung(const QString& aNummer);
 
   int fRArt = 0;
   QString fCaption;
-  int m_gespeichertID = 0;
 };
 
 // The dialog, created on first use.

@@ -11,6 +11,7 @@
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
+#include "base/db/FbDataSet.h"
 #include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
@@ -74,25 +75,50 @@ TDateTime TdmPar::getDateTime(const QString& aName, TDateTime aDefault) {
   return dmOT().getPARAsDateTime(m_qu, aName, aDefault);
 }
 
-int TdmPar::setString(const QString& aName, const QString& aWert) {
+int ParSchreiben(FbQuery& qu, const QString& aName, const QString& aWert) {
   pruefeSpalte(aName, aName, cParNameLaenge, QStringLiteral("Der Name"));
   pruefeSpalte(aName, aWert, cParWertLaenge, QStringLiteral("Der Wert"));
 
-  FbTransactionScope scope(m_tr);
-  int id = int(QuGetInteger(m_qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(:NAME)"),
+  FbTransactionScope scope(*qu.Transaction());
+  int id = int(QuGetInteger(qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(:NAME)"),
                             {{"NAME", aName}}));
   if (id != 0) {
-    QuSetSQL(m_qu, QStringLiteral("UPDATE RE_PAR SET   WERT = :WERT WHERE ID =:ID"));
-    SetParamInt(m_qu, QStringLiteral("ID"), id);
+    QuSetSQL(qu, QStringLiteral("UPDATE RE_PAR SET   WERT = :WERT WHERE ID =:ID"));
+    SetParamInt(qu, QStringLiteral("ID"), id);
   } else {
-    QuSetSQL(m_qu, QStringLiteral("INSERT INTO RE_PAR ( ID,  NAME,  WERT) VALUES  (:ID, :NAME, :WERT)"));
+    QuSetSQL(qu, QStringLiteral("INSERT INTO RE_PAR ( ID,  NAME,  WERT) VALUES  (:ID, :NAME, :WERT)"));
     id = Datenbank().NeueNummer(QStringLiteral("RE_PAR"), 0);
-    SetParamInt(m_qu, QStringLiteral("ID"), id);
-    m_qu.ParamByName(QStringLiteral("NAME")).SetString(aName);
+    SetParamInt(qu, QStringLiteral("ID"), id);
+    qu.ParamByName(QStringLiteral("NAME")).SetString(aName);
   }
   // Blanks only: NULL; otherwise the value untrimmed and uncut.
-  SetParamString(m_qu, QStringLiteral("WERT"), aWert);
-  QuExecParams(m_qu);
+  SetParamString(qu, QStringLiteral("WERT"), aWert);
+  QuExecParams(qu);
+  scope.Leave();
+  return id;
+}
+
+QList<QPair<QString, QString>> ParZeilenLesen(FbQuery& qu) {
+  QList<QPair<QString, QString>> zeilen;
+  FbReadScope lesen(*qu.Transaction());
+  QuExec(qu, QStringLiteral("SELECT NAME, WERT FROM RE_PAR ORDER BY NAME"));
+  for (; !qu.Eof(); qu.Next())
+    zeilen.append({qu.Field(0).AsString(), qu.Field(1).IsNull() ? QString() : qu.Field(1).AsString()});
+  qu.Close();
+  return zeilen;
+}
+
+void ParHisEinrichten(FbDataSet& dt, int aArt) {
+  dt.Close();
+  dt.SelectSQL = QStringLiteral("SELECT * FROM RE_PARHIS WHERE ART=:ART ORDER BY ART,VON");
+  dt.DeleteSQL = QStringLiteral("DELETE FROM RE_PARHIS WHERE ID=:OLD_ID");
+  dt.ClearParams();
+  dt.SetParam(QStringLiteral("ART"), aArt);
+}
+
+int TdmPar::setString(const QString& aName, const QString& aWert) {
+  FbTransactionScope scope(m_tr);
+  const int id = ParSchreiben(m_qu, aName, aWert);
   scope.Commit();
   return id;
 }

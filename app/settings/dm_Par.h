@@ -21,11 +21,14 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 namespace quendrel::base {
 class FbConnection;
+class FbDataSet;
 class IKeyComboBox;
 } // namespace quendrel::base
 
@@ -34,6 +37,21 @@ namespace quendrel::app {
 // Longest NAME and WERT of RE_PAR, in characters.
 constexpr int cParNameLaenge = 60;
 constexpr int cParWertLaenge = 255;
+
+// The one writer of a setting: checks the lengths of name and value (Exception with a German
+// message before anything is written), then updates the row found by name (case ignored, as the
+// readers find it) or inserts one with the caller's spelling and an ID from the generator
+// "RE_PAR". Blanks only are stored as NULL. Runs in a scope on the query's transaction and leaves
+// the commit to the caller (a failure leaves nothing of the write). The ID of the row written.
+int ParSchreiben(base::FbQuery& qu, const QString& aName, const QString& aWert);
+
+// Every row of RE_PAR as (NAME, WERT) in name order, read in a read scope on the query's
+// transaction; a NULL value reads as the empty text.
+QList<QPair<QString, QString>> ParZeilenLesen(base::FbQuery& qu);
+
+// The data set of the dated parameters of one kind (RE_PARHIS): every row of kind aArt by its
+// start date, a row deleted by its ID. Sets the SQL and the kind; the caller opens it.
+void ParHisEinrichten(base::FbDataSet& dt, int aArt);
 
 class TdmPar : public QObject {
   Q_OBJECT
@@ -51,8 +69,7 @@ public:
   bool getBoolean(const QString& aName, bool aDefault);
   base::TDateTime getDateTime(const QString& aName, base::TDateTime aDefault);
 
-  // Write the value (update of the row found by name, else insert), commit, and return the ID
-  // of the row written.
+  // Write the value (ParSchreiben), commit, and return the ID of the row written.
   int setString(const QString& aName, const QString& aWert);
   int setInt(const QString& aName, int aWert);
   // Empty for 0 or less.

@@ -134,7 +134,7 @@ bool FbDataSet::DoRefresh(std::vector<Row>& rows, int minRows) {
 void FbDataSet::DoClose() { m_cursor.reset(); }
 
 void FbDataSet::runModify(const QString& sql, const Row& row, const Row* oldRow, Row* refreshInto) {
-  FbQuery q(m_connection, m_transaction);
+  FbQuery q(m_connection, UpdateTransaction());
   q.SetSQL(sql);
   for (const QString& name : q.ParamNames()) {
     bool old = name.startsWith(QLatin1String("OLD_"));
@@ -155,7 +155,8 @@ void FbDataSet::runModify(const QString& sql, const Row& row, const Row* oldRow,
   }
   q.ExecQuery();
   if (refreshInto && !RefreshSQL.trimmed().isEmpty()) {
-    FbQuery r(m_connection, m_transaction);
+    // In the writing transaction: it sees the row just written.
+    FbQuery r(m_connection, UpdateTransaction());
     r.SetSQL(RefreshSQL);
     for (const QString& name : r.ParamNames()) {
       TField* f = FindField(name.startsWith(QLatin1String("OLD_")) ? name.mid(4) : name);

@@ -33,6 +33,12 @@ public:
   void SetTransaction(FbTransaction* transaction);
   FbConnection* Connection() const { return m_connection; }
   FbTransaction* Transaction() const { return m_transaction; }
+  // The transaction of the writes (Post, Delete and the refresh after them); none: Transaction().
+  // Reading and writing in two transactions lets a data set be read and shown in a read-only
+  // transaction while the read-write one runs only for the save. The end of the update
+  // transaction leaves the data set open.
+  void SetUpdateTransaction(FbTransaction* transaction) { m_updateTransaction = transaction; }
+  FbTransaction* UpdateTransaction() const { return m_updateTransaction ? m_updateTransaction : m_transaction; }
 
   QString SelectSQL, InsertSQL, UpdateSQL, DeleteSQL, RefreshSQL;
   // Post stores an empty text (string or memo field) as NULL.
@@ -69,6 +75,7 @@ private:
 
   FbConnection* m_connection = nullptr;
   FbTransaction* m_transaction = nullptr;
+  FbTransaction* m_updateTransaction = nullptr;
   QMetaObject::Connection m_endedLink;
   QMetaObject::Connection m_disconnectedLink;
   std::vector<std::pair<QString, QVariant>> m_params;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST_F(FormFIB, AbbruchAfterAnEditRolledBackPostsNothing) {
     QTest::mouseClick(d.bb_Cancel, Qt::LeftButton);
     EXPECT_EQ(QDialog::Rejected, d.result());
     EXPECT_FALSE(d.isVisible());
-    d.Tr->Rollback();
+    EXPECT_FALSE(d.Tr->InTransaction()); // "Abbruch" of the base rolled it back
   }
   EXPECT_TRUE(Empfangen().empty());
   EXPECT_EQ(QStringLiteral("zwei"), db.Value(QStringLiteral("SELECT NAME FROM T_FORM WHERE ID = 2")));
@@ -147,6 +148,75 @@ TEST_F(FormFIB, CommitWithoutMainWindowPostsNowhere) {
   EXPECT_TRUE(Empfangen().empty());
 }
 
+// ---- the save protocol
+
+// An edit dialog over a new row of T_FORM whose save can be refused or fail after the post.
+class ProtokollDialog : public Td_FormFIB {
+public:
+  enum class Ausgang { Speichern, Ablehnen, FehlerNachPost };
+  Ausgang ausgang = Ausgang::Speichern;
+  std::vector<std::string> schritte;
+
+  ProtokollDialog() {
+    dt->SelectSQL = QStringLiteral("SELECT ID, NAME FROM T_FORM WHERE ID = :ID");
+    dt->InsertSQL = QStringLiteral("INSERT INTO T_FORM (ID, NAME) VALUES (:ID, :NAME)");
+    DatenOeffnen(0);
+    dt->Append();
+    dt->FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+    dt->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("neun"));
+  }
+  int Ausfuehren() { return DialogAusfuehren(); }
+
+protected:
+  bool EingabenPruefen() override {
+    schritte.push_back("pruefen");
+    return true;
+  }
+  bool DatenSpeichern() override {
+    schritte.push_back("speichern");
+    if (ausgang == Ausgang::Ablehnen)
+      return false;
+    Td_FormFIB::DatenSpeichern();
+    if (ausgang == Ausgang::FehlerNachPost)
+      throw base::EDatabaseError(QStringLiteral("Testfehler"));
+    return true;
+  }
+  void NachDemSpeichern() override { schritte.push_back("nach dem Speichern"); }
+  void NachDemSchliessen() override { schritte.push_back("nach dem Schließen"); }
+};
+
+TEST_F(FormFIB, AFailedOrRefusedSaveKeepsNothingAndTheNextSaveWritesOnce) {
+  ProtokollDialog d;
+  std::vector<std::string> nachVersuchen;
+  std::vector<QString> zeilen;
+  QTimer::singleShot(0, &d, [&] {
+    for (auto ausgang : {ProtokollDialog::Ausgang::FehlerNachPost, ProtokollDialog::Ausgang::Ablehnen}) {
+      d.ausgang = ausgang;
+      QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+      // Still open, in the edit as before, nothing stored, no transaction left running.
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(base::TDataSetState::dsInsert, d.dt->State());
+      EXPECT_EQ(QStringLiteral("neun"), d.dt->FieldByName(QStringLiteral("NAME"))->AsString());
+      EXPECT_FALSE(d.Tr->InTransaction());
+      zeilen.push_back(db.Value(QStringLiteral("SELECT COUNT(*) FROM T_FORM WHERE ID = 9")));
+    }
+    d.ausgang = ProtokollDialog::Ausgang::Speichern;
+    QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+    if (d.isVisible())
+      QTest::mouseClick(d.bb_Cancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(9, d.Ausfuehren());
+  EXPECT_EQ((std::vector<QString>{QStringLiteral("0"), QStringLiteral("0")}), zeilen);
+  EXPECT_EQ((std::vector<std::string>{"pruefen", "speichern", "pruefen", "speichern", "pruefen", "speichern",
+                                      "nach dem Speichern", "nach dem Schließen"}),
+            d.schritte);
+  ASSERT_EQ(1u, ui.boxes.size()); // the failure after the post, as a database error
+  EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("Testfehler"))) << ui.boxes[0].text.toStdString();
+  EXPECT_EQ(QStringLiteral("1"), db.Value(QStringLiteral("SELECT COUNT(*) FROM T_FORM WHERE ID = 9")));
+  EXPECT_EQ(cEinmalGeaendert, Empfangen());
+  EXPECT_FALSE(d.TrLesen->InTransaction());
+}
+
 // ---- isFeldLeer
 
 // An edit dialog with the field's edit on the second, hidden page of a tab widget.
@@ -165,6 +235,7 @@ struct PflichtDialog {
     tabs->addTab(seite2, QStringLiteral("Weiteres"));
     d.pa_Client->layout()->addWidget(tabs);
     base::QuExec(*d.qu, QStringLiteral("UPDATE T_FORM SET NAME = :N WHERE ID = 1"), {{"N", wert}});
+    d.Tr->Commit(); // dt reads in its own read-only transaction
     d.dt->SelectSQL = QStringLiteral("SELECT ID, NAME FROM T_FORM WHERE ID = 1");
     d.dt->Open();
     d.show();

@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -304,6 +305,44 @@ TEST_F(ParGlobal, SettingStoredInLowerCaseIsFoundAndUpdatedNotDoubled) {
   EXPECT_TRUE(zeilen.contains(QStringLiteral("Standard_Einheit=Paar")));
   dmFast().qlxRefresh();
   EXPECT_EQ(QStringLiteral("Paar"), dmFast().StandardEinheit());
+}
+
+// The dialog writes through the settings store's writer: of two rows whose names differ only in
+// case, the one the readers find gets the value and the other stays as it was.
+TEST_F(ParGlobal, OfTwoRowsOfOneNameTheOneTheReadersFindIsWritten) {
+  Par(QStringLiteral("STANDARD_EINHEIT"), QStringLiteral("kg"));
+  Par(QStringLiteral("standard_einheit"), QStringLiteral("g"));
+  Tam_ParGlobal d;
+  d.Laden();
+  d.ED_STANDARD_EINHEIT->setText(QStringLiteral("Paar"));
+  d.Speichern();
+  EXPECT_EQ(QStringLiteral("Paar"), dmPar().getString(QStringLiteral("Standard_Einheit"), QString()));
+  const QStringList zeilen = Zeilen();
+  EXPECT_EQ(1, zeilen.filter(QRegularExpression(QStringLiteral("^standard_einheit=Paar$"),
+                                                QRegularExpression::CaseInsensitiveOption))
+                   .size())
+      << zeilen.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(1, zeilen.filter(QRegularExpression(QStringLiteral("^standard_einheit=k?g$"),
+                                                QRegularExpression::CaseInsensitiveOption))
+                   .size());
+}
+
+// A value longer than the column is refused with the settings store's German message, before
+// anything is written.
+TEST_F(ParGlobal, ValueTooLongIsRefusedWithItsMessage) {
+  Tam_ParGlobal d;
+  d.Laden();
+  d.ED_STANDARD_EINHEIT->setText(QString(300, QLatin1Char('x')));
+  try {
+    d.Speichern();
+    ADD_FAILURE() << "saved";
+  } catch (const base::Exception& e) {
+    EXPECT_EQ(QStringLiteral("Der Wert der Einstellung \"STANDARD_EINHEIT\" ist zu lang: 300 Zeichen, erlaubt sind "
+                             "höchstens 255 Zeichen.\rDie Einstellung wurde nicht gespeichert."),
+              e.message());
+  }
+  EXPECT_TRUE(Zeilen().isEmpty());
+  EXPECT_FALSE(d.Tr->InTransaction());
 }
 
 TEST_F(ParGlobal, TemplateBoxKeepsAnUnlistedTemplateUntilTheUserChooses) {

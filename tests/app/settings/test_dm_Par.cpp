@@ -4,6 +4,7 @@
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
+#include "base/db/FbDataSet.h"
 #include "base/db/kqvFIBDatabase.h"
 #include "base/db/ql7_fib.h"
 #include "tests/app/common/AppTestDatenbank.h"
@@ -129,6 +130,29 @@ TEST(dmPar, ValueTooLongForItsColumnIsRefusedInGermanAndNothingIsWritten) {
   EXPECT_EQ(umlaute, dmPar().getString(cParDatensicherungZiel, QString()));
   dmPar().setString(cParDatensicherungZiel, emoji.repeated(127));
   EXPECT_EQ(emoji.repeated(127), dmPar().getString(cParDatensicherungZiel, QString()));
+}
+
+TEST(dmPar, DatedParametersOfOneKindByDateAndDeletedById) {
+  AppTestDatenbank fx;
+  fx.Exec(QStringLiteral("INSERT INTO RE_PARHIS (ID, ART, INTWERT, VON) VALUES (1, 1, 10, '01.01.1990')"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_PARHIS (ID, ART, INTWERT, VON) VALUES (2, 1, 12, '01.01.2020')"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_PARHIS (ID, ART, INTWERT, VON) VALUES (3, 1, 11, '01.01.2010')"));
+  fx.Exec(QStringLiteral("INSERT INTO RE_PARHIS (ID, ART, INTWERT, VON) VALUES (4, 2, 99, '01.01.1990')"));
+  base::FbTransaction tr(&Datenbank().db());
+  base::FbDataSet dt;
+  dt.SetConnection(&Datenbank().db());
+  dt.SetTransaction(&tr);
+  ParHisEinrichten(dt, 1);
+  dt.Open();
+  QStringList werte;
+  for (; !dt.Eof(); dt.Next())
+    werte << dt.FieldByName(QStringLiteral("INTWERT"))->AsString();
+  EXPECT_EQ(QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}), werte);
+
+  ASSERT_TRUE(dt.Locate(QStringLiteral("ID"), {3}));
+  dt.Delete();
+  tr.Commit();
+  EXPECT_EQ(QStringLiteral("1,2,4"), fx.Value(QStringLiteral("SELECT LIST(ID) FROM (SELECT ID FROM RE_PARHIS ORDER BY ID)")));
 }
 
 TEST(dmPar, BackupIsDueWhenWantedAfterTheLastBackup) {

@@ -57,6 +57,31 @@ TEST_F(FbDataSetTest, EmptyTextsArePostedAsNullOnlyWhenAsked) {
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM R WHERE NAME = ''"), "1");
 }
 
+// Read in a read-only transaction, written in the update transaction: the refresh after the post
+// sees the row written, the end of the update transaction leaves the data set open, the end of
+// the reading one closes it.
+TEST_F(FbDataSetTest, WritesRunInTheUpdateTransaction) {
+  ds.Close();
+  db.transaction().Commit(); // the fixture's open read
+  FbTransaction lesen(&db.connection());
+  lesen.SetReadOnly(true);
+  ds.SetTransaction(&lesen);
+  ds.SetUpdateTransaction(&db.transaction());
+  ds.Open();
+  EXPECT_TRUE(lesen.InTransaction());
+  EXPECT_FALSE(db.transaction().InTransaction());
+
+  append(1, "a");
+  EXPECT_TRUE(db.transaction().InTransaction());
+  EXPECT_EQ(ds.FieldByName("ANGELEGT")->AsString(), "neu"); // refreshed in the writing transaction
+  db.transaction().Commit();
+  EXPECT_TRUE(ds.Active());
+  EXPECT_EQ(db.Value("SELECT NAME FROM R WHERE ID=1"), "a");
+
+  lesen.Commit();
+  EXPECT_FALSE(ds.Active());
+}
+
 TEST(FbDataSetDisplayFormat, DateTimeAndTimeFieldsUseTheDataSetsFormats) {
   TempDatabase db;
   db.Exec("CREATE TABLE Z (AM TIMESTAMP, UM TIME, AN DATE)");
