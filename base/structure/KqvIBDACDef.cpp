@@ -326,7 +326,9 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
   CheckComponents();
   if (m_connection->IsConnected())
     return TibDBOpenResult::iboNone;
-  const bool local = IsLocalDatabase(ConnectParams.database);
+  // Only a full local path is surely the file itself; a bare name may be an alias of the
+  // engine's databases.conf that names a file elsewhere.
+  const bool local = IsLocalDatabase(ConnectParams.database) && ConnectParams.database.startsWith(u'/');
   // What an earlier run that was killed while it built the database left behind.
   const QString build = NewDatabaseBuildPath(ConnectParams.database);
   if (local && (QFileInfo::exists(build) || QFileInfo(build).isSymLink()))

@@ -11,11 +11,12 @@
 // statement's text is put in LetztesIBDACStatement(), so that IBCFehlerMeldung shows the one that
 // failed.
 //
-// A new database on a local path (the embedded engine) is built under NewDatabaseBuildPath beside
-// its final name and renamed into place once its structure and bookkeeping row are committed, so
-// a run killed half-way never leaves a half-built database under the final name; a build file
-// left by such a run is removed by the next open. A database on a server is created in place,
-// as the client cannot rename files on the server's machine.
+// A new database on a full local path (the embedded engine) is built under NewDatabaseBuildPath
+// beside its final name and renamed into place once its structure and bookkeeping row are
+// committed, so a run killed half-way never leaves a half-built database under the final name; a
+// build file left by such a run is removed by the next open. A database on a server is created in
+// place, as the client cannot rename files on the server's machine; so is one named by a bare
+// alias.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
