@@ -312,14 +312,17 @@ bool SicherungsdateiPrivat(const QString& aDatei) {
   const QByteArray pfad = QFile::encodeName(aDatei);
   bool angelegt = false;
   int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd >= 0)
-    angelegt = true;
-  else if (errno == EEXIST)
-    fd = ::open(pfad.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd >= 0) {
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
+    angelegt = true;
+  } else if (errno == EEXIST) {
+    // Only a regular file: a folder or a pipe under that name is left to the backup to refuse.
+    fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+      ::fchmod(fd, S_IRUSR | S_IWUSR);
   }
+  if (fd >= 0)
+    ::close(fd);
   return angelegt;
 }
 
@@ -342,7 +345,7 @@ void TBackupLauf::DateiSichern(const QString& aDatei) {
     }
   } aufraeumen{aDatei, angelegt};
   m_service.Run();
-  if (lokal)
+  if (lokal && QFileInfo(aDatei).isFile())
     ::chmod(QFile::encodeName(aDatei).constData(), S_IRUSR | S_IWUSR);
   aufraeumen.aktiv = angelegt && !m_allesOK;
   m_protokoll.DStrich();

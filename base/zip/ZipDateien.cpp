@@ -127,7 +127,13 @@ public:
       ::close(fd);
       m_created = true;
     } else if (errno == EEXIST) {
-      ::chmod(m_path.constData(), S_IRUSR | S_IWUSR);
+      // Only a regular file: a folder or a pipe under that name is left as it is (and refused).
+      const int existing = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      struct stat st {};
+      if (existing >= 0 && ::fstat(existing, &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(existing, S_IRUSR | S_IWUSR);
+      if (existing >= 0)
+        ::close(existing);
     }
   }
   ~PrivateArchive() {

@@ -186,6 +186,12 @@ TEST_F(ZipTest, ArchiveIsReadableByTheUserOnly) {
   const QString neu = m_dir.filePath(QStringLiteral("out/neu.zip"));
   EXPECT_THROW(ZipDateien({a}, neu, QString(), QString(70000, QLatin1Char('x'))), Exception);
   EXPECT_FALSE(QFileInfo::exists(neu));
+
+  // A folder under the archive's name is refused and keeps its mode.
+  const QString ordner = m_dir.filePath(QStringLiteral("out/ordner.zip"));
+  ASSERT_TRUE(QDir().mkpath(ordner));
+  EXPECT_THROW(ZipDateien({a}, ordner, QString(), QString()), Exception);
+  EXPECT_EQ(0755u, mode(ordner));
   ::umask(umaskVorher);
 }
 
