@@ -453,6 +453,19 @@ TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
   EXPECT_EQ(0600u, modus(lauf.ZipDatei()));
 }
 
+// A backup that fails leaves no empty file where none was.
+TEST(Datensicherung, FehlgeschlageneSicherungHinterlaesstKeineLeereDatei) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString fehlt = ordner + "/fehlt.fdb";
+  test::ProtokollRecorder p;
+  app::TBackupLauf lauf(TDatensicherungKonfig::AusZeilen({"DATABASE=" + fehlt, "USER_NAME=SYSDBA"}), p);
+  lauf.DBName = fehlt;
+  EXPECT_FALSE(lauf.Sichern(ordner, app::bm_Einzeln, cSonntag));
+  EXPECT_FALSE(QFileInfo::exists(ordner + "/fehlt.gbk"));
+}
+
 TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
