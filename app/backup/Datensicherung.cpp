@@ -18,7 +18,12 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quendrel::app {
 
@@ -304,11 +309,51 @@ bool TBackupLauf::Sichern(const QString& aZiel, int aModus, base::TDateTime aJet
   return m_allesOK;
 }
 
+namespace {
+
+// A backup holds every customer and bank record: its file is readable by the user only. The
+// local engine writes into an existing file and keeps its mode, so the file is made private
+// before the run (created empty when missing; true then) and once more after it.
+bool SicherungsdateiPrivat(const QString& aDatei) {
+  const QByteArray pfad = QFile::encodeName(aDatei);
+  bool angelegt = false;
+  int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    angelegt = true;
+  } else if (errno == EEXIST) {
+    // Only a regular file: a folder or a pipe under that name is left to the backup to refuse.
+    fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+      ::fchmod(fd, S_IRUSR | S_IWUSR);
+  }
+  if (fd >= 0)
+    ::close(fd);
+  return angelegt;
+}
+
+} // namespace
+
 void TBackupLauf::DateiSichern(const QString& aDatei) {
   if (!m_allesOK)
     return;
   m_service.BackupFile = QStringList{aDatei};
+  // A server writes the file on its own machine under its own user; only a local one is ours.
+  const bool lokal = m_konfig.Server.isEmpty();
+  const bool angelegt = lokal && SicherungsdateiPrivat(aDatei);
+  struct Aufraeumen {
+    const QString& datei;
+    bool aktiv;
+    ~Aufraeumen() {
+      // The empty file made for a run that wrote nothing goes again.
+      if (aktiv && QFileInfo(datei).size() == 0)
+        QFile::remove(datei);
+    }
+  } aufraeumen{aDatei, angelegt};
   m_service.Run();
+  if (lokal && QFileInfo(aDatei).isFile())
+    ::chmod(QFile::encodeName(aDatei).constData(), S_IRUSR | S_IWUSR);
+  aufraeumen.aktiv = angelegt && !m_allesOK;
   m_protokoll.DStrich();
   m_protokoll.Println(jetztText() + QLatin1Char(' ') + aDatei);
   if (m_allesOK)

@@ -139,11 +139,26 @@ QString gespeicherteForm(const QString& text) {
   return UpperCase(text).replace(QLatin1Char('"'), QLatin1Char(' '));
 }
 
-QByteArray dateiBytes(const QString& datei) {
+// The whole content of a template file; false when it cannot be read. Only a regular file is
+// opened: a pipe would block, a dangling link has nothing to read.
+bool vorlageLesen(const QString& datei, QByteArray& inhalt) {
+  if (!QFileInfo(datei).isFile())
+    return false;
   QFile f(datei);
   if (!f.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(datei));
-  return f.readAll();
+    return false;
+  inhalt = f.readAll();
+  return f.error() == QFileDevice::NoError;
+}
+
+// The entries of a folder that match a mask (without regard to case), by name. Besides files
+// this lists links and other entries that are no readable files, so that the import names them
+// instead of passing them over.
+void vorlagenEintraege(const QString& ordner, const QString& maske, QStringList& out) {
+  const QFileInfoList eintraege = QDir(ordner).entryInfoList(
+      {maske}, QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& e : eintraege)
+    out << ordner + e.fileName();
 }
 
 } // namespace
@@ -374,8 +389,10 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
   struct Fund {
     QString basis;
     QString datei;
+    QByteArray inhalt;
   };
   std::vector<Fund> funde;
+  QStringList unlesbar;
   static const char* const masken[] = {"*.vor", "*.txt", "*.bmp", "*.jpg", "*.VorxFastReport", "_qlx_*.xls", "_qlx_*.pdf"};
   for (const QString& basis : basen) {
     for (const QString& unter : {QStringLiteral("Briefpapier"), QStringLiteral("Rechnungen")}) {
@@ -386,13 +403,30 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
         continue;
       QStringList dateien;
       for (const char* maske : masken)
-        DateienMitPfadToItems(basis + gefunden + QLatin1Char('/'), QString::fromLatin1(maske), &dateien, false);
-      for (const QString& d : dateien)
-        funde.push_back({basis, d});
+        vorlagenEintraege(basis + gefunden + QLatin1Char('/'), QString::fromLatin1(maske), dateien);
+      for (const QString& d : dateien) {
+        // A file that cannot be read is left out and named afterwards: one such file must not
+        // stop the import, nor the start that runs it.
+        QByteArray inhalt;
+        if (vorlageLesen(d, inhalt))
+          funde.push_back({basis, d, inhalt});
+        else
+          unlesbar << d;
+      }
     }
   }
+  // Shown once, after the import or when nothing was left to import.
+  const auto unlesbareMelden = [&unlesbar] {
+    if (unlesbar.isEmpty())
+      return;
+    MeldungsDialogKurz(QStringLiteral("Folgende Druckvorlagen können nicht gelesen werden und wurden nicht "
+                                      "importiert:\r") +
+                           unlesbar.join(QLatin1Char('\r')),
+                       MsgKind::Warning, MsgButtons::Ok, MsgResult::Ok);
+  };
 
   if (funde.empty()) {
+    unlesbareMelden();
     if (mitMeldung)
       InfoMeldung(QStringLiteral("Im Verzeichnis \r") + pfadA + QStringLiteral("\r") + pfadB + QStringLiteral("\r") +
                   QStringLiteral(" wurden keine Druckvorlagen gefunden."));
@@ -460,11 +494,11 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
       SetParamString(aQu, QStringLiteral("BEZPFAD"), ZeichenLinks(ordner, 60));
       SetParamString(aQu, QStringLiteral("BEZDATEI"), ZeichenLinks(nameOhneExt, 60));
       if (istTextArt(art)) {
-        SetParamAusDatei(aQu, QStringLiteral("INHALT"), fund.datei);
+        SetParamAusDateiInhalt(aQu, QStringLiteral("INHALT"), fund.inhalt);
         aQu.ParamByName(QStringLiteral("BITMAP")).SetNull();
       } else {
         aQu.ParamByName(QStringLiteral("INHALT")).SetNull();
-        aQu.ParamByName(QStringLiteral("BITMAP")).SetBytes(dateiBytes(fund.datei));
+        aQu.ParamByName(QStringLiteral("BITMAP")).SetBytes(fund.inhalt);
       }
       QuExecParams(aQu);
 
@@ -484,6 +518,7 @@ int TdmOT::ImportDruckvorlagen(FbDataSet& adt, FbQuery& aQu, bool mitMeldung, co
     DBFehlerMeldung(e, sqlText);
     throw;
   }
+  unlesbareMelden();
   if (mitMeldung && Statusanzeige)
     Statusanzeige(QStringLiteral("Importierte Druckvorlagen"), m_importListe);
   return int(m_importListe.size());

@@ -81,8 +81,10 @@ public:
   // ---- Imports the print templates of the sub-folders "Briefpapier" and "Rechnungen" of the
   // program's template folder and of the import folder (each only when it holds "rd_manu.dat";
   // folders, masks and the marker matched without regard to case) into RE_DRUCKV. aNurPfad, when
-  // given, limits the import to that sub-folder. Rows with READONLY set are kept. Returns the
-  // number of templates imported; ImportListe() then holds their "folder;file;kind;" entries.
+  // given, limits the import to that sub-folder. Rows with READONLY set are kept. A file that
+  // cannot be read (no permission, no regular file, a read error) is left out, and one warning
+  // names every such file once the import is done. Returns the number of templates imported;
+  // ImportListe() then holds their "folder;file;kind;" entries.
   int ImportDruckvorlagen(base::FbDataSet& adt, base::FbQuery& aQu, bool mitMeldung, const QString& aNurPfad);
   const QStringList& ImportListe() const { return m_importListe; }
   // Whether the program's template folder holds "rd_manu.dat", so that an import finds it.

@@ -38,6 +38,21 @@ QString ensured(const QString& dir) {
   return dir;
 }
 
+// The folder, its missing parts created readable by the user only (no message): the PDF archive
+// holds the customers' offers and invoices.
+QString privatEnsured(const QString& dir) {
+  QStringList fehlend;
+  for (QString pfad = QDir::cleanPath(QDir(dir).absolutePath()); !QFileInfo::exists(pfad);
+       pfad = QFileInfo(pfad).path()) {
+    if (QFileInfo(pfad).path() == pfad)
+      break;
+    fehlend.prepend(pfad);
+  }
+  for (const QString& pfad : fehlend)
+    QDir().mkdir(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return dir;
+}
+
 void setDisplay(TField* F, const QString& label, Qt::Alignment alignment, int width) {
   F->DisplayLabel = label;
   F->Alignment = alignment;
@@ -300,15 +315,15 @@ int TDatenbank::NeueNummer(const QString& aGeneratorname, int aMindestwert) {
 }
 
 QString TDatenbank::GetPfad_GesendetePDFDateien() {
-  return ensured(m_eigeneDateienDir + QStringLiteral("gesendete_PDF_Dateien/") + QString::number(Jahr(Systemdatum())) +
-                 QLatin1Char('/'));
+  return privatEnsured(m_eigeneDateienDir + QStringLiteral("gesendete_PDF_Dateien/") +
+                       QString::number(Jahr(Systemdatum())) + QLatin1Char('/'));
 }
 
 QString TDatenbank::GetPfad_PDFArchiv(int aRech_Art, TDateTime aRechDatum) {
   Q_UNUSED(aRechDatum);
   if (aRech_Art == 1)
-    return ensured(m_eigeneDateienDir + QStringLiteral("PDF_Angebote/") + QString::number(Jahr(Systemdatum())) +
-                   QLatin1Char('/'));
+    return privatEnsured(m_eigeneDateienDir + QStringLiteral("PDF_Angebote/") + QString::number(Jahr(Systemdatum())) +
+                         QLatin1Char('/'));
   return GetPfad_GesendetePDFDateien();
 }
 

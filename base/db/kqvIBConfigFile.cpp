@@ -159,8 +159,9 @@ bool TkqvIBConfigFile::LoadFromFile() {
     lines = DefaultLines();
     QFileInfo fi(path);
     if (fi.absoluteDir().exists()) {
+      // The file holds the password: readable by the user only.
       QFile f(path);
-      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         f.write(lines.join(QLatin1String("\r\n")).toUtf8() + "\r\n");
     }
   }

@@ -257,8 +257,12 @@ void SetParamAusDatei(FbQuery& q, const QString& paramName, const QString& fileN
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(fileName));
+  SetParamAusDateiInhalt(q, paramName, f.readAll());
+}
+
+void SetParamAusDateiInhalt(FbQuery& q, const QString& paramName, const QByteArray& inhalt) {
   QStringDecoder dec("Windows-1250");
-  QString text = dec(f.readAll());
+  QString text = dec(inhalt);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QStringList lines = text.split(QLatin1Char('\n'));

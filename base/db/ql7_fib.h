@@ -91,6 +91,8 @@ void SetParamCurrency(FbQuery& q, const QString& paramName, Currency value);
 void SetParamFloat(FbQuery& q, const QString& paramName, double value);
 // The file's text read as Windows-1250, every line ended by CR LF.
 void SetParamAusDatei(FbQuery& q, const QString& paramName, const QString& fileName);
+// The same from a file's bytes already read.
+void SetParamAusDateiInhalt(FbQuery& q, const QString& paramName, const QByteArray& inhalt);
 // The field's text written as Windows-1250 with CR LF line ends. The file is replaced only when
 // the whole text was written; otherwise it stays as it was and Exception says why.
 void FeldInDatei(TDataSet& ds, const QString& fieldName, const QString& fileName);

@@ -6,10 +6,18 @@
 #include "base/db/kqvIBDACConnection.h"
 #include "base/sys/ql7_sys.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quendrel::base {
 
@@ -47,6 +55,39 @@ bool DatabaseFileMissing(const QString& database, const EFbError& error) {
   const QString message = error.serverMessage();
   return message.contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive) ||
          message.contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive);
+}
+
+// Moves a finished file to its final name in one step and never over a file that is there; then
+// makes the new directory entry durable. False with the system's reason in `error`.
+bool MoveWithoutReplacing(const QString& from, const QString& to, QString& error) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  int rc = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // A file system without that flag: a hard link refuses an existing name just as well.
+    rc = ::link(source.constData(), target.constData());
+    if (rc == 0) {
+      ::unlink(source.constData());
+    } else if (errno == EPERM || errno == EOPNOTSUPP) {
+      // Nor hard links (FAT): a plain rename after the check.
+      if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        errno = EEXIST;
+        rc = -1;
+      } else {
+        rc = std::rename(source.constData(), target.constData());
+      }
+    }
+  }
+  if (rc != 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 // Every statement the back end runs goes through here first, so that the IBDAC error box shows
@@ -223,6 +264,46 @@ void TKqvIBCDef::SetConnectParams(const TkqvIBConfigFile& config) {
   ConnectParams.password = config.Password();
 }
 
+QString TKqvIBCDef::NewDatabaseBuildPath(const QString& database) {
+  return database + QStringLiteral(".neu");
+}
+
+TibDBOpenResult TKqvIBCDef::OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler) {
+  m_newDatabase.clear();
+  try {
+    return TKqvIBDef::OpenAndUpgrade(Book, ExeDate, ErweiterteFehler);
+  } catch (...) {
+    DiscardNewDatabase();
+    throw;
+  }
+}
+
+void TKqvIBCDef::DiscardNewDatabase() {
+  if (m_newDatabase.isEmpty())
+    return;
+  const QString build = std::exchange(m_newDatabase, QString());
+  try {
+    if (m_connection)
+      m_connection->Detach();
+  } catch (...) {
+    // The run's own failure is the one reported; the file goes in any case.
+  }
+  QFile::remove(build);
+}
+
+void TKqvIBCDef::NewDatabaseComplete() {
+  if (m_newDatabase.isEmpty())
+    return;
+  // The engine holds the file while it is attached; it moves closed.
+  m_connection->Detach();
+  QString error;
+  if (!MoveWithoutReplacing(m_newDatabase, ConnectParams.database, error))
+    throw Exception(QStringLiteral("Die neu angelegte Datenbank\r%1\rkann nicht in\r%2\rumbenannt werden: %3")
+                        .arg(m_newDatabase, ConnectParams.database, error));
+  m_newDatabase.clear();
+  m_connection->Attach(ConnectParams);
+}
+
 bool TKqvIBCDef::IsConnected() {
   return m_connection && m_connection->IsConnected();
 }
@@ -245,6 +326,13 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
   CheckComponents();
   if (m_connection->IsConnected())
     return TibDBOpenResult::iboNone;
+  // Only a full local path is surely the file itself; a bare name may be an alias of the
+  // engine's databases.conf that names a file elsewhere.
+  const bool local = IsLocalDatabase(ConnectParams.database) && ConnectParams.database.startsWith(u'/');
+  // What an earlier run that was killed while it built the database left behind.
+  const QString build = NewDatabaseBuildPath(ConnectParams.database);
+  if (local && (QFileInfo::exists(build) || QFileInfo(build).isSymLink()))
+    QFile::remove(build);
   try {
     m_connection->Attach(ConnectParams);
     return TibDBOpenResult::iboNone;
@@ -263,7 +351,18 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
       throw;
     }
   }
-  m_connection->CreateDatabase(ConnectParams, 4096, Charset);
+  if (!local) {
+    m_connection->CreateDatabase(ConnectParams, 4096, Charset);
+    return TibDBOpenResult::iboNewFile;
+  }
+  if (QFileInfo::exists(build) || QFileInfo(build).isSymLink())
+    throw Exception(QStringLiteral("Die unvollständige Datenbank\r%1\reines abgebrochenen Starts kann nicht gelöscht "
+                                   "werden.")
+                        .arg(build));
+  FbConnectParams params = ConnectParams;
+  params.database = build;
+  m_connection->CreateDatabase(params, 4096, Charset);
+  m_newDatabase = build;
   return TibDBOpenResult::iboNewFile;
 }
 

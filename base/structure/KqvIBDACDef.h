@@ -10,6 +10,13 @@
 // back what the script did since its last "commit;". Before every statement it runs, the
 // statement's text is put in LetztesIBDACStatement(), so that IBCFehlerMeldung shows the one that
 // failed.
+//
+// A new database on a full local path (the embedded engine) is built under NewDatabaseBuildPath
+// beside its final name and renamed into place once its structure and bookkeeping row are
+// committed, so a run killed half-way never leaves a half-built database under the final name; a
+// build file left by such a run is removed by the next open. A database on a server is created in
+// place, as the client cannot rename files on the server's machine; so is one named by a bare
+// alias.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
@@ -33,12 +40,14 @@ public:
   // Takes database, user and password from a connection config file.
   void SetConnectParams(const TkqvIBConfigFile& config);
 
+  // A failed run of a new local database removes its build file.
+  TibDBOpenResult OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bool ErweiterteFehler) override;
   bool IsConnected() override;
   void Disconnect() override;
   // Exception "keine Transaction zugewiesen !" / "keine Connection zugewiesen !".
   void CheckComponents() override;
   // Attaches. A database file that does not exist is created (page size 4096, the model's
-  // Charset): iboNewFile. A refused login gives iboUserPassword, an unreachable server
+  // Charset): iboNewFile; a local one under NewDatabaseBuildPath, attached there. A refused login gives iboUserPassword, an unreachable server
   // iboConfigError; every other error passes on.
   TibDBOpenResult ConnectOrCreate() override;
   bool ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) override;
@@ -47,14 +56,23 @@ public:
   bool FieldUnchanged(TkqvIBDefItem* Item) override;
   void ExecuteScriptBook(const QStringList& Script, IProgress* Book) override;
   void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
+  // Detaches from a new local database's build file, renames it to the final name without ever
+  // replacing a file there, and attaches the final name. Raises Exception (German) when the
+  // rename fails.
+  void NewDatabaseComplete() override;
   void GetOldItems(TIBTypen Was, const QString& aTableName, QStringList& Liste) override;
 
+  // The name a new local database is built under: the final name with ".neu" appended.
+  static QString NewDatabaseBuildPath(const QString& database);
+
 private:
+  void DiscardNewDatabase();
   bool DomainUnchanged(const TDomainItem* domain);
   bool RelationExists(const QString& name);
 
   QPointer<FbConnection> m_connection;
   QPointer<FbTransaction> m_transaction;
+  QString m_newDatabase; // build file of the new local database this run creates
 };
 
 // The statement that lists the database's objects of one kind ("" for a kind without one).

@@ -562,6 +562,9 @@ public:
   // line and stopped however the script ends.
   virtual void ExecuteScriptBook(const QStringList& Script, IProgress* Book) = 0;
   virtual void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) = 0;
+  // Called once a new database has its whole structure and its bookkeeping row committed, before
+  // OnAfterOpenDatabase; a back end that builds new databases aside puts it in place here.
+  virtual void NewDatabaseComplete() {}
   virtual bool IsPersistentTable(const TTableItem* table) { Q_UNUSED(table); return true; }
   virtual void ExtractDB(TIBTypen Typ, const QString& Name, QStringList& list) {
     Q_UNUSED(Typ); Q_UNUSED(Name); Q_UNUSED(list);

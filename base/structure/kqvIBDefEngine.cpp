@@ -85,6 +85,8 @@ TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bo
         ExecuteScriptBook(script, Book);
       Log(QStringLiteral("Datenbank wurde angepasst"));
       WriteUpdateRecord(create, ExeDate);
+      if (result == TibDBOpenResult::iboNewFile)
+        NewDatabaseComplete();
     }
     if (OnAfterOpenDatabase)
       OnAfterOpenDatabase(this, result);

@@ -12,7 +12,12 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quendrel::base {
 
@@ -110,6 +115,43 @@ struct ZipDiscard {
   WriteFailed(archive, QString::fromLocal8Bit(zip_strerror(za)));
 }
 
+// Makes sure the archive is readable by its user only while it is written and after: a new one
+// starts as an empty file with mode 0600, whose mode libzip gives the file it writes and renames
+// over it; an existing one is set to 0600 first. The empty file is removed again unless Keep()
+// is called.
+class PrivateArchive {
+public:
+  explicit PrivateArchive(const QString& archive) : m_path(QFile::encodeName(archive)) {
+    const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      ::close(fd);
+      m_created = true;
+    } else if (errno == EEXIST) {
+      // Only a regular file: a folder or a pipe under that name is left as it is (and refused).
+      const int existing = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      struct stat st {};
+      if (existing >= 0 && ::fstat(existing, &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(existing, S_IRUSR | S_IWUSR);
+      if (existing >= 0)
+        ::close(existing);
+    }
+  }
+  ~PrivateArchive() {
+    if (m_created)
+      ::unlink(m_path.constData());
+  }
+  PrivateArchive(const PrivateArchive&) = delete;
+  PrivateArchive& operator=(const PrivateArchive&) = delete;
+  void Keep() {
+    m_created = false;
+    ::chmod(m_path.constData(), S_IRUSR | S_IWUSR);
+  }
+
+private:
+  QByteArray m_path;
+  bool m_created = false;
+};
+
 } // namespace
 
 void ZipDateien(const QStringList& Dateien, const QString& ArchivName, const QString& Passwort,
@@ -118,6 +160,7 @@ void ZipDateien(const QStringList& Dateien, const QString& ArchivName, const QSt
   if (files.isEmpty())
     throw Exception(QStringLiteral("Es wurden keine Dateien zum Packen gefunden."));
 
+  PrivateArchive privat(ArchivName);
   // With ZIP_TRUNCATE the existing archive is not read; libzip writes the new one to a temporary
   // file in the same folder and renames it over the old one only when zip_close succeeds.
   int errorCode = 0;
@@ -165,6 +208,7 @@ void ZipDateien(const QStringList& Dateien, const QString& ArchivName, const QSt
   if (zip_close(za.get()) < 0)
     WriteFailed(ArchivName, za.get()); // za still open: discarded by its holder
   za.release(); // closed and freed by zip_close
+  privat.Keep();
 }
 
 } // namespace quendrel::base

@@ -16,7 +16,8 @@ namespace quendrel::base {
 // empty, becomes the archive comment.
 //
 // An existing archive is replaced, never extended, and only once the new one is written
-// completely: on any failure it stays as it was. Throws Exception (German text) when an input
+// completely: on any failure it stays as it was. The archive is readable by the user only (mode
+// 0600), from its first byte on. Throws Exception (German text) when an input
 // cannot be read, when nothing is left to pack, or when the archive cannot be written.
 void ZipDateien(const QStringList& Dateien, const QString& ArchivName, const QString& Passwort,
                 const QString& Kommentar, const QStringList* AusschlussMasken = nullptr);

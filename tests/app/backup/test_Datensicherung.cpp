@@ -32,6 +32,8 @@
 
 #include <iostream>
 
+#include <sys/stat.h>
+
 using namespace quendrel;
 using app::TDatensicherungKonfig;
 
@@ -423,6 +425,53 @@ TEST(Datensicherung, ZipFehlerLaesstDieSicherungGueltig) {
   EXPECT_EQ(ui.boxes[0].kind, base::MsgKind::Error);
   EXPECT_TRUE(ui.boxes[0].text.startsWith("Die ZIP-Kopie der Datensicherung wurde nicht erstellt.")) << ui.boxes[0].text.toStdString();
   EXPECT_EQ(ui.boxes[1].text, "Die Datenbank wurde gesichert nach:\r" + ordner + "/sich/quendrel.gbk");
+}
+
+// The backup holds every customer and bank record: each file of a run and the ZIP copy are
+// readable by the user only, whatever the umask, and also where an older run left a file that
+// everybody could read.
+TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  const auto modus = [](const QString& datei) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(datei).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
+  };
+  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  QDir().mkpath(ordner + "/kopie");
+  QDir().mkpath(ordner + "/sich");
+  QFile alt(ordner + "/sich/quendrel_2021.gbk");
+  ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+  alt.write("eine alte Sicherung");
+  alt.close();
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(alt.fileName()).constData(), 0644));
+
+  const mode_t umaskVorher = ::umask(022);
+  test::ProtokollRecorder p;
+  app::TBackupLauf lauf(KonfigDerDatenbank(), p);
+  lauf.DBName = app::Datenbank().GetDBName();
+  lauf.MitZipKopie = true;
+  lauf.ZipKopieNach = ordner + "/kopie";
+  const bool ok = lauf.Sichern(ordner + "/sich", app::bm_Rotation, cSonntag);
+  ::umask(umaskVorher);
+  ASSERT_TRUE(ok) << p.bericht.join('\n').toStdString();
+  for (const char* e : {"_2021.gbk", "_kw_07.gbk", "_wt_0.gbk", ".gbk"})
+    EXPECT_EQ(0600u, modus(ordner + "/sich/quendrel" + e)) << e;
+  EXPECT_GT(QFileInfo(alt.fileName()).size(), 100) << "the old file was written anew";
+  EXPECT_EQ(0600u, modus(lauf.ZipDatei()));
+}
+
+// A backup that fails leaves no empty file where none was.
+TEST(Datensicherung, FehlgeschlageneSicherungHinterlaesstKeineLeereDatei) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString fehlt = ordner + "/fehlt.fdb";
+  test::ProtokollRecorder p;
+  app::TBackupLauf lauf(TDatensicherungKonfig::AusZeilen({"DATABASE=" + fehlt, "USER_NAME=SYSDBA"}), p);
+  lauf.DBName = fehlt;
+  EXPECT_FALSE(lauf.Sichern(ordner, app::bm_Einzeln, cSonntag));
+  EXPECT_FALSE(QFileInfo::exists(ordner + "/fehlt.gbk"));
 }
 
 TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {

@@ -20,6 +20,9 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quendrel;
 using namespace quendrel::app;
 using quendrel::test::AppTestDatenbank;
@@ -525,6 +528,39 @@ TEST(dmOTImport, FailedImportLeavesTheTemplateStoreAsItWas) {
   EXPECT_EQ(vorher, fx.Value(QStringLiteral("SELECT LIST(DATEINAME || ':' || COALESCE(INHALT, ''), '|') FROM "
                                             "(SELECT * FROM RE_DRUCKV ORDER BY ID)")));
   EXPECT_EQ(logVorher, fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH")));
+}
+
+// A template file that cannot be read is left out; the others are imported, and one warning names
+// every such file. Unreadable here: a link to nowhere, a pipe (never opened: it would block), a
+// file whose reading fails (a link to this process's memory file, which fails for root as well)
+// and, where the test does not run as root, a file without read permission.
+TEST(dmOTImport, UnreadableFilesAreSkippedAndNamedInOneWarning) {
+  AppTestDatenbank fx;
+  Vorlagenbaum baum;
+  test::RecordingUi ui;
+  dmOT().SetProgrammDruckvorlagenDir(baum.programm());
+  dmPar().setString(cParDruckvImportPfad, baum.import());
+  const QString r = baum.programm() + "Rechnungen/";
+  QStringList unlesbar;
+  if (::geteuid() != 0) {
+    schreibe(r + "_Gesperrt.vor", "geheim");
+    ASSERT_TRUE(QFile::setPermissions(r + "_Gesperrt.vor", QFileDevice::WriteOwner));
+    unlesbar << r + "_Gesperrt.vor";
+  }
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(r + "_Rohr.vor").constData(), 0600));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), r + "_Speicher.vor"));
+  ASSERT_TRUE(QFile::link(r + "fehlt.vor", r + "_Weg.vor"));
+  unlesbar << r + "_Rohr.vor" << r + "_Speicher.vor" << r + "_Weg.vor";
+
+  Import imp;
+  EXPECT_EQ(8, imp.Run(false));
+  EXPECT_EQ(cErsteListe, dmOT().ImportListe());
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(base::MsgKind::Warning, ui.boxes[0].kind);
+  EXPECT_EQ(QStringLiteral("Folgende Druckvorlagen können nicht gelesen werden und wurden nicht importiert:\r") +
+                unlesbar.join(QLatin1Char('\r')),
+            ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("9"), fx.Value(QStringLiteral("SELECT COUNT(*) FROM RE_DRUCKV")));
 }
 
 TEST(dmOTImport, QuotesInFileNamesAreBoundAndKeepTheirStoredForm) {

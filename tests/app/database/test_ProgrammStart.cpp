@@ -2,6 +2,7 @@
 // config file name, the first start that creates the database, the build check, "/REORG", and the
 // corrections of an older build.
 
+#include "app/common/dm_OT.h"
 #include "app/database/ProgrammStart.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/database/re_const.h"
@@ -13,11 +14,14 @@
 #include "tests/support/RecordingUi.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -315,6 +319,45 @@ TEST(Programmstart, FailedCorrectionKeepsTheOldBuildForTheNextStart) {
   ASSERT_EQ(0, s.Start());
   EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
   EXPECT_EQ(QStringLiteral("0"), s.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ISUNTERNEHMER IS NULL")));
+}
+
+// A template file that cannot be read does not stop the first start: the other templates are
+// imported, one warning names the file, the build is stored, and the next start is silent.
+TEST(Programmstart, UnreadableTemplateIsNamedAndTheFirstStartGoesOn) {
+  StartOrdner s;
+  const QString vorlagen = s.dir.filePath(QStringLiteral("Druckvorlagen/"));
+  QDir().mkpath(vorlagen + QStringLiteral("Rechnungen"));
+  QFile(vorlagen + QStringLiteral("rd_manu.dat")).open(QIODevice::WriteOnly);
+  QFile gut(vorlagen + QStringLiteral("Rechnungen/_Rechnung.vor"));
+  ASSERT_TRUE(gut.open(QIODevice::WriteOnly));
+  gut.write("Rechnung");
+  gut.close();
+  // Reading fails for root too; a file without read permission only for other users.
+  const QString unlesbar = vorlagen + QStringLiteral("Rechnungen/_Speicher.vor");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), unlesbar));
+  QStringList genannt{unlesbar};
+  if (::geteuid() != 0) {
+    const QString gesperrt = vorlagen + QStringLiteral("Rechnungen/_Angebot.vor");
+    QFile f(gesperrt);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::WriteOwner));
+    genannt.prepend(gesperrt);
+  }
+
+  dmOT().SetProgrammDruckvorlagenDir(vorlagen);
+  ASSERT_EQ(0, s.Start());
+  ASSERT_EQ(1u, s.ui.boxes.size()) << s.ui.lastText().toStdString();
+  EXPECT_EQ(base::MsgKind::Warning, s.ui.boxes[0].kind);
+  EXPECT_EQ(QStringLiteral("Folgende Druckvorlagen können nicht gelesen werden und wurden nicht importiert:\r") +
+                genannt.join(QLatin1Char('\r')),
+            s.ui.boxes[0].text);
+  EXPECT_EQ(QStringLiteral("1038"), s.Par(QStringLiteral("PROJEKTBUILD")));
+  EXPECT_EQ(QStringList{QStringLiteral("_RECHNUNG.VOR")}, s.Rows(QStringLiteral("SELECT DATEINAME FROM RE_DRUCKV")));
+
+  dmOT().SetProgrammDruckvorlagenDir(vorlagen);
+  ASSERT_EQ(0, s.Start());
+  EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
 }
 
 TEST(Programmstart, StructureFailureIsShownThenTheAbort) {

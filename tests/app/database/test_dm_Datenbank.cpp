@@ -12,7 +12,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,26 @@ TEST(TDatenbankFolders, PdfFoldersFollowTheYearOfTheProgramDate) {
     EXPECT_EQ(c.expected, c.got);
     EXPECT_TRUE(QDir(c.got).exists()) << c.got.toStdString();
   }
+  ResetDatenbank();
+}
+
+// The PDF archive holds the customers' offers and invoices: the folders it creates are the user's
+// alone (0700), whatever the umask.
+TEST(TDatenbankFolders, PdfArchiveFoldersAreCreatedForTheUserOnly) {
+  QTemporaryDir dir;
+  ProgrammDatum datum(QDate(2021, 12, 31));
+  const mode_t umaskVorher = ::umask(022);
+  Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Quendrel")));
+  const QString base = dir.filePath(QStringLiteral("Quendrel/"));
+  Datenbank().GetPfad_PDFArchiv(1, 0);
+  Datenbank().GetPfad_PDFArchiv(2, 0);
+  ::umask(umaskVorher);
+  const auto modus = [](const QString& ordner) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ordner).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
+  };
+  for (const char* ordner : {"PDF_Angebote", "PDF_Angebote/2021", "gesendete_PDF_Dateien", "gesendete_PDF_Dateien/2021"})
+    EXPECT_EQ(0700u, modus(base + QLatin1String(ordner))) << ordner;
   ResetDatenbank();
 }
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace quendrel::base {
 namespace {
 
@@ -148,8 +150,14 @@ TEST_F(ConfigFileTest, MissingFileAndDefaults) {
   EXPECT_EQ(cf.DBServer(), "127.0.0.1");
   EXPECT_FALSE(QFile::exists(cf.ConfigFile));
   cf.ConfigFile = dir.filePath("neu.IBConf");
+  // The default file holds the password: readable by the user only, whatever the umask says.
+  const mode_t umaskVorher = ::umask(022);
   EXPECT_TRUE(cf.LoadFromFile());
+  ::umask(umaskVorher);
   EXPECT_TRUE(QFile::exists(cf.ConfigFile));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(cf.ConfigFile).constData(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
 }
 
 TEST_F(ConfigFileTest, CommandParameter) {

@@ -422,6 +422,107 @@ TEST_F(StructureEngine, ApostropheInThePathCreatesTheDatabase) {
   EXPECT_EQ(TibDBOpenResult::iboNone, ProgramRun(quoted).Open());
 }
 
+// ---- A new local database is built aside and moved into place when complete
+
+// Calls `onStep` at every step of a script run.
+struct StepHook : IProgress {
+  std::function<void()> onStep;
+  void Start(int, const QString&) override {}
+  void SetCount(int) override {}
+  void Step(const QString&) override { onStep(); }
+  void SetText(const QString&) override {}
+  bool Cancelled() const override { return false; }
+  void Stop() override {}
+};
+
+TEST_F(StructureEngine, NewDatabaseIsBuiltAsideAndMovedIntoPlaceWhenComplete) {
+  const QString build = TKqvIBCDef::NewDatabaseBuildPath(path());
+  EXPECT_EQ(path() + QStringLiteral(".neu"), build);
+  ProgramRun run(path());
+  int steps = 0;
+  StepHook hook;
+  hook.onStep = [&] {
+    ++steps;
+    EXPECT_FALSE(QFileInfo::exists(path())) << "step " << steps;
+    EXPECT_TRUE(QFileInfo::exists(build)) << "step " << steps;
+  };
+  std::vector<TibDBOpenResult> events;
+  run.def.OnAfterOpenDatabase = [&](TKqvIBDef*, TibDBOpenResult r) {
+    events.push_back(r);
+    EXPECT_TRUE(QFileInfo::exists(path()));
+  };
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, run.def.OpenDatabase(&hook, kExeDate, true));
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboNewFile}, events);
+  EXPECT_FALSE(QFileInfo::exists(build));
+  EXPECT_TRUE(run.def.IsConnected());
+  EXPECT_EQ(path(), run.connection.Params().database);
+  EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral("select count(*) from KQV$UPDATE")));
+  run.connection.Detach();
+  EXPECT_EQ(TibDBOpenResult::iboNone, ProgramRun(path()).Open());
+}
+
+// A run killed while it built the database left its build file: the next one removes it and
+// builds anew.
+TEST_F(StructureEngine, BuildFileLeftByAnAbortedRunIsRemoved) {
+  const QString build = TKqvIBCDef::NewDatabaseBuildPath(path());
+  QFile leftover(build);
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.write("halb gebaut");
+  leftover.close();
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, ProgramRun(path()).Open());
+  EXPECT_FALSE(QFileInfo::exists(build));
+  // Also beside a database that exists.
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.close();
+  EXPECT_EQ(TibDBOpenResult::iboNone, ProgramRun(path()).Open());
+  EXPECT_FALSE(QFileInfo::exists(build));
+}
+
+// A new database whose script fails leaves no file behind, so the next run creates it afresh
+// instead of taking a half-built one for a changed database.
+TEST_F(StructureEngine, FailingScriptOfANewDatabaseLeavesNoFile) {
+  {
+    ProgramRun run(path(), [](TKqvIBDef& def) {
+      SmallModel(def);
+      def.InitSql = QStringList{QStringLiteral("create table KAPUTT (;")};
+    });
+    EXPECT_THROW(run.Open(), EAbort);
+    EXPECT_FALSE(run.def.IsConnected());
+  }
+  EXPECT_FALSE(QFileInfo::exists(path()));
+  EXPECT_FALSE(QFileInfo::exists(TKqvIBCDef::NewDatabaseBuildPath(path())));
+  ui.boxes.clear();
+  EXPECT_EQ(TibDBOpenResult::iboNewFile, ProgramRun(path()).Open());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A file that appears under the final name while the database is built is never replaced.
+TEST_F(StructureEngine, FileThatAppearsUnderTheFinalNameIsNotReplaced) {
+  ProgramRun run(path());
+  StepHook hook;
+  hook.onStep = [&] {
+    if (QFileInfo::exists(path()))
+      return;
+    QFile other(path());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("fremd");
+  };
+  try {
+    run.def.OpenDatabase(&hook, kExeDate, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die neu angelegte Datenbank\r") +
+                                       TKqvIBCDef::NewDatabaseBuildPath(path()) + QStringLiteral("\rkann nicht in\r") +
+                                       path() + QStringLiteral("\rumbenannt werden: ")))
+        << e.message().toStdString();
+  }
+  QFile other(path());
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("fremd"), other.readAll());
+  EXPECT_FALSE(QFileInfo::exists(TKqvIBCDef::NewDatabaseBuildPath(path())));
+}
+
 TEST_F(StructureEngine, MissingComponentsAreNamed) {
   TKqvIBCDef def;
   try {

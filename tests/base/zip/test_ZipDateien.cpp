@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace quendrel::base;
 
 namespace {
@@ -161,6 +163,36 @@ TEST_F(ZipTest, FailureRaisesAndKeepsThePreviousArchive) {
   EXPECT_EQ(leftovers, QStringList{QStringLiteral("archiv.zip")}) << "no temporary files are left";
 
   EXPECT_THROW(ZipDateien({a}, m_dir.filePath(QStringLiteral("no/such/dir/x.zip")), QString(), QString()), Exception);
+}
+
+// The archives hold business data (the backup's copy holds the whole database): readable by the
+// user only, new or replaced, whatever the umask; a failed first write leaves no file behind.
+TEST_F(ZipTest, ArchiveIsReadableByTheUserOnly) {
+  const auto mode = [](const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
+  };
+  const QString a = MakeFile(QStringLiteral("a.txt"), "Inhalt");
+  QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
+  const mode_t umaskVorher = ::umask(022);
+  ZipDateien({a}, Archive(), QString(), QString());
+  EXPECT_EQ(0600u, mode(Archive()));
+
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(Archive()).constData(), 0644));
+  ZipDateien({a}, Archive(), QString(), QString());
+  EXPECT_EQ(0600u, mode(Archive()));
+  EXPECT_EQ(ReadZip(Archive()), (Entries{{"a.txt", "Inhalt"}}));
+
+  const QString neu = m_dir.filePath(QStringLiteral("out/neu.zip"));
+  EXPECT_THROW(ZipDateien({a}, neu, QString(), QString(70000, QLatin1Char('x'))), Exception);
+  EXPECT_FALSE(QFileInfo::exists(neu));
+
+  // A folder under the archive's name is refused and keeps its mode.
+  const QString ordner = m_dir.filePath(QStringLiteral("out/ordner.zip"));
+  ASSERT_TRUE(QDir().mkpath(ordner));
+  EXPECT_THROW(ZipDateien({a}, ordner, QString(), QString()), Exception);
+  EXPECT_EQ(0755u, mode(ordner));
+  ::umask(umaskVorher);
 }
 
 TEST_F(ZipTest, MissingFileMessage) {

@@ -1,0 +1,194 @@
+// A first start killed at any moment: the program is started as a child process on a folder with a
+// config file and no database, killed with SIGKILL at a random moment of its first start, then
+// started twice more. Each later start must reach the main window without a box, and the database
+// must be complete: the same structure as one built without interruption, its bookkeeping row,
+// build, forced addresses and imported templates, and no build file left beside it.
+//
+// Each killed start and its two successors take some seconds, so CTest kills 3 starts;
+// scripts/first-start-kills.sh kills 20 (QUENDREL_ABBRUCH_ANZAHL). The random seed is printed,
+// and QUENDREL_ABBRUCH_SAAT repeats a run.
+
+#include "app/common/dm_OT.h"
+#include "app/database/ProgrammStart.h"
+#include "app/main/am_Main.h"
+#include "base/core/CommandLine.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/FbConnection.h"
+#include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/structure/KqvIBDACDef.h"
+#include "tests/app/database/AppDatenbank.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace quendrel;
+using namespace quendrel::app;
+
+namespace {
+
+const char* const cOrdner = "QUENDREL_ABBRUCH_ORDNER";
+
+// The program file of a start folder; its config file "quendrel.IBConf" names "daten.fdb" there.
+QString Programm(const QString& ordner) {
+  return ordner + QStringLiteral("/quendrel");
+}
+QString Datenbankdatei(const QString& ordner) {
+  return ordner + QStringLiteral("/daten.fdb");
+}
+
+QString StartOrdnerAnlegen(const QTemporaryDir& dir, const QString& name) {
+  const QString ordner = dir.filePath(name);
+  QDir().mkpath(ordner);
+  test::WriteConfigFile(ordner, Datenbankdatei(ordner), QStringLiteral("quendrel.IBConf"));
+  return ordner;
+}
+
+struct Lauf {
+  int exitCode = -1;
+  bool gekillt = false;
+  QString ausgabe; // the child's report lines ("HAUPTFENSTER", "BOX"), without the test framework's
+};
+
+// Starts the program as a child on `ordner`; with killNachMs >= 0 it is killed after that many
+// milliseconds (when it has not ended by then).
+Lauf Starten(const QString& ordner, qint64 killNachMs = -1, qint64* dauerMs = nullptr) {
+  QProcess p;
+  test::StartTestChild(p, QStringLiteral("ErsterStartKind.Start"), {{QString::fromLatin1(cOrdner), ordner}});
+  Lauf lauf;
+  if (!p.waitForStarted(30000))
+    return lauf;
+  QElapsedTimer uhr;
+  uhr.start();
+  if (killNachMs >= 0 && !p.waitForFinished(int(killNachMs))) {
+    p.kill(); // SIGKILL
+    lauf.gekillt = true;
+  }
+  p.waitForFinished(300000);
+  if (dauerMs)
+    *dauerMs = uhr.elapsed();
+  lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (zeile.startsWith(QLatin1String("HAUPTFENSTER ")) || zeile.startsWith(QLatin1String("BOX ")))
+      lauf.ausgabe += zeile + QLatin1Char('\n');
+  return lauf;
+}
+
+// What a complete database holds: its structure in numbers and the rows the first start writes.
+QStringList Bestand(const QString& datenbank) {
+  base::FbConnection c;
+  base::FbConnectParams cp;
+  cp.database = datenbank;
+  c.Attach(cp);
+  QStringList werte;
+  {
+    base::FbTransaction tr(&c);
+    base::FbQuery q(&c, &tr);
+    for (const char* sql : {
+             "SELECT 'Tabellen ' || COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0",
+             "SELECT 'Felder ' || COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$SYSTEM_FLAG = 0",
+             "SELECT 'Indizes ' || COUNT(*) FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0",
+             "SELECT 'Trigger ' || COUNT(*) FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0",
+             "SELECT 'Prozeduren ' || COUNT(*) FROM RDB$PROCEDURES",
+             "SELECT 'Generatoren ' || COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0",
+             "SELECT 'Buchhaltung ' || COUNT(*) FROM KQV$UPDATE",
+             "SELECT 'Build ' || WERT FROM RE_PAR WHERE NAME = 'PROJEKTBUILD'",
+             "SELECT 'Adressen ' || LIST(ART || ':' || KURZ, ',') FROM (SELECT ART, KURZ FROM RE_ADRESSEN ORDER BY ART)",
+             "SELECT 'Vorlagen ' || COUNT(*) FROM RE_DRUCKV",
+         }) {
+      q.SetSQL(QString::fromLatin1(sql));
+      q.ExecQuery();
+      werte << (q.Eof() ? QStringLiteral("<keine Zeile>") : q.Field(0).AsString().trimmed());
+      q.Close();
+    }
+    tr.Commit();
+  }
+  c.Detach();
+  return werte;
+}
+
+int AnzahlAbbrueche() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("QUENDREL_ABBRUCH_ANZAHL", &ok);
+  return ok && n > 0 ? n : 3;
+}
+
+} // namespace
+
+// The child: one start of the program on the folder its parent names, the main window included;
+// it prints whether the main window was shown and every box, then ends with the start's exit code.
+TEST(ErsterStartKind, Start) {
+  const QString ordner = qEnvironmentVariable(cOrdner);
+  if (ordner.isEmpty())
+    GTEST_SKIP() << "runs only as the child of ErsterStartAbgebrochen";
+  test::RecordingUi ui;
+  base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
+  base::InitSystemdatum();
+  base::SetStartParameters({});
+  // The shipped templates, which a first start imports.
+  dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN "/"));
+  bool hauptfenster = false;
+  const int code = Programmstart(Programm(ordner), [&hauptfenster] {
+    QTimer::singleShot(0, [&hauptfenster] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        hauptfenster = hauptfenster || (qobject_cast<Tam_Main*>(w) && w->isVisible());
+      QCoreApplication::quit();
+    });
+    return HauptfensterAusfuehren();
+  });
+  std::printf("HAUPTFENSTER %d\n", hauptfenster ? 1 : 0);
+  for (const test::RecordedBox& box : ui.boxes)
+    std::printf("BOX %s\n", box.text.toUtf8().replace('\r', "|").constData());
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+TEST(ErsterStartAbgebrochen, JederSpaetereStartErreichtDasHauptfensterAufEinerVollstaendigenDatenbank) {
+  QTemporaryDir dir;
+  const QString ohneAbbruch = StartOrdnerAnlegen(dir, QStringLiteral("vorbild"));
+  qint64 dauerMs = 0;
+  const Lauf vorbild = Starten(ohneAbbruch, -1, &dauerMs);
+  ASSERT_EQ(0, vorbild.exitCode) << vorbild.ausgabe.toStdString();
+  ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), vorbild.ausgabe);
+  const QStringList vollstaendig = Bestand(Datenbankdatei(ohneAbbruch));
+  ASSERT_NE(QStringLiteral("Vorlagen 0"), vollstaendig.last()) << "the shipped templates were not imported";
+
+  const quint32 saat = qEnvironmentVariableIsSet("QUENDREL_ABBRUCH_SAAT")
+                           ? quint32(qEnvironmentVariableIntValue("QUENDREL_ABBRUCH_SAAT"))
+                           : QRandomGenerator::global()->generate();
+  std::printf("Saat %u, erster Start %lld ms\n", saat, static_cast<long long>(dauerMs));
+  QRandomGenerator zufall(saat);
+  const int anzahl = AnzahlAbbrueche();
+  int gekillt = 0;
+  for (int i = 0; i < anzahl; ++i) {
+    const qint64 moment = qint64(zufall.bounded(double(dauerMs)));
+    SCOPED_TRACE(testing::Message() << "Saat " << saat << ", Abbruch " << i << " nach " << moment << " ms");
+    const QString ordner = StartOrdnerAnlegen(dir, QStringLiteral("lauf%1").arg(i));
+    gekillt += Starten(ordner, moment).gekillt ? 1 : 0;
+    for (int n = 1; n <= 2; ++n) {
+      const Lauf danach = Starten(ordner);
+      EXPECT_EQ(0, danach.exitCode) << "Start " << n << ":\n" << danach.ausgabe.toStdString();
+      EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), danach.ausgabe) << "Start " << n;
+    }
+    EXPECT_EQ(vollstaendig, Bestand(Datenbankdatei(ordner)));
+    EXPECT_FALSE(QFileInfo::exists(base::TKqvIBCDef::NewDatabaseBuildPath(Datenbankdatei(ordner))));
+    QDir(ordner).removeRecursively();
+  }
+  // A moment late in the start can miss a child that runs faster than the first one did.
+  std::printf("%d von %d Starts gekillt\n", gekillt, anzahl);
+}
