@@ -227,18 +227,22 @@ void StagingAnlegen(base::FbConnection* db) {
 const char* const ImportSpalten[] = {"KURZ", "TEXT", "EKP", "PKZ", "KENNUNG", "EINHEIT", "STATUS", "DNWGR", "DNRAB", "DNPREIS"};
 
 // The run's result into RE_ARTIKEL: the staged rows that differ from their article, and the new
-// ones. A re-import of an unchanged file writes nothing.
+// ones. A re-import of an unchanged file writes nothing, and a long text is written anew only
+// when it changed (a blob written is a record more on the table's pages).
 QString UebernahmeSQL() {
   QStringList verschieden, setzen, spalten{QStringLiteral("ID"), QStringLiteral("ARTNR")},
       werte{QStringLiteral("G.ID"), QStringLiteral("G.ARTNR")};
   for (const char* c : ImportSpalten) {
     const QString s = QString::fromLatin1(c);
-    verschieden << QStringLiteral("A.%1 IS DISTINCT FROM G.%1").arg(s);
-    setzen << QStringLiteral("%1 = G.%1").arg(s);
     spalten << s;
     werte << QStringLiteral("G.") + s;
+    if (s == QLatin1String("TEXT"))
+      continue;
+    verschieden << QStringLiteral("A.%1 IS DISTINCT FROM G.%1").arg(s);
+    setzen << QStringLiteral("%1 = G.%1").arg(s);
   }
   return QStringLiteral("MERGE INTO RE_ARTIKEL A USING RE_DATANORM_IMPORT G ON A.ID = G.ID AND G.NEU = 0 "
+                        "WHEN MATCHED AND A.TEXT IS DISTINCT FROM G.TEXT THEN UPDATE SET TEXT = G.TEXT, %2 "
                         "WHEN MATCHED AND (%1) THEN UPDATE SET %2 "
                         "WHEN NOT MATCHED THEN INSERT (%3) VALUES (%4)")
       .arg(verschieden.join(QStringLiteral(" OR ")), setzen.join(QStringLiteral(", ")),

@@ -139,6 +139,45 @@ TEST_F(DatanormImport, TheSuppliersFilesGiveArticlesUnderThePrefixAndASecondImpo
   EXPECT_EQ(QStringLiteral("2"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
 }
 
+// The run works in a staging table and touches RE_ARTIKEL only for what changed: a row's record
+// version (the transaction that wrote it) stays for an article the file names as it is, and is
+// new for the one whose price, text or state changed.
+TEST_F(DatanormImport, AReImportRewritesOnlyTheArticlesThatChanged) {
+  const QStringList zeilen{QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Eins;Rohr;1;0;STK;100;A1"),
+                           QStringLiteral("T;N;1;;;;Langtext eins;;;Ende"), QStringLiteral("A;N;2;00;Zwei;Rohr;1;0;STK;200;A1"),
+                           QStringLiteral("A;N;3;00;Drei;Rohr;1;0;STK;300;A1"), QStringLiteral("A;N;4;00;Vier;Rohr;1;0;STK;400;A1")};
+  Datei(QStringLiteral("DATANORM.001"), zeilen);
+  EXPECT_EQ(5, Importieren());
+  const auto versionen = [&] {
+    return db.Value(QStringLiteral("SELECT LIST(ARTNR || '=' || V, ' ') FROM "
+                                   "(SELECT ARTNR, RDB$RECORD_VERSION AS V FROM RE_ARTIKEL ORDER BY ARTNR)"))
+        .split(QLatin1Char(' '));
+  };
+  const QStringList vorher = versionen();
+  ASSERT_EQ(4, vorher.size());
+
+  // The same file again: nothing to write.
+  EXPECT_EQ(5, Importieren());
+  EXPECT_EQ(vorher, versionen());
+
+  // Article 2 at a new price, article 1 with a new long text, article 4 no longer named.
+  QStringList neu = zeilen;
+  neu[2] = QStringLiteral("T;N;1;;;;Langtext eins, neu;;;Ende");
+  neu[3] = QStringLiteral("A;N;2;00;Zwei;Rohr;1;0;STK;250;A1");
+  neu.removeLast();
+  Datei(QStringLiteral("DATANORM.001"), neu);
+  EXPECT_EQ(4, Importieren());
+  const QStringList nachher = versionen();
+  ASSERT_EQ(4, nachher.size());
+  EXPECT_NE(vorher[0], nachher[0]);
+  EXPECT_NE(vorher[1], nachher[1]);
+  EXPECT_EQ(vorher[2], nachher[2]);
+  EXPECT_NE(vorher[3], nachher[3]);
+  EXPECT_EQ(QStringLiteral("Eins|Eins/Rohr/Langtext eins, neu/Ende|Stk|1.00|1.00|1|A1|0.00|0|1"), Artikel(QStringLiteral("AB1")));
+  EXPECT_EQ(QStringLiteral("Zwei|Zwei/Rohr|Stk|2.50|2.50|1|A1|0.00|0|1"), Artikel(QStringLiteral("AB2")));
+  EXPECT_EQ(QStringLiteral("Vier|Vier/Rohr|Stk|4.00|4.00|1|A1|0.00|1|1"), Artikel(QStringLiteral("AB4")));
+}
+
 // Many articles in one run, a long text far beyond a line's length among them: every article ends
 // as its records say, whatever records of others were written along with it, and a second run
 // updates each in place.
