@@ -6,20 +6,27 @@
 #   scripts/fb-kill-experiment.sh [variant ...]
 #
 # Variants (default: all):
-#   plain       one UPDATE of every row with a new BLOB text, one transaction
+#   plain       one UPDATE of every row with a new, longer BLOB text, one transaction
 #   noundo      the same with SET TRANSACTION NO AUTO UNDO
 #   twice       every row updated twice in one transaction (status, then BLOB), like a re-import
 #   twicenoundo the same, NO AUTO UNDO
 #   async       plain with forced writes off
-#   noblob      one UPDATE of every row without touching the BLOB
+#   noblob      one UPDATE of every row that lengthens a VARCHAR and leaves the BLOB
+#   samesize    one UPDATE of every row that changes two numbers only (records keep their size)
 #   chunks      the BLOB update in commits of CHUNK rows
-#   staging     rows written to a staging table in commits of CHUNK rows, then one short apply
-#               transaction (UPDATE from the staging table), NO AUTO UNDO off
+#   staging     rows written to a permanent staging table in commits of CHUNK rows, then one
+#               apply transaction (MERGE from the staging table)
+#   gtt         the same through a global temporary table
 #
-# Environment: ROWS (50000), ROUNDS (20), BUFFERS (page cache of the database, 256 pages so that
-# the cache overflows mid-transaction as with a large catalogue), PAGESIZE (8192), CHUNK (2000),
-# CUMULATIVE=1 kills the same database again and again instead of a fresh copy each round,
-# DIR (a temporary folder).
+# A round copies the fresh database, starts the variant, kills isql-fb with SIGKILL at a random
+# moment of the variant's undisturbed run time and runs `gfix -v -full`. "damaged": gfix counted
+# errors; "warnings only": orphan pages or pointer-page bits behind a data page's state, which any
+# crash may leave.
+#
+# Environment: ROWS (50000), ROUNDS (20), BUFFERS (page cache written into the header; 0 keeps the
+# engine's default of 2048 pages), PAGESIZE (4096, as the program creates its databases), CHUNK
+# (2000), CUMULATIVE=1 kills the same database again and again instead of a fresh copy each
+# round, DIR (a temporary folder), KEEP=1 keeps it.
 set -u
 ROWS=${ROWS:-50000}
 ROUNDS=${ROUNDS:-20}
