@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,8 +28,10 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 using namespace quendrel;
 
@@ -166,6 +167,14 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
   }
 
   const int runden = qEnvironmentVariableIsSet("QUENDREL_DATANORM_KILLS") ? qEnvironmentVariableIntValue("QUENDREL_DATANORM_KILLS") : 3;
+  // The moments uniform over the run's length; the seed is printed, QUENDREL_DATANORM_SEED
+  // repeats it.
+  const std::uint64_t seed = qEnvironmentVariableIsSet("QUENDREL_DATANORM_SEED")
+                                 ? qEnvironmentVariable("QUENDREL_DATANORM_SEED").toULongLong()
+                                 : std::random_device{}();
+  std::cout << "seed " << seed << std::endl;
+  std::mt19937_64 zufall(seed);
+  std::uniform_int_distribution<qint64> verteilung(0, dauer);
   int alte = 0, neue = 0;
   for (int runde = 1; runde <= runden; ++runde) {
     ASSERT_TRUE(QFile::remove(datei));
@@ -177,7 +186,7 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
     QByteArray ausgabe;
     while (!ausgabe.contains("START") && p.waitForReadyRead(120000))
       ausgabe += p.readAllStandardOutput();
-    const qint64 moment = QRandomGenerator::global()->bounded(dauer + 1);
+    const qint64 moment = verteilung(zufall);
     QThread::msleep(quint64(moment));
     ::kill(pid_t(p.processId()), SIGKILL);
     ASSERT_TRUE(p.waitForFinished(30000));
