@@ -254,8 +254,8 @@ QString UebernahmeSQL() {
 // The writes of a run go to the engine in batches of Plaetze articles: one EXECUTE BLOCK, prepared
 // once, with a group of parameters for every place, handles them in the order they came. For
 // each place it runs an UPDATE by ARTNR of the staging table and, when that found no row, an
-// INSERT with a new ID of the generator RE_ARTIKEL. A batch pays the fixed cost of a call into the engine once for
-// Plaetze articles, and an article that exists costs no second statement. The parameters are
+// INSERT with a new ID of the generator RE_ARTIKEL. A batch pays the fixed cost of a call into the
+// engine once for Plaetze articles, and an article that exists costs no second statement. The parameters are
 // looked up once: a lookup by name for every row cost a tenth of the run.
 //
 // A place's kind says what it writes: an "A;N" record with or without DNPREIS, the texts alone
