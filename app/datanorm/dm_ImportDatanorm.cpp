@@ -10,6 +10,7 @@
 #include "base/db/FbConnection.h"
 #include "base/db/FbError.h"
 #include "base/db/FbQuery.h"
+#include "base/db/ql7_fib.h"
 #include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
@@ -186,13 +187,75 @@ void SetCur(FbParam p, const std::optional<Currency>& c) {
     p.SetNull();
 }
 
+// A run writes the supplier's articles into a global temporary table first and changes RE_ARTIKEL
+// only at its end, by one MERGE of the rows that differ. The engine keeps a temporary table's
+// pages in a file of the attachment's own that goes with the process; the database file is
+// written by the short apply alone. Embedded Firebird 3 leaves pointer-page errors when the
+// process is killed while it writes data pages of a table that grows, and a run that wrote into
+// RE_ARTIKEL for its whole length was exposed for its whole length (docs/transactions.md).
+// ON COMMIT DELETE ROWS: the rows of a run vanish with its transaction, whether it commits, rolls
+// back or dies.
+const QString StagingTabelle = QStringLiteral("RE_DATANORM_IMPORT");
+
+// The staging table, created on the first run against a database. NEU marks the rows the run
+// inserts (their ID is drawn from the generator RE_ARTIKEL while they are staged).
+void StagingAnlegen(base::FbConnection* db) {
+  auto vorhanden = [db] {
+    base::FbTransaction tr(db);
+    base::FbQuery q(db, &tr);
+    const bool da = base::QuGetInteger(q, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"),
+                                       {{"N", StagingTabelle}}) > 0;
+    tr.Commit();
+    return da;
+  };
+  if (vorhanden())
+    return;
+  try {
+    db->ExecuteImmediate(QStringLiteral(
+        "CREATE GLOBAL TEMPORARY TABLE RE_DATANORM_IMPORT (NEU SMALLINT, ID RE_ID, ARTNR RE_ARTIKELNR, KURZ RE_KURZ, "
+        "TEXT RE_TEXT, EKP RE_CURRENCY, PKZ RE_ID, KENNUNG RE_INT, EINHEIT RE_EINHEIT, STATUS RE_INT, DNWGR RE_DNWGR, "
+        "DNRAB RE_DNRAB, DNPREIS RE_CURRENCY) ON COMMIT DELETE ROWS"));
+    db->ExecuteImmediate(QStringLiteral("CREATE INDEX RE_DATANORM_IMPORT_ARTNR ON RE_DATANORM_IMPORT (ARTNR)"));
+  } catch (const base::EFbError&) {
+    // Another workstation may have created it in the meantime.
+    if (!vorhanden())
+      throw;
+  }
+}
+
+// The columns a run writes; the others of RE_ARTIKEL (entry and price-update marks) stay.
+const char* const ImportSpalten[] = {"KURZ", "TEXT", "EKP", "PKZ", "KENNUNG", "EINHEIT", "STATUS", "DNWGR", "DNRAB", "DNPREIS"};
+
+// The run's result into RE_ARTIKEL: the staged rows that differ from their article, and the new
+// ones. A re-import of an unchanged file writes nothing, and a long text is written anew only
+// when it changed (a blob written is a record more on the table's pages).
+QString UebernahmeSQL() {
+  QStringList verschieden, setzen, spalten{QStringLiteral("ID"), QStringLiteral("ARTNR")},
+      werte{QStringLiteral("G.ID"), QStringLiteral("G.ARTNR")};
+  for (const char* c : ImportSpalten) {
+    const QString s = QString::fromLatin1(c);
+    spalten << s;
+    werte << QStringLiteral("G.") + s;
+    if (s == QLatin1String("TEXT"))
+      continue;
+    verschieden << QStringLiteral("A.%1 IS DISTINCT FROM G.%1").arg(s);
+    setzen << QStringLiteral("%1 = G.%1").arg(s);
+  }
+  return QStringLiteral("MERGE INTO RE_ARTIKEL A USING RE_DATANORM_IMPORT G ON A.ID = G.ID AND G.NEU = 0 "
+                        "WHEN MATCHED AND A.TEXT IS DISTINCT FROM G.TEXT THEN UPDATE SET TEXT = G.TEXT, %2 "
+                        "WHEN MATCHED AND (%1) THEN UPDATE SET %2 "
+                        "WHEN NOT MATCHED THEN INSERT (%3) VALUES (%4)")
+      .arg(verschieden.join(QStringLiteral(" OR ")), setzen.join(QStringLiteral(", ")),
+           spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 // The writes of a run go to the engine in batches of Plaetze articles: one EXECUTE BLOCK, prepared
 // once, with a group of parameters for every place, handles them in the order they came. For
-// each place it runs an UPDATE by ARTNR and, when that found no row, an INSERT with a new ID of
-// the generator RE_ARTIKEL. A batch pays the fixed cost of a call into the engine once for
-// Plaetze articles, and an article that exists costs no second statement. The parameters are
+// each place it runs an UPDATE by ARTNR of the staging table and, when that found no row, an
+// INSERT with a new ID of the generator RE_ARTIKEL. A batch pays the fixed cost of a call into the
+// engine once for Plaetze articles, and an article that exists costs no second statement. The parameters are
 // looked up once: a lookup by name for every row cost a tenth of the run.
 //
 // A place's kind says what it writes: an "A;N" record with or without DNPREIS, the texts alone
@@ -226,24 +289,24 @@ public:
                                  .arg(int(Art::VollOhnePreis));
       rumpf += QStringLiteral(
                    "IF (:K%1 = %2 OR :K%1 = %6) THEN BEGIN "
-                   "UPDATE RE_ARTIKEL SET %7, DNWGR = IIF(:K%1 = %6, DNWGR, :WGR%1), DNRAB = :RAB%1, "
+                   "UPDATE RE_DATANORM_IMPORT SET %7, DNWGR = IIF(:K%1 = %6, DNWGR, :WGR%1), DNRAB = :RAB%1, "
                    "STATUS = 0, KENNUNG = 1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
-                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
-                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :EKP%1, :DNP%1, :WGR%1, :RAB%1, :PKZ%1, 1, 0); "
+                   "INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
+                   "VALUES (1, NEXT VALUE FOR RE_ARTIKEL, :A%1, :EKP%1, :DNP%1, :WGR%1, :RAB%1, :PKZ%1, 1, 0); "
                    "END ELSE IF (:K%1 = %3) THEN BEGIN "
                    "T = COALESCE(:TL%1, :TK%1); "
-                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, STATUS = IIF(STATUS = 0, 0, -1) WHERE ARTNR = :A%1; "
+                   "UPDATE RE_DATANORM_IMPORT SET KURZ = :KU%1, TEXT = :T, STATUS = IIF(STATUS = 0, 0, -1) WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
-                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, KENNUNG, STATUS) "
-                   "VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, 1, -1); "
+                   "INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, KURZ, TEXT, KENNUNG, STATUS) "
+                   "VALUES (1, NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, 1, -1); "
                    "END ELSE IF (:K%1 = %4 OR :K%1 = %5) THEN BEGIN "
                    "T = COALESCE(:TL%1, :TK%1); "
-                   "UPDATE RE_ARTIKEL SET KURZ = :KU%1, TEXT = :T, %7, STATUS = 0, "
+                   "UPDATE RE_DATANORM_IMPORT SET KURZ = :KU%1, TEXT = :T, %7, STATUS = 0, "
                    "DNWGR = :WGR%1, DNRAB = :RAB%1, KENNUNG = 1, EINHEIT = :EH%1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
-                   "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, "
-                   "STATUS, DNPREIS) VALUES (NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, :EKP%1, :PKZ%1, 1, "
+                   "INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, "
+                   "STATUS, DNPREIS) VALUES (1, NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, :EKP%1, :PKZ%1, 1, "
                    ":EH%1, :WGR%1, :RAB%1, 0, :DNP%1); "
                    "END ")
                    .arg(n)
@@ -261,9 +324,9 @@ public:
     for (int i = 1; i <= n; ++i)
       m_p.push_back(m_block.ParamByName(QString::number(i)));
     m_anhaengen.SetSQL(QStringLiteral(
-        "UPDATE RE_ARTIKEL SET TEXT = IIF(TEXT IS NULL, :T, TEXT || ASCII_CHAR(13) || ASCII_CHAR(10) || :T) "
+        "UPDATE RE_DATANORM_IMPORT SET TEXT = IIF(TEXT IS NULL, :T, TEXT || ASCII_CHAR(13) || ASCII_CHAR(10) || :T) "
         "WHERE ARTNR = :A"));
-    m_ersetzen.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET KURZ = :KU, TEXT = :T, STATUS = 0 WHERE ARTNR = :A"));
+    m_ersetzen.SetSQL(QStringLiteral("UPDATE RE_DATANORM_IMPORT SET KURZ = :KU, TEXT = :T, STATUS = 0 WHERE ARTNR = :A"));
   }
 
   void Artikel(const TArtikelSatz& s) {
@@ -815,21 +878,36 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
   }
 
   base::ProgressRun lauf(10, QStringLiteral("Datanorm"));
+  try {
+    StagingAnlegen(m_db);
+  } catch (const base::EFbError& e) {
+    throw base::Exception(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r") +
+                          e.message() + Zurueckgenommen);
+  }
   // A run writes every article of the supplier, often millions of rows, in one transaction. The
   // transaction keeps no undo log of its own: a rollback still undoes all of it, but the server
-  // does not hold the old version of every row in memory.
+  // does not hold the old version of every row in memory. It sees the articles as they were at
+  // its start: an article another workstation changes meanwhile makes the apply fail with an
+  // update conflict instead of being overwritten with the copy staged before.
   m_tr.SetNoAutoUndo(true);
+  m_tr.SetIsolation(base::TransactionIsolation::Snapshot);
+  const auto isolation = qScopeGuard([this] { m_tr.SetIsolation(base::TransactionIsolation::ReadCommitted); });
   base::FbTransactionScope scope(m_tr);
   try {
     lauf.Step(QStringLiteral("Rabatte lesen DATANORM.RAB"));
     RabatteLesen(rabDatei);
 
+    // The supplier's articles into the staging table, those in use set inactive there; the run
+    // makes active what its files name.
     lauf.Step(QStringLiteral("Artikel für ") + aVorsilbe + QStringLiteral(" inaktiv setzen"));
     {
       FbQuery q(m_db, &m_tr);
-      q.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET STATUS = 1 WHERE ARTNR STARTING WITH :VORSILBE AND STATUS = 0"));
-      q.ParamByName(QStringLiteral("VORSILBE")).SetString(aVorsilbe);
-      q.ExecQuery();
+      base::QuExec(q,
+                   QStringLiteral("INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, "
+                                  "STATUS, DNWGR, DNRAB, DNPREIS) SELECT 0, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, "
+                                  "EINHEIT, IIF(STATUS = 0, 1, STATUS), DNWGR, DNRAB, DNPREIS FROM RE_ARTIKEL "
+                                  "WHERE ARTNR STARTING WITH :VORSILBE"),
+                   {{"VORSILBE", aVorsilbe}});
     }
 
     TArtikelSchreiber schreiber(m_db, &m_tr);
@@ -856,8 +934,14 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
     }
     if (schreiber.Vorlaeufig()) {
       FbQuery q(m_db, &m_tr);
-      q.SetSQL(QStringLiteral("UPDATE RE_ARTIKEL SET STATUS = 0 WHERE ARTNR STARTING WITH :VORSILBE AND STATUS = -1"));
-      q.ParamByName(QStringLiteral("VORSILBE")).SetString(aVorsilbe);
+      q.SetSQL(QStringLiteral("UPDATE RE_DATANORM_IMPORT SET STATUS = 0 WHERE STATUS = -1"));
+      q.ExecQuery();
+    }
+    if (lauf.Cancelled())
+      base::Abort();
+    {
+      FbQuery q(m_db, &m_tr);
+      q.SetSQL(UebernahmeSQL());
       q.ExecQuery();
     }
     scope.Commit();

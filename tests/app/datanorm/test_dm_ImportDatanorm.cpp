@@ -8,6 +8,7 @@
 #include "app/datanorm/dm_ImportDatanorm.h"
 
 #include "base/core/Exceptions.h"
+#include "base/db/FbConnection.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
@@ -137,6 +138,84 @@ TEST_F(DatanormImport, TheSuppliersFilesGiveArticlesUnderThePrefixAndASecondImpo
   EXPECT_EQ(id, Id(QStringLiteral("AB4711")));
   EXPECT_EQ(QStringLiteral("-|-|-|5.00|5.00|2|B2|0.00|0|1"), Artikel(QStringLiteral("AB4712")));
   EXPECT_EQ(QStringLiteral("2"), db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")));
+}
+
+// The run works in a staging table and touches RE_ARTIKEL only for what changed: a row's record
+// version (the transaction that wrote it) stays for an article the file names as it is, and is
+// new for the one whose price, text or state changed.
+TEST_F(DatanormImport, AReImportRewritesOnlyTheArticlesThatChanged) {
+  const QStringList zeilen{QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Eins;Rohr;1;0;STK;100;A1"),
+                           QStringLiteral("T;N;1;;;;Langtext eins;;;Ende"), QStringLiteral("A;N;2;00;Zwei;Rohr;1;0;STK;200;A1"),
+                           QStringLiteral("A;N;3;00;Drei;Rohr;1;0;STK;300;A1"), QStringLiteral("A;N;4;00;Vier;Rohr;1;0;STK;400;A1")};
+  Datei(QStringLiteral("DATANORM.001"), zeilen);
+  EXPECT_EQ(5, Importieren());
+  const auto versionen = [&] {
+    return db.Value(QStringLiteral("SELECT LIST(ARTNR || '=' || V, ' ') FROM "
+                                   "(SELECT ARTNR, RDB$RECORD_VERSION AS V FROM RE_ARTIKEL ORDER BY ARTNR)"))
+        .split(QLatin1Char(' '));
+  };
+  const QStringList vorher = versionen();
+  ASSERT_EQ(4, vorher.size());
+
+  // The same file again: nothing to write.
+  EXPECT_EQ(5, Importieren());
+  EXPECT_EQ(vorher, versionen());
+
+  // Article 2 at a new price, article 1 with a new long text, article 4 no longer named.
+  QStringList neu = zeilen;
+  neu[2] = QStringLiteral("T;N;1;;;;Langtext eins, neu;;;Ende");
+  neu[3] = QStringLiteral("A;N;2;00;Zwei;Rohr;1;0;STK;250;A1");
+  neu.removeLast();
+  Datei(QStringLiteral("DATANORM.001"), neu);
+  EXPECT_EQ(4, Importieren());
+  const QStringList nachher = versionen();
+  ASSERT_EQ(4, nachher.size());
+  EXPECT_NE(vorher[0], nachher[0]);
+  EXPECT_NE(vorher[1], nachher[1]);
+  EXPECT_EQ(vorher[2], nachher[2]);
+  EXPECT_NE(vorher[3], nachher[3]);
+  EXPECT_EQ(QStringLiteral("Eins|Eins/Rohr/Langtext eins, neu/Ende|Stk|1.00|1.00|1|A1|0.00|0|1"), Artikel(QStringLiteral("AB1")));
+  EXPECT_EQ(QStringLiteral("Zwei|Zwei/Rohr|Stk|2.50|2.50|1|A1|0.00|0|1"), Artikel(QStringLiteral("AB2")));
+  EXPECT_EQ(QStringLiteral("Vier|Vier/Rohr|Stk|4.00|4.00|1|A1|0.00|1|1"), Artikel(QStringLiteral("AB4")));
+}
+
+// The run applies what it staged at its end. An article another workstation changes meanwhile
+// is not overwritten with the copy staged before: the run ends on the update conflict, says so in
+// German and leaves the catalogue as it was, with the other workstation's change.
+TEST_F(DatanormImport, AnArticleChangedByAnotherWorkstationDuringTheRunIsNotOverwritten) {
+  Bestand();
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;")});
+  Datei(QStringLiteral("DATPREIS.001"), {QString::fromLatin1(Kopf), QStringLiteral("P;A;1;1;200;;")});
+  // The other workstation: its own attachment, which saves a price while the run reads its second
+  // file.
+  struct TAndererArbeitsplatz : test::RecordingProgress {
+    base::FbConnectParams params;
+    void Step(const QString& text) override {
+      test::RecordingProgress::Step(text);
+      if (text != QLatin1String("DATPREIS.001"))
+        return;
+      base::FbConnection c;
+      c.Attach(params);
+      base::FbTransaction tr(&c);
+      base::FbQuery q(&c, &tr);
+      base::QuExec(q, QStringLiteral("UPDATE RE_ARTIKEL SET EKP = 7.77 WHERE ARTNR = :A"), {{"A", "AB0001"}});
+      tr.Commit();
+      c.Detach();
+    }
+  } anderer;
+  anderer.params = Datenbank().db().Params();
+  test::ScopedProgress installiert(anderer);
+  const QString vorher = Katalog();
+  try {
+    Importieren();
+    ADD_FAILURE() << "the run overwrote the other workstation's change";
+  } catch (const base::Exception& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert")))
+        << e.message().toStdString();
+    EXPECT_TRUE(e.message().endsWith(QStringLiteral("die Artikel sind unverändert."))) << e.message().toStdString();
+  }
+  EXPECT_EQ(QString(vorher).replace(QStringLiteral("901 AB0001 Alt|-|-|1.50|"), QStringLiteral("901 AB0001 Alt|-|-|7.77|")),
+            Katalog());
 }
 
 // Many articles in one run, a long text far beyond a line's length among them: every article ends
