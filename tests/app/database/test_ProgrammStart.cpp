@@ -2,6 +2,7 @@
 // config file name, the first start that creates the database, the build check, "/REORG", and the
 // corrections of an older build.
 
+#include "app/database/ModulRegister.h"
 #include "app/database/ProgrammStart.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/database/re_const.h"
@@ -43,7 +44,8 @@ struct StartOrdner {
     base::InitSystemdatum();
   }
   ~StartOrdner() {
-    ResetDatenbank();
+    // Every module the start made (the connection module last), not only the connection's.
+    ModuleFreigeben();
     base::SetStartParameters({});
     base::SetClock(nullptr);
     base::ResetSystemdatum();
