@@ -2,9 +2,8 @@
 
 // Starts this test program again as a child process that runs only one test. The child finds
 // its role in the extra environment variables and leaves through std::exit with an exit code;
-// the parent reads the child's standard output. Children run offscreen and without the
-// exit-time leak check, which can crash on the Firebird client library's threads: the exit code
-// says how a child went.
+// the parent reads the child's standard output. Children run offscreen, with the same leak check
+// as their parent: the exit code says how a child went.
 
 #include <QCoreApplication>
 #include <QList>
@@ -21,7 +20,6 @@ inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<
   for (const auto& [name, wert] : env)
     e.insert(name, wert);
   e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  e.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   p.setProcessEnvironment(e);
   p.setProcessChannelMode(mode);
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});

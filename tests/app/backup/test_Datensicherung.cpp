@@ -600,7 +600,6 @@ TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(cKindConf, conf);
   env.insert(cKindGbk, ordner + "/quendrel.gbk");
-  env.insert("ASAN_OPTIONS", "detect_leaks=0");
   kind.setProcessEnvironment(env);
   kind.setProcessChannelMode(QProcess::MergedChannels);
   kind.start(QCoreApplication::applicationFilePath(),

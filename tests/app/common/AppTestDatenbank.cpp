@@ -7,21 +7,10 @@
 #include "app/rights/dm_Recht.h"
 #include "app/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
-#include "base/db/FbConnection.h"
-#include "tests/support/db/TempDatabase.h"
-
-#include <cstdlib>
 
 namespace quendrel::test {
 
 AppTestDatenbank::AppTestDatenbank(base::TDateTime heute) {
-  // The engine's threads must be gone before the process ends; reading the server settings links
-  // in the database tests' sanitizer settings, which live with the temporary-database fixture.
-  static const bool einmal = [] {
-    std::atexit(base::FbShutdown);
-    return ServerSettings().available();
-  }();
-  Q_UNUSED(einmal);
   base::SetStartParameters({});
   SetHeute(heute);
 }

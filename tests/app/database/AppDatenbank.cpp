@@ -18,25 +18,21 @@ namespace quendrel::test {
 
 namespace {
 
-// The schema database built once per process; copied by every fixture.
+// The schema database, built once per build of the test program and copied by every fixture.
 const QString& templateDatabase() {
-  static QTemporaryDir dir;
-  static QString path;
-  if (path.isEmpty()) {
-    // The engine's threads must be gone before the process ends. Reading the server settings
-    // also links the temp-database fixture with its leak-check settings for the client library.
+  static const QString path = CachedDatabase(QStringLiteral("schema"), [](const QString& file) {
+    // The engine's threads must be gone before the process ends.
     static const bool shutdownRegistered = std::atexit(base::FbShutdown) == 0;
     Q_UNUSED(shutdownRegistered);
-    (void)ServerSettings();
-    const QString file = dir.filePath(QStringLiteral("vorlage.fdb"));
+    QTemporaryDir dir;
     const QString conf = WriteConfigFile(dir.path(), file);
     {
       app::TDatenbankStruktur struktur;
       struktur.Def().ProgramFileDate = [] { return base::FromQDate(QDate(2024, 1, 1)); };
       struktur.OpenDatenbank(conf, false);
     }
-    path = file;
-  }
+    SetForcedWrites(file, ForcedWrites::Off);
+  });
   return path;
 }
 
@@ -51,11 +47,13 @@ QString WriteConfigFile(const QString& folder, const QString& database, const QS
   return conf;
 }
 
-AppDatenbank::AppDatenbank() {
+AppDatenbank::AppDatenbank(ForcedWrites forcedWrites) {
+  // The engine's threads must be gone before the process ends, also when the schema was built
+  // by an earlier process.
+  static const bool shutdownRegistered = std::atexit(base::FbShutdown) == 0;
+  Q_UNUSED(shutdownRegistered);
   m_path = m_dir.filePath(QStringLiteral("quendrel.fdb"));
-  if (!QFile::copy(templateDatabase(), m_path))
-    throw std::runtime_error("template database cannot be copied");
-  QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+  CopyDatabase(templateDatabase(), m_path, forcedWrites);
   m_configFile = WriteConfigFile(m_dir.path(), m_path);
   app::ModuleFreigeben();
   app::Datenbank().SetEigeneDateienDir(m_dir.filePath(QStringLiteral("Dokumente")));

@@ -2,10 +2,12 @@
 
 // A fresh application database for one test: the whole schema, in a temporary folder, with a
 // connection config file beside it, and the connection module Datenbank() connected to it (its
-// documents folder inside the temporary folder). The schema is built once per test process and
-// copied for each fixture. Destruction resets the module and removes the folder.
+// documents folder inside the temporary folder). The schema is built once per build of the test
+// program and copied for each fixture, without forced writes unless asked for (see
+// TempDatabase.h). Destruction resets the module and removes the folder.
 
 #include "app/database/dm_Datenbank.h"
+#include "tests/support/db/TempDatabase.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +16,7 @@ namespace quendrel::test {
 
 class AppDatenbank {
 public:
-  AppDatenbank();
+  explicit AppDatenbank(ForcedWrites forcedWrites = ForcedWrites::Off);
   ~AppDatenbank();
 
   QString folder() const { return m_dir.path(); }

@@ -3,6 +3,7 @@
 // corrections of an older build.
 
 #include "app/common/dm_OT.h"
+#include "app/database/ModulRegister.h"
 #include "app/database/ProgrammStart.h"
 #include "app/database/dm_Datenbank.h"
 #include "app/database/re_const.h"
@@ -47,7 +48,8 @@ struct StartOrdner {
     base::InitSystemdatum();
   }
   ~StartOrdner() {
-    ResetDatenbank();
+    // Every module the start made (the connection module last), not only the connection's.
+    ModuleFreigeben();
     base::SetStartParameters({});
     base::SetClock(nullptr);
     base::ResetSystemdatum();

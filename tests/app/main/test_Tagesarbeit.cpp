@@ -124,6 +124,9 @@ protected:
   }
   ~Tagesarbeit() override {
     delete w;
+    // The input dialog made on demand lives until the program quits, which a test never does.
+    if (controls::TKqvForm::isFormCreate<controls::Tam_EingabeKqvEdit>())
+      delete controls::am_EingabeKqvEdit();
     ProgrammDiensteEntfernen();
     g_ui = nullptr;
     ResetdmRecht();

@@ -88,8 +88,8 @@ struct ProgrammOrdner {
     env.insert(U("HOME"), dir.path());
     env.insert(U("XDG_CONFIG_HOME"), dir.filePath(U("config")));
     env.insert(U("XDG_DATA_HOME"), dir.filePath(U("data")));
-    // The exit-time leak check of a sanitizer build can crash on the embedded engine's threads, as
-    // in the database tests' own processes; the program's exit code is what is checked here.
+    // The program (no test program) ends here within a few seconds or fails; the exit-time leak
+    // check of a whole widget program can take longer than that on a busy machine.
     const QString asan = env.value(U("ASAN_OPTIONS"));
     env.insert(U("ASAN_OPTIONS"), asan.isEmpty() ? U("detect_leaks=0") : asan + U(":detect_leaks=0"));
     p.setProcessEnvironment(env);
