@@ -33,7 +33,8 @@ TArtikelAbfrage ArtikelListeSQL(const TArtikelFilter& aFilter) {
   if (aFilter.nurAktive)
     bedingungen << QStringLiteral("STATUS=0");
   if (!aFilter.Vorsilbe.isEmpty()) {
-    bedingungen << QStringLiteral("ARTNR STARTING WITH :V");
+    // A supplier's prefix may be longer than an article number.
+    bedingungen << QStringLiteral("ARTNR STARTING WITH ") + base::FbSearchParam(QStringLiteral("V"), aFilter.Vorsilbe);
     a.Params.emplace_back(QStringLiteral("V"), aFilter.Vorsilbe);
   }
   a.SQL = QStringLiteral("SELECT FIRST 100 *  FROM RE_ARTIKEL");

@@ -195,6 +195,34 @@ private:
   QByteArray m_alt;
 };
 
+// A supplier's prefix (60 characters) may be longer than an article number (30): such a prefix
+// lists no article and brings up no box.
+TEST_F(ArtikelListe, APrefixLongerThanAnArticleNumberListsNothingWithoutABox) {
+  const QString nummer = QStringLiteral("LANG-VORSILBE-DES-LIEFERANTEN");
+  ASSERT_EQ(29, nummer.size());
+  Artikel({1, nummer + QLatin1Char('1'), QStringLiteral("Schraube")});
+  Artikel({2, QStringLiteral("ZZ-1"), QStringLiteral("Mutter")});
+  const QString vorsilbe30 = nummer + QLatin1Char('1'), vorsilbe31 = nummer + QStringLiteral("12");
+  for (int i : {1, 2})
+    db.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                           "(%1, 'L-%1', 'Lieferant %1', 2, '%2')")
+                .arg(i)
+                .arg(i == 1 ? vorsilbe30 : vorsilbe31));
+  Aufbauen();
+  ASSERT_EQ((QStringList{nummer + QLatin1Char('1'), QStringLiteral("ZZ-1")}), Nummern());
+  // The prefixes in their order in the box.
+  const QList<std::pair<QString, QStringList>> faelle = {{vorsilbe30, {nummer + QLatin1Char('1')}},
+                                                          {vorsilbe31, {}}};
+  f->cb_Vorsilbe->setFocus();
+  for (const auto& [vorsilbe, nummern] : faelle) {
+    SCOPED_TRACE(vorsilbe.size());
+    QTest::keyClick(f->cb_Vorsilbe, Qt::Key_Down);
+    ASSERT_EQ(vorsilbe, f->cb_Vorsilbe->Key());
+    EXPECT_EQ(nummern, Nummern());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
+}
+
 // Selects the whole text and deletes it with the keyboard.
 void Leeren(QLineEdit* edit) {
   edit->setFocus();

@@ -41,11 +41,12 @@ TEST(ArtikelSQL, TheListConditionsFollowTheFilterState) {
       {"prices", {QString(), false, false, true, false, QString()}, kopf + QStringLiteral(" WHERE EKP>0") + ende, {}},
       {"active", {QString(), false, false, false, true, QString()}, kopf + QStringLiteral(" WHERE STATUS=0") + ende, {}},
       {"prefix", {QString(), false, false, false, false, QStringLiteral("AB")},
-       kopf + QStringLiteral(" WHERE ARTNR STARTING WITH :V") + ende, {{QStringLiteral("V"), QStringLiteral("AB")}}},
+       kopf + QStringLiteral(" WHERE ARTNR STARTING WITH CAST(:V AS VARCHAR(8191) CHARACTER SET UTF8)") + ende, {{QStringLiteral("V"), QStringLiteral("AB")}}},
       {"everything", {boese, true, true, true, true, boese},
        kopf +
            QStringLiteral(" WHERE (ARTNR CONTAINING %1 OR KURZ CONTAINING %1 OR TEXT CONTAINING %1) AND EKP>0"
-                          " AND STATUS=0 AND ARTNR STARTING WITH :V").arg(s) +
+                          " AND STATUS=0 AND ARTNR STARTING WITH CAST(:V AS VARCHAR(8191) CHARACTER SET UTF8)")
+                   .arg(s) +
            ende,
        {{QStringLiteral("S"), boese}, {QStringLiteral("V"), boese}}},
   };
