@@ -8,6 +8,7 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
@@ -108,13 +109,15 @@ void Tam_Adressen::DatenHolen() {
   dt->Close();
   dt->ClearParams();
   const QString such = GetSuchstring();
-  // The search text and the kind are bound; no row limit.
+  // The search text and the kind are bound; no row limit. Number, short name and remark differ in
+  // length, so the text is cast to a type that holds all of it (FbSearchParam).
   if (such.isEmpty()) {
     dt->SelectSQL = QStringLiteral("SELECT *  FROM RE_ADRESSEN WHERE ART=:ART ORDER BY ADRNR");
   } else {
-    dt->SelectSQL = QStringLiteral(
-        "SELECT * FROM RE_ADRESSEN WHERE (ADRNR CONTAINING :S OR KURZ CONTAINING :S OR BEM CONTAINING :S )"
-        " AND ART=:ART ORDER BY ADRNR");
+    const QString s = base::FbSearchParam(QStringLiteral("S"), such);
+    dt->SelectSQL = QStringLiteral("SELECT * FROM RE_ADRESSEN WHERE (ADRNR CONTAINING %1 OR KURZ CONTAINING %1"
+                                   " OR BEM CONTAINING %1 ) AND ART=:ART ORDER BY ADRNR")
+                        .arg(s);
     dt->SetParam(QStringLiteral("S"), such);
   }
   dt->SetParam(QStringLiteral("ART"), FAdressArt);

@@ -3,6 +3,7 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/sys/ql7_sys.h"
 
@@ -23,13 +24,15 @@ Tam_Adressen_Suche::Tam_Adressen_Suche(QWidget* parent) : Td_FormFIBSuche(parent
 Tam_Adressen_Suche::~Tam_Adressen_Suche() = default;
 
 int Tam_Adressen_Suche::Suche(const QString& aContaining, int aAdrArt) {
-  // The search text and the kind are bound, never part of the statement's text.
+  // The search text and the kind are bound, never part of the statement's text. The columns
+  // differ in length, so the text is cast to a type that holds all of it (FbSearchParam).
   dt->Close();
-  dt->SelectSQL = QStringLiteral(
-      "SELECT  A.ID,A.ADRNR,A.KURZ,A.ORT,A.STR,A.TEL FROM RE_ADRESSEN A "
-      " WHERE (A.ADRNR CONTAINING :S OR A.KURZ CONTAINING :S OR A.ORT CONTAINING :S"
-      " OR A.STR CONTAINING :S OR A.TEL CONTAINING :S) AND A.ART=:ART"
-      " ORDER BY A.ADRNR,A.KURZ");
+  const QString s = base::FbSearchParam(QStringLiteral("S"), aContaining);
+  dt->SelectSQL = QStringLiteral("SELECT  A.ID,A.ADRNR,A.KURZ,A.ORT,A.STR,A.TEL FROM RE_ADRESSEN A "
+                                 " WHERE (A.ADRNR CONTAINING %1 OR A.KURZ CONTAINING %1 OR A.ORT CONTAINING %1"
+                                 " OR A.STR CONTAINING %1 OR A.TEL CONTAINING %1) AND A.ART=:ART"
+                                 " ORDER BY A.ADRNR,A.KURZ")
+                      .arg(s);
   dt->ClearParams();
   dt->SetParam(QStringLiteral("S"), aContaining);
   dt->SetParam(QStringLiteral("ART"), aAdrArt);

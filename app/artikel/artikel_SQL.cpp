@@ -1,6 +1,7 @@
 #include "app/artikel/artikel_SQL.h"
 
 #include "base/db/FbDataSet.h"
+#include "base/db/FbQuery.h"
 #include "base/text/ql7_str.h"
 
 #include <QStringList>
@@ -18,11 +19,12 @@ TArtikelAbfrage ArtikelListeSQL(const TArtikelFilter& aFilter) {
   TArtikelAbfrage a;
   QStringList bedingungen;
   if (!aFilter.Suchstring.isEmpty()) {
-    QString s = QStringLiteral("ARTNR CONTAINING :S");
+    const QString p = base::FbSearchParam(QStringLiteral("S"), aFilter.Suchstring);
+    QString s = QStringLiteral("ARTNR CONTAINING ") + p;
     if (aFilter.auchKurztext)
-      s += QStringLiteral(" OR KURZ CONTAINING :S");
+      s += QStringLiteral(" OR KURZ CONTAINING ") + p;
     if (aFilter.auchLangtext)
-      s += QStringLiteral(" OR TEXT CONTAINING :S");
+      s += QStringLiteral(" OR TEXT CONTAINING ") + p;
     bedingungen << QLatin1Char('(') + s + QLatin1Char(')');
     a.Params.emplace_back(QStringLiteral("S"), aFilter.Suchstring);
   }
@@ -31,7 +33,8 @@ TArtikelAbfrage ArtikelListeSQL(const TArtikelFilter& aFilter) {
   if (aFilter.nurAktive)
     bedingungen << QStringLiteral("STATUS=0");
   if (!aFilter.Vorsilbe.isEmpty()) {
-    bedingungen << QStringLiteral("ARTNR STARTING WITH :V");
+    // A supplier's prefix may be longer than an article number.
+    bedingungen << QStringLiteral("ARTNR STARTING WITH ") + base::FbSearchParam(QStringLiteral("V"), aFilter.Vorsilbe);
     a.Params.emplace_back(QStringLiteral("V"), aFilter.Vorsilbe);
   }
   a.SQL = QStringLiteral("SELECT FIRST 100 *  FROM RE_ARTIKEL");
@@ -42,13 +45,17 @@ TArtikelAbfrage ArtikelListeSQL(const TArtikelFilter& aFilter) {
 }
 
 TArtikelAbfrage ArtikelSucheWhere(const QString& aText) {
-  return {QStringLiteral(" WHERE (A.ARTNR CONTAINING :S OR A.KURZ CONTAINING :S)"),
-          {{QStringLiteral("S"), base::TrimAll(aText)}}};
+  const QString s = base::TrimAll(aText);
+  return {QStringLiteral(" WHERE (A.ARTNR CONTAINING %1 OR A.KURZ CONTAINING %1)")
+              .arg(base::FbSearchParam(QStringLiteral("S"), s)),
+          {{QStringLiteral("S"), s}}};
 }
 
 TArtikelAbfrage ArtikelSucheARTNRWhere(const QString& aText) {
-  return {QStringLiteral(" WHERE A.ARTNR CONTAINING :S AND (A.STATUS IS NULL OR A.STATUS=0)"),
-          {{QStringLiteral("S"), base::TrimAll(aText)}}};
+  const QString s = base::TrimAll(aText);
+  return {QStringLiteral(" WHERE A.ARTNR CONTAINING %1 AND (A.STATUS IS NULL OR A.STATUS=0)")
+              .arg(base::FbSearchParam(QStringLiteral("S"), s)),
+          {{QStringLiteral("S"), s}}};
 }
 
 TArtikelAbfrage ArtikelSucheIDWhere(int aID) {

@@ -89,8 +89,9 @@ int Tam_ArtikelSuche::SucheARTNR(const QString& aContaining) {
     base::FbReadScope lesen(*Tr);
     id = base::QuGetInteger(*qu,
                             QStringLiteral("SELECT FIRST 1 A.ID FROM RE_ARTIKEL A"
-                                           " WHERE UPPER(TRIM(A.ARTNR))=UPPER(CAST(:S AS VARCHAR(8191)))"
-                                           " AND (A.STATUS IS NULL OR A.STATUS=0) ORDER BY A.ARTNR"),
+                                           " WHERE UPPER(TRIM(A.ARTNR))=UPPER(%1)"
+                                           " AND (A.STATUS IS NULL OR A.STATUS=0) ORDER BY A.ARTNR")
+                                .arg(base::FbSearchParam(QStringLiteral("S"), s)),
                             {{"S", s}});
     qu->Close();
   }

@@ -60,10 +60,12 @@ const char* const cSpalten =
     "SELECT FIRST 100 A.KURZ AS KUNDE,R.ID,R.ADR_ID,R.DATUM,R.RECHNR,R.KURZ,R.BEZ,R.KOPFTEXT,R.FUSSTEXT,R.MWST,"
     "R.NETTO,R.BRUTTO,R.ERFASSTAM,R.ERFASSTVON,R.ART,R.BEZAHLT,R.SKONTO1PROZENT,R.SKONTO1TAGE "
     "FROM RE_RECHNUNG R LEFT JOIN RE_ADRESSEN A ON A.ID=R.ADR_ID WHERE R.ART=:ART";
-// With a search text: the text is bound, and period and customer do not apply.
+// With a search text: the text is bound, and period and customer do not apply. %1 is the text's
+// parameter cast to a type that holds all of it (FbSearchParam), as number, project and texts
+// differ in length.
 const char* const cSuche =
     "SELECT FIRST 100 A.KURZ AS KUNDE, R.* FROM RE_RECHNUNG R LEFT JOIN RE_ADRESSEN A ON A.ID=R.ADR_ID "
-    "WHERE (R.RECHNR CONTAINING :S OR R.KURZ CONTAINING :S OR R.KOPFTEXT CONTAINING :S OR R.FUSSTEXT CONTAINING :S)"
+    "WHERE (R.RECHNR CONTAINING %1 OR R.KURZ CONTAINING %1 OR R.KOPFTEXT CONTAINING %1 OR R.FUSSTEXT CONTAINING %1)"
     " AND R.ART=:ART";
 // Newest date first, then the highest number.
 const char* const cOrdnung = " ORDER BY R.DATUM DESC, R.RECHNR DESC";
@@ -264,7 +266,7 @@ void Tam_AngeboteRechnungen::DatenHolen() {
   if (!such.isEmpty()) {
     // A search ends a jump.
     FqlxJumpID = 0;
-    sql = QString::fromLatin1(cSuche);
+    sql = QString::fromLatin1(cSuche).arg(base::FbSearchParam(QStringLiteral("S"), such));
     dt->SetParam(QStringLiteral("S"), such);
   } else {
     sql = QString::fromLatin1(cSpalten);

@@ -129,6 +129,14 @@ QString FbRewriteParams(const QString& sql, QStringList& names) {
   return out;
 }
 
+QString FbSearchParam(const QString& name, const QString& text) {
+  // size() counts UTF-16 units, never fewer than the characters the server counts.
+  const bool varchar = text.size() <= FbSearchVarcharLength;
+  return QStringLiteral("CAST(:%1 AS %2 CHARACTER SET UTF8)")
+      .arg(name, varchar ? QStringLiteral("VARCHAR(%1)").arg(FbSearchVarcharLength)
+                         : QStringLiteral("BLOB SUB_TYPE TEXT"));
+}
+
 struct FbQuery::Impl {
   struct InSlot {
     short ind = -1;

@@ -43,6 +43,16 @@ enum class FbStatementType { Unknown, Select, Insert, Update, Delete, Ddl, ExecP
 // upper-cased ("" for a "?" written in the text).
 QString FbRewriteParams(const QString& sql, QStringList& names);
 
+// The SQL that stands for a search text compared with text columns (CONTAINING, STARTING WITH,
+// LIKE, =). The server describes each place of a parameter by the column it stands against and
+// refuses a longer value there ("string right truncation"), so a search over columns of different
+// lengths cannot bind its text bare. FbSearchParam("S", text) gives ":S" cast to a UTF8 text that
+// holds the whole search text: a VARCHAR for texts up to FbSearchVarcharLength characters, else a
+// text blob. A column shorter than the text then simply does not contain it. Only the type
+// depends on `text`; the text itself is still bound as the parameter `name`.
+constexpr int FbSearchVarcharLength = 8191; // characters of up to 4 bytes in a VARCHAR's 32765 bytes
+QString FbSearchParam(const QString& name, const QString& text);
+
 // One named parameter of a prepared FbQuery (every place where the name stands).
 class FbParam {
 public:

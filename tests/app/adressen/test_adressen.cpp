@@ -13,12 +13,15 @@
 #include "tests/app/adressen/AdressenTest.h"
 
 #include "base/db/FbDataSet.h"
+#include "base/sys/Kqv_ini.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -268,6 +271,99 @@ TEST_F(AdressenListe, DruckAnschriftHandsTheRowsAddressToTheAddressPrint) {
   ASSERT_EQ(1u, gedruckt.size());
   EXPECT_EQ(QStringLiteral("Kiel"), gedruckt[0].ORT);
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The settings file of this test alone: a search term a test leaves stored must not reach the
+// lists of later tests.
+class EigeneEinstellungen {
+public:
+  EigeneEinstellungen() : m_alt(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
+    base::ResetIniFile();
+  }
+  ~EigeneEinstellungen() {
+    qputenv("XDG_DATA_HOME", m_alt);
+    base::ResetIniFile();
+  }
+
+private:
+  QTemporaryDir m_dir;
+  QByteArray m_alt;
+};
+
+// A short name of 60 characters, and a remark that begins with it and goes on to 324 characters
+// without a blank after the short name, so every search below is its own length once trimmed.
+const QString cLangKurz = QStringLiteral("Farbe+Raum: Malerbetrieb Sommer GmbH & Co. KG, Wangen/Allgäu");
+const QString cLangBem = cLangKurz + QStringLiteral("/Fassade-Putz-Anstrich").repeated(12);
+
+// Types into the search field key by key after clearing it; letters outside ASCII come as key
+// events carrying their text, the way a keyboard layout sends them.
+void SucheTippen(QLineEdit* suche, const QString& text) {
+  test::Leeren(suche);
+  for (QChar c : text) {
+    if (c.unicode() < 128)
+      QTest::keyClick(suche, char(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, suche, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+TEST_F(AdressenListe, ASearchTextOfAnyLengthFindsItsRowsWithoutABoxAndIsStoredForTheNextStart) {
+  EigeneEinstellungen einstellungen;
+  Adresse(10, 3, QStringLiteral("K-0010"), cLangKurz, QString(), QString(), QString(), cLangBem);
+  // Short names are unique: the supplier's is in capitals, which the search does not mind.
+  Adresse(11, 2, QStringLiteral("L-0011"), cLangKurz.toUpper(), QString(), QString(), QString(), cLangBem.toUpper());
+  struct Fall {
+    const char* was;
+    QString text;
+    bool gefunden;
+  };
+  const Fall faelle[] = {
+      {"29 characters", cLangKurz.left(29), true},
+      {"30 characters, the number's length", cLangKurz.left(30), true},
+      {"31 characters", cLangKurz.left(31), true},
+      {"the full short name of the issue, 33 characters", QStringLiteral("Malerbetrieb Sommer GmbH & Co. KG"), true},
+      {"60 characters, the short name's length", cLangKurz, true},
+      {"255 characters, only in the remark", cLangBem.left(255), true},
+      {"31 characters nowhere", QString(31, QLatin1Char('y')), false},
+      {"255 characters nowhere", cLangBem.left(254) + QLatin1Char('y'), false},
+  };
+  struct Liste_ {
+    std::unique_ptr<Tam_Adressen> f;
+    QList<int> alle;
+    int id;
+  };
+  Liste_ listen[] = {{Liste<Tam_Kunden>(), {6, 2, 1, 3, 10}, 10}, {Liste<Tam_Lieferanten>(), {4, 11}, 11}};
+  for (Liste_& l : listen) {
+    SCOPED_TRACE(l.f->qlxGetCaption().toStdString());
+    auto* suche = l.f->bp->findChild<QLineEdit*>(QStringLiteral("SuchEdit"));
+    ASSERT_TRUE(suche);
+    for (const Fall& c : faelle) {
+      SCOPED_TRACE(c.was);
+      ASSERT_EQ(c.text, c.text.trimmed());
+      SucheTippen(suche, QString());
+      QTest::qWaitFor([&] { return Ids(*l.f) == l.alle; }); // the search timer refreshes the list
+      EXPECT_EQ(l.alle, Ids(*l.f));
+      SucheTippen(suche, c.text);
+      const QList<int> erwartet = c.gefunden ? QList<int>{l.id} : QList<int>{};
+      QTest::qWaitFor([&] { return Ids(*l.f) == erwartet; });
+      EXPECT_EQ(erwartet, Ids(*l.f));
+      EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+    }
+  }
+
+  // The customers' last search is kept, as the main window keeps it when it closes, and the
+  // next customer list opens with it: the row, and no box.
+  SucheTippen(listen[0].f->bp->findChild<QLineEdit*>(QStringLiteral("SuchEdit")), cLangBem.left(255));
+  QTest::qWaitFor([&] { return Ids(*listen[0].f) == QList<int>{10}; });
+  EXPECT_EQ(QList<int>{10}, Ids(*listen[0].f));
+  listen[0].f->qlxParSpeichern();
+  listen[0].f.reset();
+  auto neu = Liste<Tam_Kunden>();
+  EXPECT_EQ(cLangBem.left(255), neu->GetSuchstring());
+  QTest::qWaitFor([&] { return Ids(*neu) == QList<int>{10}; });
+  EXPECT_EQ(QList<int>{10}, Ids(*neu));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
 }
 
 } // namespace

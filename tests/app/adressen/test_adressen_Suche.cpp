@@ -83,4 +83,34 @@ TEST_F(AdressenSuche, QuotesInTheSearchTextAreTakenLiterally) {
   EXPECT_TRUE(ids.isEmpty());
 }
 
+// The columns searched here hold at most 60 characters; a longer text finds nothing, and no
+// length brings up a box.
+TEST_F(AdressenSuche, ASearchTextOfAnyLengthFindsItsRowWithoutABox) {
+  const QString kurz = QStringLiteral("Farbe+Raum: Malerbetrieb Sommer GmbH & Co. KG, Wangen/Allgäu");
+  ASSERT_EQ(60, kurz.size());
+  Adresse(20, 3, QStringLiteral("K-0020"), kurz, QStringLiteral("Wangen"));
+  struct Fall {
+    const char* was;
+    QString text;
+    QList<int> ids;
+  };
+  const Fall faelle[] = {
+      {"29 characters", kurz.left(29), {20}},
+      {"30 characters, the number's length", kurz.left(30), {20}},
+      {"31 characters", kurz.left(31), {20}},
+      {"the short name of the issue, 33 characters", QStringLiteral("Malerbetrieb Sommer GmbH & Co. KG"), {20}},
+      {"60 characters, the short name's length", kurz, {20}},
+      {"61 characters", kurz + QLatin1Char('x'), {}},
+      {"255 characters", kurz.repeated(5).left(255), {}},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.was);
+    QList<int> ids;
+    const int id = Suche(c.text, 3, ids, [](Tam_Adressen_Suche& s) { QTest::mouseClick(s.bb_OK, Qt::LeftButton); });
+    EXPECT_EQ(c.ids, ids);
+    EXPECT_EQ(c.ids.value(0), id);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
+}
+
 } // namespace

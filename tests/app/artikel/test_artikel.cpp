@@ -5,6 +5,7 @@
 
 #include "base/db/FbDataSet.h"
 #include "base/db/FbTransaction.h"
+#include "base/sys/Kqv_ini.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
 #include "controls/memo/ql7_Memo.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quendrel;
@@ -172,6 +175,115 @@ TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongTe
       zeilen << z.simplified();
     EXPECT_EQ(c.zeilen, zeilen);
   }
+}
+
+// The settings file of this test alone: a search term a test leaves stored must not reach the
+// lists of later tests.
+class EigeneEinstellungen {
+public:
+  EigeneEinstellungen() : m_alt(qgetenv("XDG_DATA_HOME")) {
+    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
+    base::ResetIniFile();
+  }
+  ~EigeneEinstellungen() {
+    qputenv("XDG_DATA_HOME", m_alt);
+    base::ResetIniFile();
+  }
+
+private:
+  QTemporaryDir m_dir;
+  QByteArray m_alt;
+};
+
+// A supplier's prefix (60 characters) may be longer than an article number (30): such a prefix
+// lists no article and brings up no box.
+TEST_F(ArtikelListe, APrefixLongerThanAnArticleNumberListsNothingWithoutABox) {
+  const QString nummer = QStringLiteral("LANG-VORSILBE-DES-LIEFERANTEN");
+  ASSERT_EQ(29, nummer.size());
+  Artikel({1, nummer + QLatin1Char('1'), QStringLiteral("Schraube")});
+  Artikel({2, QStringLiteral("ZZ-1"), QStringLiteral("Mutter")});
+  const QString vorsilbe30 = nummer + QLatin1Char('1'), vorsilbe31 = nummer + QStringLiteral("12");
+  for (int i : {1, 2})
+    db.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, DATANORMVORSILBE) VALUES "
+                           "(%1, 'L-%1', 'Lieferant %1', 2, '%2')")
+                .arg(i)
+                .arg(i == 1 ? vorsilbe30 : vorsilbe31));
+  Aufbauen();
+  ASSERT_EQ((QStringList{nummer + QLatin1Char('1'), QStringLiteral("ZZ-1")}), Nummern());
+  // The prefixes in their order in the box.
+  const QList<std::pair<QString, QStringList>> faelle = {{vorsilbe30, {nummer + QLatin1Char('1')}},
+                                                          {vorsilbe31, {}}};
+  f->cb_Vorsilbe->setFocus();
+  for (const auto& [vorsilbe, nummern] : faelle) {
+    SCOPED_TRACE(vorsilbe.size());
+    QTest::keyClick(f->cb_Vorsilbe, Qt::Key_Down);
+    ASSERT_EQ(vorsilbe, f->cb_Vorsilbe->Key());
+    EXPECT_EQ(nummern, Nummern());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
+}
+
+// Selects the whole text and deletes it with the keyboard.
+void Leeren(QLineEdit* edit) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+TEST_F(ArtikelListe, ASearchTextOfAnyLengthFindsItsArticleWithoutABoxAndIsStoredForTheNextStart) {
+  EigeneEinstellungen einstellungen;
+  // Number 30 characters, short text 60, long text 324 that begins with the short text and has
+  // no blank after it, so every search below keeps its length once trimmed.
+  const QString kurz = QStringLiteral("Farbe+Raum: Malerbetrieb Sommer GmbH & Co. KG, Wangen/Allgäu");
+  const QString lang = kurz + QStringLiteral("/Fassade-Putz-Anstrich").repeated(12);
+  Artikel({1, QStringLiteral("AB-1"), QStringLiteral("Schraube")});
+  Artikel({2, kurz.left(30), kurz, QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("NULL"),
+           QLatin1Char('\'') + lang + QLatin1Char('\'')});
+  Aufbauen();
+  QTest::mouseClick(f->cb_Kurztext, Qt::LeftButton);
+  QTest::mouseClick(f->cb_Langtext, Qt::LeftButton);
+  auto* suche = f->bp->findChild<QLineEdit*>(QStringLiteral("SuchEdit"));
+  ASSERT_TRUE(suche);
+  struct Fall {
+    const char* was;
+    QString text;
+    QStringList nummern;
+  };
+  const QStringList gefunden = {kurz.left(30)};
+  const Fall faelle[] = {
+      {"29 characters", kurz.left(29), gefunden},
+      {"30 characters, the number's length", kurz.left(30), gefunden},
+      {"31 characters", kurz.left(31), gefunden},
+      {"60 characters, the short text's length", kurz, gefunden},
+      {"255 characters, only in the long text", lang.left(255), gefunden},
+      {"31 characters nowhere", QString(31, QLatin1Char('y')), {}},
+  };
+  const QStringList alle = {QStringLiteral("AB-1"), kurz.left(30)};
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.was);
+    Leeren(suche);
+    QTest::qWaitFor([&] { return Nummern() == alle; }); // the search timer refreshes the list
+    EXPECT_EQ(alle, Nummern());
+    KeysTippen(suche, c.text);
+    QTest::qWaitFor([&] { return Nummern() == c.nummern; });
+    EXPECT_EQ(c.nummern, Nummern());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
+
+  // The last search is kept, as the main window keeps it when it closes, and the next article
+  // list opens with it: the article, and no box.
+  Leeren(suche);
+  KeysTippen(suche, lang.left(255));
+  QTest::qWaitFor([&] { return Nummern() == gefunden; });
+  EXPECT_EQ(gefunden, Nummern());
+  f->qlxParSpeichern();
+  f = std::make_unique<Tam_Artikel>();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f->dt->Active(); }));
+  EXPECT_EQ(lang.left(255), f->GetSuchstring());
+  QTest::qWaitFor([&] { return Nummern() == gefunden; });
+  EXPECT_EQ(gefunden, Nummern());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
 }
 
 } // namespace

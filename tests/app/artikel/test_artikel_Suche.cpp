@@ -170,4 +170,45 @@ TEST_F(ArtikelSuche, Suche_IDLoadsExactlyThatArticle) {
   EXPECT_FALSE(s.Tr->InTransaction());
 }
 
+// Number (30 characters) and short text (60) are searched; a text longer than both finds
+// nothing, and no length brings up a box. By number, a text longer than any number opens the
+// dialog with nothing in it.
+TEST_F(ArtikelSuche, ASearchTextOfAnyLengthFindsItsArticleWithoutABox) {
+  const QString kurz = QStringLiteral("Farbe+Raum: Malerbetrieb Sommer GmbH & Co. KG, Wangen/Allgäu");
+  ASSERT_EQ(60, kurz.size());
+  Artikel({20, kurz.left(30), kurz});
+  struct Fall {
+    const char* was;
+    bool nachNummer;
+    QString text;
+    QStringList liste; // the numbers the dialog lists
+    int id;
+  };
+  const Fall faelle[] = {
+      {"29 characters", false, kurz.left(29), {kurz.left(30)}, 20},
+      {"30 characters, the number's length", false, kurz.left(30), {kurz.left(30)}, 20},
+      {"31 characters, in the short text", false, kurz.left(31), {kurz.left(30)}, 20},
+      {"60 characters", false, kurz, {kurz.left(30)}, 20},
+      {"255 characters", false, kurz.repeated(5).left(255), {}, 0},
+      {"31 characters by number", true, kurz.left(31), {}, 0},
+      {"longer than any VARCHAR, by number", true, kurz.repeated(150), {}, 0},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE(c.was);
+    QStringList liste;
+    WennSichtbar(&s, [&] {
+      liste = Liste();
+      QTest::mouseClick(c.liste.isEmpty() ? s.bb_Cancel : s.bb_OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(c.id, c.nachNummer ? s.SucheARTNR(c.text) : s.Suche(c.text));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(c.liste, liste);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
+  // The whole number of 30 characters is found by number without the dialog.
+  WennSichtbar(&s, [this] { QTest::mouseClick(s.bb_Cancel, Qt::LeftButton); });
+  EXPECT_EQ(20, s.SucheARTNR(kurz.left(30)));
+  EXPECT_FALSE(gesehen);
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -273,6 +274,77 @@ TEST_F(Belegliste, ASearchIgnoresPeriodAndCustomerAndFindsNumberProjectHeadAndFo
     EXPECT_EQ(c.nummern, Nummern());
   }
   EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+}
+
+// Number (30 characters), project (60) and the texts (blobs) are searched with one text of
+// every length, typed into the search field as the user does; a stored one is dropped at the
+// next start without a box.
+TEST_F(Belegliste, ASearchTextOfAnyLengthFindsItsDocumentWithoutABox) {
+  // The head text begins with the project and has no blank after it, so every search below
+  // keeps its length once trimmed.
+  const QString projekt = QStringLiteral("Farbe+Raum: Malerbetrieb Sommer GmbH & Co. KG, Wangen/Allgäu");
+  const QString kopf = projekt + QStringLiteral("/Fassade-Putz-Anstrich").repeated(12);
+  Schreibe({1, 1, QStringLiteral("A-2021-0001"), 1, cJuni, projekt, kopf});
+  Schreibe({2, 1, QStringLiteral("A-2021-0002"), 1, cJuni, QStringLiteral("Zaun")});
+  Schreibe({3, 2, QStringLiteral("R-2021-0001"), 2, cJuni, projekt, {}, kopf});
+  Schreibe({4, 2, QStringLiteral("R-2021-0002"), 2, cJuni, QStringLiteral("Zaun")});
+  struct Fall {
+    const char* was;
+    QString text;
+    bool gefunden;
+  };
+  const Fall faelle[] = {
+      {"29 characters", projekt.left(29), true},
+      {"30 characters, the number's length", projekt.left(30), true},
+      {"31 characters", projekt.left(31), true},
+      {"60 characters, the project's length", projekt, true},
+      {"255 characters, only in head or foot text", kopf.left(255), true},
+      {"31 characters nowhere", QString(31, QLatin1Char('y')), false},
+  };
+  struct Art {
+    int art;
+    QString gefunden, andere;
+  };
+  for (const Art& a : {Art{1, QStringLiteral("A-2021-0001"), QStringLiteral("A-2021-0002")},
+                       Art{2, QStringLiteral("R-2021-0001"), QStringLiteral("R-2021-0002")}}) {
+    SCOPED_TRACE(a.art);
+    Zeigen(a.art);
+    auto* suche = f->bp->findChild<QLineEdit*>(QStringLiteral("SuchEdit"));
+    ASSERT_TRUE(suche);
+    const auto tippe = [&](const QString& text) {
+      suche->setFocus();
+      QTest::keyClick(suche, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(suche, Qt::Key_Delete);
+      // Letters outside ASCII come as key events carrying their text, as a keyboard layout sends them.
+      for (QChar c : text) {
+        if (c.unicode() < 128)
+          QTest::keyClick(suche, char(c.unicode()));
+        else
+          QTest::sendKeyEvent(QTest::Click, suche, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
+    };
+    for (const Fall& c : faelle) {
+      SCOPED_TRACE(c.was);
+      tippe(QString());
+      QTest::qWaitFor([&] { return Nummern() == (QStringList{a.andere, a.gefunden}); }); // the search timer refreshes the list
+      EXPECT_EQ((QStringList{a.andere, a.gefunden}), Nummern());
+      tippe(c.text);
+      const QStringList erwartet = c.gefunden ? QStringList{a.gefunden} : QStringList{};
+      QTest::qWaitFor([&] { return Nummern() == erwartet; });
+      EXPECT_EQ(erwartet, Nummern());
+      EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+    }
+    // Stored as the main window stores it when it closes; the next list starts without it.
+    tippe(kopf.left(255));
+    QTest::qWaitFor([&] { return Nummern() == QStringList{a.gefunden}; });
+    EXPECT_EQ(QStringList{a.gefunden}, Nummern());
+    f->qlxParSpeichern();
+    f.reset();
+    Zeigen(a.art);
+    EXPECT_EQ(QString(), f->GetSuchstring());
+    EXPECT_EQ((QStringList{a.andere, a.gefunden}), Nummern());
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  }
 }
 
 TEST_F(Belegliste, TheListsCaptionsAndTheOfferToInvoiceActionFollowTheKind) {

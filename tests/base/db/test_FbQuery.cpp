@@ -205,6 +205,109 @@ TEST_F(FbQueryTest, RecordCountFromServerUsesTheParameters) {
   EXPECT_EQ(q.RecordCountFromServer(), 3);
 }
 
+// A search text stands against columns of different lengths: 30 and 60 characters and a text
+// blob. Bound bare, a text longer than the shortest column is refused by the server; cast by
+// FbSearchParam, every length finds the rows that contain it.
+TEST_F(FbQueryTest, ASearchTextOfAnyLengthIsComparedWithShortAndLongColumns) {
+  db.Exec("CREATE TABLE S (ID INTEGER NOT NULL PRIMARY KEY, NR VARCHAR(30), KURZ VARCHAR(60), BEM BLOB SUB_TYPE 1)");
+  // Every prefix of `lang` is a distinct search text; row 1 holds it in each column as far as it fits.
+  QString lang;
+  for (int i = 0; lang.size() < 10000; ++i)
+    lang += QStringLiteral("Wort%1 äß ").arg(i);
+  {
+    FbQuery ein(&db.connection(), &db.transaction());
+    ein.SetSQL("INSERT INTO S (ID, NR, KURZ, BEM) VALUES (:ID, :NR, :KURZ, :BEM)");
+    ein.ParamByName("ID").SetInteger(1);
+    ein.ParamByName("NR").SetString(lang.left(30));
+    ein.ParamByName("KURZ").SetString(lang.left(60));
+    ein.ParamByName("BEM").SetString(QStringLiteral("Vorweg ") + lang);
+    ein.ExecQuery();
+    ein.ParamByName("ID").SetInteger(2);
+    ein.ParamByName("NR").SetString(QStringLiteral("K-0001"));
+    ein.ParamByName("KURZ").SetString(QStringLiteral("Malerbetrieb Sommer"));
+    ein.ParamByName("BEM").SetNull();
+    ein.ExecQuery();
+    db.transaction().Commit();
+  }
+  struct Case {
+    const char* what;
+    QString text;
+    QString columns; // of the condition
+    QList<int> ids;
+  };
+  const QString alle = QStringLiteral("NR,KURZ,BEM");
+  const Case cases[] = {
+      {"29 characters, in all three", lang.left(29), alle, {1}},
+      {"30 characters, the number column's length", lang.left(30), QStringLiteral("NR"), {1}},
+      {"31 characters: the number cannot hold them", lang.left(31), QStringLiteral("NR"), {}},
+      {"31 characters, found in the short name", lang.left(31), QStringLiteral("NR,KURZ"), {1}},
+      {"60 characters", lang.left(60), QStringLiteral("NR,KURZ"), {1}},
+      {"255 characters, only the remark holds them", lang.left(255), QStringLiteral("NR,KURZ"), {}},
+      {"255 characters in the remark", lang.mid(3, 255), alle, {1}},
+      {"the longest VARCHAR search", lang.mid(3, FbSearchVarcharLength), alle, {1}},
+      {"longer than any VARCHAR", lang.left(FbSearchVarcharLength + 1), alle, {1}},
+      {"longer than any VARCHAR, not contained", lang.left(9000) + QStringLiteral("x"), alle, {}},
+      {"a short text, without regard to case", QStringLiteral("SOMMER"), alle, {2}},
+      {"umlauts, without regard to case", QStringLiteral("0 Äß"), QStringLiteral("NR"), {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList oder;
+    for (const QString& spalte : c.columns.split(QLatin1Char(',')))
+      oder << spalte + QStringLiteral(" CONTAINING ") + FbSearchParam(QStringLiteral("S"), c.text);
+    FbQuery q(&db.connection(), &db.transaction());
+    q.SetSQL(QStringLiteral("SELECT ID FROM S WHERE ") + oder.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ID"));
+    q.ParamByName("S").SetString(c.text);
+    QList<int> ids;
+    for (q.ExecQuery(); !q.Eof(); q.Next())
+      ids << q.Field(0).AsInteger();
+    EXPECT_EQ(c.ids, ids);
+    q.ParamByName("S").SetString(c.text);
+    EXPECT_EQ(c.ids.size(), q.RecordCountFromServer());
+  }
+  db.transaction().Commit();
+
+  // The fault the cast avoids: bare, the place at the 30-character column takes no 31 characters.
+  FbQuery bar(&db.connection(), &db.transaction());
+  bar.SetSQL("SELECT ID FROM S WHERE NR CONTAINING :S OR KURZ CONTAINING :S");
+  bar.ParamByName("S").SetString(lang.left(31));
+  EXPECT_THROW(bar.ExecQuery(), EFbError);
+  db.transaction().Rollback();
+}
+
+// A text longer than its column is still refused when written, and nothing is written.
+TEST_F(FbQueryTest, ATextLongerThanItsColumnIsRefusedOnInsertAndUpdate) {
+  db.Exec("INSERT INTO T (ID, S) VALUES (1, 'alt')");
+  struct Case {
+    const char* what;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"insert", "INSERT INTO T (ID, S) VALUES (2, :S)"},
+      {"update", "UPDATE T SET S=:S WHERE ID=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FbQuery q(&db.connection(), &db.transaction());
+    q.SetSQL(c.sql);
+    q.ParamByName("S").SetString(QString(41, QLatin1Char('x')));
+    try {
+      q.ExecQuery();
+      ADD_FAILURE() << "no error";
+    } catch (const EFbError& e) {
+      EXPECT_TRUE(e.hasCode(335544914)) << e.message().toStdString(); // string right truncation
+    }
+    try {
+      q.ParamByName("S").SetString(QString(40000, QLatin1Char('x')));
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(QStringLiteral("Der Wert für Parameter \"S\" ist zu lang"), e.message());
+    }
+    db.transaction().Rollback();
+  }
+  EXPECT_EQ(db.Value("SELECT LIST(ID || '=' || S) FROM T"), "1=alt");
+}
+
 TEST(FbConnection, MissingDatabaseRaisesItsCode) {
   QTemporaryDir dir;
   FbConnection c;
