@@ -126,7 +126,9 @@ TEST_F(AdressenListe, TheSearchTextLooksInNumberShortNameAndRemarkAndKeepsQuotes
   for (const Fall& c : faelle) {
     SCOPED_TRACE(c.text.toStdString());
     kunden->SetSuchstring(c.text);
-    QTRY_COMPARE(c.ids, Ids(*kunden));
+    // QTRY_COMPARE would only return from the test on a mismatch: wait, then compare.
+    QTest::qWaitFor([&] { return Ids(*kunden) == c.ids; });
+    EXPECT_EQ(c.ids, Ids(*kunden));
   }
 }
 
