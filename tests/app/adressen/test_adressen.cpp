@@ -14,6 +14,7 @@
 
 #include "base/db/FbDataSet.h"
 #include "base/sys/Kqv_ini.h"
+#include "tests/support/Soon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ protected:
     f->resize(900, 500);
     f->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-    [&] { QTRY_VERIFY(f->dt->Active()); }();
+    EXPECT_SOON(f->dt->Active());
     return f;
   }
   static QList<int> Ids(controls::TdBrowserFrame& f) {
@@ -126,9 +127,7 @@ TEST_F(AdressenListe, TheSearchTextLooksInNumberShortNameAndRemarkAndKeepsQuotes
   for (const Fall& c : faelle) {
     SCOPED_TRACE(c.text.toStdString());
     kunden->SetSuchstring(c.text);
-    // QTRY_COMPARE would only return from the test on a mismatch: wait, then compare.
-    QTest::qWaitFor([&] { return Ids(*kunden) == c.ids; });
-    EXPECT_EQ(c.ids, Ids(*kunden));
+    EXPECT_SOON_EQ(c.ids, Ids(*kunden));
   }
 }
 
@@ -140,7 +139,7 @@ TEST_F(AdressenListe, TheDetailsShowTheCurrentCustomer) {
                          "(1, 2, 'R-1', 1, 'Beleg', '10.03.2018', 0.19)"));
   auto kunden = Liste<Tam_Kunden>();
   kunden->dt->Locate(QStringLiteral("ID"), {1});
-  QTRY_VERIFY(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0002")));
+  EXPECT_SOON(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0002")));
   const QStringList erwartet = {
       QStringLiteral("Nummer:              K-0002"),
       QStringLiteral("Kurz:                Weinberg"),
@@ -168,7 +167,7 @@ TEST_F(AdressenListe, TheDetailsShowTheCurrentCustomer) {
 
   // Without documents and prefix those lines are left out.
   kunden->dt->Locate(QStringLiteral("ID"), {3});
-  QTRY_VERIFY(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0003")));
+  EXPECT_SOON(kunden->me_Adresse->Lines().value(0).contains(QStringLiteral("K-0003")));
   EXPECT_EQ(14, kunden->me_Adresse->Lines().size());
 }
 
@@ -240,7 +239,7 @@ TEST_F(AdressenListe, TheInvoicesPageFollowsTheCurrentCustomer) {
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.kunde);
     kunden->dt->Locate(QStringLiteral("ID"), {f.kunde});
-    QTRY_COMPARE(fr->Kunden_ID(), f.kunde);
+    EXPECT_SOON_EQ(f.kunde, fr->Kunden_ID());
     EXPECT_EQ(f.nummern, rechnungen());
   }
 }

@@ -10,6 +10,7 @@
 #include "controls/memo/ql7_Memo.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/app/artikel/ArtikelTest.h"
+#include "tests/support/Soon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +32,7 @@ protected:
     for (QCheckBox* box : {f->cb_Preise, f->cb_Kurztext, f->cb_Langtext, f->cb_Aktiv})
       box->setChecked(false);
     f->show();
-    QTRY_VERIFY(f->dt->Active());
+    EXPECT_SOON(f->dt->Active());
   }
 
   // The ARTNR of every listed row, in order.
@@ -169,7 +170,7 @@ TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongTe
     SCOPED_TRACE(c.id);
     f->me_Artikel->Clear();
     Gehe(c.id);
-    QTRY_VERIFY(!f->me_Artikel->Lines().isEmpty()); // after the pause of the skip timer
+    EXPECT_SOON(!f->me_Artikel->Lines().isEmpty()); // after the pause of the skip timer
     QStringList zeilen;
     for (const QString& z : f->me_Artikel->Lines())
       zeilen << z.simplified();

@@ -15,6 +15,7 @@
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/Soon.h"
 
 #include <gtest/gtest.h>
 
@@ -750,7 +751,7 @@ TEST_F(DatanormImport, TheSupplierListsButtonImportsForTheSelectedSupplier) {
   liste.resize(900, 500);
   liste.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
-  QTRY_VERIFY(liste.dt->Active());
+  EXPECT_SOON(liste.dt->Active());
   ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
   QTest::mouseClick(liste.bb_Datanorm, Qt::LeftButton);
   ASSERT_EQ(1u, ui.fileRequests.size());

@@ -25,6 +25,7 @@
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingMainForm.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/Soon.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -161,7 +162,7 @@ protected:
       f = std::make_unique<Tam_Rechnungen>();
     f->resize(1200, 700);
     f->show();
-    QTRY_VERIFY(f->dt->Active());
+    EXPECT_SOON(f->dt->Active());
   }
 
   // RECHNR of every listed row, in order.
@@ -507,7 +508,7 @@ TEST_F(Belegliste, TheDetailMemoShowsHeadAmountsCashDiscountAndTexts) {
     SCOPED_TRACE(c.id);
     f->me->Clear();
     ASSERT_TRUE(f->dt->Locate(QStringLiteral("ID"), {c.id}));
-    QTRY_VERIFY(!f->me->Lines().isEmpty()); // after the pause of the skip timer
+    EXPECT_SOON(!f->me->Lines().isEmpty()); // after the pause of the skip timer
     QStringList zeilen;
     for (const QString& z : f->me->Lines())
       zeilen << z.simplified();

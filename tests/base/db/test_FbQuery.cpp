@@ -325,3 +325,17 @@ TEST(FbConnection, MissingDatabaseRaisesItsCode) {
 
 } // namespace
 } // namespace quendrel::base
+
+namespace quendrel {
+namespace {
+
+// A write transaction that outgrows the page cache can leave a table damaged when the process is
+// killed (docs/transactions.md), so a local attachment asks for the large cache.
+TEST(FbConnection, ALocalDatabaseGetsTheLargePageCache) {
+  test::TempDatabase db;
+  EXPECT_EQ(QString::number(base::FbEmbeddedPageBuffers),
+            db.Value(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")));
+}
+
+} // namespace
+} // namespace quendrel

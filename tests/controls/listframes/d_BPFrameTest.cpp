@@ -4,6 +4,7 @@
 
 #include "base/db/FbDataSet.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/Soon.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,7 +21,7 @@ TEST(TdBPFrame, SqlToClipboardPutsTheFormattedSelectOnTheClipboardAndBeeps) {
   TdBPFrame* frame = TdBPFrame::qlxCreate(&owner);
   EXPECT_EQ(&owner, frame->parentWidget());
   owner.show();
-  QTRY_VERIFY(frame->bp->Popup()->actions().contains(frame->ax_SqlToClipboard));
+  EXPECT_SOON(frame->bp->Popup()->actions().contains(frame->ax_SqlToClipboard));
   frame->dt->SelectSQL = QStringLiteral("select ID, NAME from KUNDE where NAME = :NAME order by NAME");
   frame->ax_SqlToClipboard->trigger();
   EXPECT_EQ(1, ui.beeps);

@@ -8,6 +8,7 @@
 #include "controls/listframes/d_BPFrame.h"
 #include "tests/support/Drehbuch.h"
 #include "tests/support/db/TempDatabase.h"
+#include "tests/support/Soon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +44,7 @@ public:
   // Shows the frame, so its after-create runs, and ends the building as a descendant does.
   void Aufbauen(bool beenden = true) {
     show();
-    QTRY_VERIFY(bBrowserSkipEnabled);
+    EXPECT_SOON(bBrowserSkipEnabled);
     if (beenden)
       bAufbau = false;
   }
@@ -196,7 +197,7 @@ TEST(TdBrowserFrame, ATimerFiringInsideTheWaitWindowRefreshesOnlyAfterTheRunning
   frame.BrowserRefresh();
   EXPECT_EQ(3, frame.geholt);     // the postponed refresh ran once, after the first
   EXPECT_EQ(1, frame.maxTiefe);   // never one inside the other
-  QTRY_COMPARE(frame.details, 1); // the details follow the refresh
+  EXPECT_SOON_EQ(1, frame.details); // the details follow the refresh
 }
 
 TEST(TdBrowserFrame, TypingKeepsOneSearchTimerRunningAndRefreshesOnce) {
@@ -208,7 +209,7 @@ TEST(TdBrowserFrame, TypingKeepsOneSearchTimerRunningAndRefreshesOnce) {
   QTest::qWait(500);
   QTest::keyClick(frame.bp->SuchEdit(), Qt::Key_B);
   EXPECT_LT(frame.SuchStringTimer->remainingTime(), 600); // not restarted by the second key
-  QTRY_COMPARE(frame.geholt, 1);
+  EXPECT_SOON_EQ(1, frame.geholt);
   EXPECT_EQ(QStringList{QStringLiteral("ab")}, frame.suchtexte);
   QTest::qWait(1200);
   EXPECT_EQ(1, frame.geholt);
@@ -223,7 +224,7 @@ TEST(TdBrowserFrame, SetSuchstringAfterBuildingTrimsAndAppliesTheTextAfter600ms)
   EXPECT_EQ(QStringLiteral("Müller"), frame.bp->Caption());
   EXPECT_TRUE(frame.SuchStringTimer->isActive());
   EXPECT_EQ(600, frame.SuchStringTimer->interval());
-  QTRY_COMPARE(frame.geholt, 1);
+  EXPECT_SOON_EQ(1, frame.geholt);
   EXPECT_EQ(QStringList{QStringLiteral("Müller")}, frame.suchtexte);
 }
 
@@ -234,7 +235,7 @@ TEST(TdBrowserFrame, ATextSetBeforeBuildingStartsTheDefaultTimerWithoutFetching)
   EXPECT_TRUE(frame.SuchStringTimer->isActive()); // started by the search field's change
   EXPECT_EQ(1000, frame.SuchStringTimer->interval());
   frame.Aufbauen(false);
-  QTRY_VERIFY(!frame.SuchStringTimer->isActive());
+  EXPECT_SOON(!frame.SuchStringTimer->isActive());
   EXPECT_EQ(0, frame.geholt); // fired while building
 
   ListFrame leer;
@@ -251,7 +252,7 @@ TEST(TdBrowserFrame, TenScrollEventsGiveOneDetailAnzeigen) {
   }
   EXPECT_EQ(0, frame.details);
   EXPECT_EQ(100, frame.BrowserSkipTimer->interval());
-  QTRY_COMPARE(frame.details, 1);
+  EXPECT_SOON_EQ(1, frame.details);
   QTest::qWait(300);
   EXPECT_EQ(1, frame.details);
 }
