@@ -102,6 +102,9 @@ void FbShutdown();
 // signal thread starts at the first attach and loses, for good, a signal that comes before it
 // runs: a program keeps its own handler too (installed before the first attach, the client's
 // handler calls it).
+// Pages of the embedded engine's cache asked for by every local attachment.
+constexpr int FbEmbeddedPageBuffers = 32768;
+
 using FbSignalHook = void (*)();
 FbSignalHook SetFbSignalHook(FbSignalHook hook);
 
