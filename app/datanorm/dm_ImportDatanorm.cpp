@@ -906,7 +906,8 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
                    QStringLiteral("INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, "
                                   "STATUS, DNWGR, DNRAB, DNPREIS) SELECT 0, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, "
                                   "EINHEIT, IIF(STATUS = 0, 1, STATUS), DNWGR, DNRAB, DNPREIS FROM RE_ARTIKEL "
-                                  "WHERE ARTNR STARTING WITH :VORSILBE"),
+                                  "WHERE ARTNR STARTING WITH ") +
+                       base::FbSearchParam(QStringLiteral("VORSILBE"), aVorsilbe),
                    {{"VORSILBE", aVorsilbe}});
     }
 

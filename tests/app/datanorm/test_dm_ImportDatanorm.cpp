@@ -418,6 +418,23 @@ TEST_F(DatanormImport, AMalformedLineIsNamedAndLeavesTheCatalogueAsBefore) {
   }
 }
 
+// A prefix longer than an article number can be (prefixes hold 60 characters, numbers 30) is
+// refused at the first article with its German reason, not with the server's English truncation
+// error when the supplier's articles are looked up.
+TEST_F(DatanormImport, APrefixLongerThanAnArticleNumberIsRefusedWithItsReason) {
+  Bestand();
+  Datei(QStringLiteral("DATANORM.001"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;")});
+  const QString vorher = Katalog();
+  try {
+    dmImportDatanorm().Importieren(QString(31, QLatin1Char('V')), dir.filePath(QStringLiteral("DATANORM.001")));
+    ADD_FAILURE() << "no error";
+  } catch (const EDatanormFehler& e) {
+    EXPECT_EQ(2, e.ZeilenNr);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("länger als 30"))) << e.what();
+  }
+  EXPECT_EQ(vorher, Katalog());
+}
+
 // The rows of every article of the prefix AB as "ARTNR|EKP|DNPREIS|DNWGR|DNRAB|TEXT|STATUS", NULL
 // as "-", line breaks of TEXT as "/", one article a line.
 QString ArtikelDerVorsilbe() {
