@@ -14,6 +14,7 @@
 
 #include "base/db/FbDataSet.h"
 #include "base/sys/Kqv_ini.h"
+#include "tests/support/EigeneEinstellungen.h"
 #include "tests/support/Soon.h"
 
 #include <QAction>
@@ -274,23 +275,7 @@ TEST_F(AdressenListe, DruckAnschriftHandsTheRowsAddressToTheAddressPrint) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-// The settings file of this test alone: a search term a test leaves stored must not reach the
-// lists of later tests.
-class EigeneEinstellungen {
-public:
-  EigeneEinstellungen() : m_alt(qgetenv("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-    base::ResetIniFile();
-  }
-  ~EigeneEinstellungen() {
-    qputenv("XDG_DATA_HOME", m_alt);
-    base::ResetIniFile();
-  }
-
-private:
-  QTemporaryDir m_dir;
-  QByteArray m_alt;
-};
+using test::EigeneEinstellungen;
 
 // A short name of 60 characters, and a remark that begins with it and goes on to 324 characters
 // without a blank after the short name, so every search below is its own length once trimmed.

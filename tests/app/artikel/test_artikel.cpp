@@ -10,6 +10,7 @@
 #include "controls/memo/ql7_Memo.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/app/artikel/ArtikelTest.h"
+#include "tests/support/EigeneEinstellungen.h"
 #include "tests/support/Soon.h"
 
 #include <QAction>
@@ -178,23 +179,7 @@ TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongTe
   }
 }
 
-// The settings file of this test alone: a search term a test leaves stored must not reach the
-// lists of later tests.
-class EigeneEinstellungen {
-public:
-  EigeneEinstellungen() : m_alt(qgetenv("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-    base::ResetIniFile();
-  }
-  ~EigeneEinstellungen() {
-    qputenv("XDG_DATA_HOME", m_alt);
-    base::ResetIniFile();
-  }
-
-private:
-  QTemporaryDir m_dir;
-  QByteArray m_alt;
-};
+using test::EigeneEinstellungen;
 
 // A supplier's prefix (60 characters) may be longer than an article number (30): such a prefix
 // lists no article and brings up no box.
