@@ -80,9 +80,7 @@ bool TDBFeldBindung::Uebernehmen(const std::function<void(TField&)>& schreiben) 
 
 TDBFeldRueckruf::TDBFeldRueckruf(QObject* control, TDataSet* dataSet, QString fieldName,
                                  std::function<void(const TField*)> zeigen)
-    : TDBFeldBindung(control, dataSet, std::move(fieldName)), m_zeigen(std::move(zeigen)) {
-  Anzeigen();
-}
+    : TDBFeldBindung(control, dataSet, std::move(fieldName)), m_zeigen(std::move(zeigen)) {}
 
 namespace {
 

@@ -52,7 +52,7 @@ private:
 
 // A binding for a control that keeps its own display: `zeigen` puts the field into the control
 // (nullptr: no row or no open field), and the control writes through Schreiben(), which has the
-// binding's edit state and error handling.
+// binding's edit state and error handling. The control calls Anzeigen() once it holds the binding.
 class TDBFeldRueckruf : public TDBFeldBindung {
   Q_OBJECT
 public:

@@ -148,10 +148,12 @@ TkqvcxDBDateEdit::TkqvcxDBDateEdit(QWidget* parent) : TkqvcxDateEdit(parent) {
 
 void TkqvcxDBDateEdit::SetDataBinding(base::TDataSet* dataSet, const QString& fieldName) {
   delete m_bindung;
-  if (dataSet)
+  if (dataSet) {
     m_bindung = new TDBFeldRueckruf(this, dataSet, fieldName, [this](const base::TField* f) { FeldZeigen(f); });
-  else
+    m_bindung->Anzeigen();
+  } else {
     FeldZeigen(nullptr);
+  }
 }
 
 base::TDataSet* TkqvcxDBDateEdit::DataSet() const {

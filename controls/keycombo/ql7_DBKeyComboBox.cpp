@@ -12,7 +12,7 @@ void TqlxDBKeyComboBox::SetDataBinding(base::TDataSet* dataSet, const QString& f
   delete m_bindung;
   if (dataSet) {
     m_bindung = new TDBFeldRueckruf(this, dataSet, fieldName, [this](const base::TField* f) { FeldZeigen(f); });
-    m_bindung->Anzeigen(); // the binding's first showing ran before m_bindung was set
+    m_bindung->Anzeigen();
     // A destroyed data set leaves the box unbound and disabled.
     connect(dataSet, &QObject::destroyed, this, [this] { EnabledAnwenden(); });
   }
