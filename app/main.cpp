@@ -2,7 +2,7 @@
 // progress windows, the printer, command line, program date and start-up switches, the program's
 // dialogs and outputs, then the start road of the application (docs/start.md).
 
-#include "app/database/ProgrammStart.h"
+#include "app/main/ProgrammStart.h"
 #include "app/main/ProgrammDienste.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"

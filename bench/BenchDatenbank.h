@@ -4,8 +4,8 @@
 // database with the application's schema on the main connection, and a statement run in a
 // transaction of its own.
 
-#include "app/database/dm_Datenbank.h"
-#include "app/database/dm_DatenbankStruktur.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbTransaction.h"
@@ -34,15 +34,15 @@ inline void DatenbankAnlegen(const QString& folder) {
   base::InitSys();
   const QString conf = writeConf(folder, folder + QStringLiteral("/quendrel.fdb"));
   {
-    app::TDatenbankStruktur struktur;
+    app_data::TDatenbankStruktur struktur;
     struktur.OpenDatenbank(conf, false);
   }
-  app::Datenbank().SetEigeneDateienDir(folder + QStringLiteral("/Dokumente"));
-  app::Datenbank().OpenDB(conf);
+  app_data::Datenbank().SetEigeneDateienDir(folder + QStringLiteral("/Dokumente"));
+  app_data::Datenbank().OpenDB(conf);
 }
 
 inline void exec(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
+  base::FbTransaction tr(&app_data::Datenbank().db());
   tr.Start();
   tr.ExecuteImmediate(sql);
   tr.Commit();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lists the include links of app/ that break its layering.
 
-- Folder cycles: groups of app/ folders that include each other, directly or round about.
+- Folder cycles: groups of app/ folders (each folder on its own, so app/data/common and
+  app/data/settings are two) that include each other, directly or round about.
 - Headless into windows: a source of the headless library (quendrel_app_data) that includes a
   source of the window library (quendrel_app).
 
@@ -36,8 +37,9 @@ def includes(path):
 
 
 def folder(path):
-    rel = path.relative_to(APP)
-    return rel.parts[0] if len(rel.parts) > 1 else "."
+    """The folder of an app/ file relative to app/, e.g. "main" or "data/common"."""
+    rel = path.parent.relative_to(APP)
+    return rel.as_posix() if rel.parts else "."
 
 
 def library_of_files():

@@ -1,8 +1,9 @@
 #include "app/adressen/adressen.h"
 
 #include "app/adressen/adressen_Eingabe.h"
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/memo/ql7_Memo.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_Adressen::Tam_Adressen(QWidget* owner) : controls::TdBrowserFrame(owner, &Datenbank().db()) {
   setObjectName(QStringLiteral("am_Adressen"));
@@ -123,9 +126,9 @@ void Tam_Adressen::DatenHolen() {
   dt->SetParam(QStringLiteral("ART"), FAdressArt);
   dtOeffnen();
 
-  TDatenbank::SetField_AdressNr(dt->FindField(QStringLiteral("ADRNR")));
-  TDatenbank::SetField_AdresseKurz(dt->FindField(QStringLiteral("KURZ")), FAdressArt);
-  TDatenbank::SetField_Telefon(dt->FindField(QStringLiteral("TEL")));
+  TFeldAnzeige::SetField_AdressNr(dt->FindField(QStringLiteral("ADRNR")));
+  TFeldAnzeige::SetField_AdresseKurz(dt->FindField(QStringLiteral("KURZ")), FAdressArt);
+  TFeldAnzeige::SetField_Telefon(dt->FindField(QStringLiteral("TEL")));
   if (zeile != 0)
     base::DataSetLocateID(dt, zeile);
   bp->qlxSetGridColumnVisibleAusser({QStringLiteral("ADRNR"), QStringLiteral("KURZ"), QStringLiteral("TEL")}, false);

@@ -1,11 +1,11 @@
 #include "app/adressen/adressen_Eingabe.h"
 
-#include "app/adressen/AdressRegeln.h"
+#include "app/data/adressen/AdressRegeln.h"
 
-#include "app/common/dm_Get.h"
-#include "app/common/dm_OT.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_OT.h"
 #include "app/forms/dFormSLHilfen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
 #include "controls/keycombo/ql7_DirectoryKeyComboBox.h"
 #include "controls/services/ql7_sysForms.h"
@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 namespace {
 

@@ -27,9 +27,13 @@ class TDBFeldBindung;
 class TqlxDirectoryKeyComboBox;
 } // namespace quendrel::controls
 
+namespace quendrel::app_data {
+class TAdresse;
+}
+
 namespace quendrel::app {
 
-class TAdresse;
+using namespace app_data;
 
 class Tam_AdressenEingabe : public Td_FormFIB {
   Q_OBJECT

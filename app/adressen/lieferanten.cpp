@@ -1,6 +1,6 @@
 #include "app/adressen/lieferanten.h"
 
-#include "app/datanorm/dm_ImportDatanorm.h"
+#include "app/data/datanorm/dm_ImportDatanorm.h"
 #include "controls/memo/ql7_Memo.h"
 #include "base/db/FbDataSet.h"
 
@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_Lieferanten::Tam_Lieferanten(QWidget* owner) : Tam_Adressen(owner) {
   setObjectName(QStringLiteral("am_Lieferanten"));

@@ -1,8 +1,9 @@
 #include "app/artikel/artikel.h"
 
 #include "app/artikel/artikel_Eingabe.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/forms/KqvForm.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using base::TField;
 
@@ -129,10 +132,10 @@ void Tam_Artikel::DatenHolen() {
   dt->Close();
   ArtikelListeSQL(Filter()).Anwenden(*dt);
   dtOeffnen();
-  TDatenbank::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
-  TDatenbank::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("EKP"));
-  TDatenbank::SetField_RexPos(dt->FindField(QStringLiteral("STATUS")));
+  TFeldAnzeige::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
+  TFeldAnzeige::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("EKP"));
+  TFeldAnzeige::SetField_RexPos(dt->FindField(QStringLiteral("STATUS")));
   if (vorher != 0)
     base::DataSetLocateID(dt, vorher);
 }

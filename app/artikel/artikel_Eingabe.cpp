@@ -1,7 +1,7 @@
 #include "app/artikel/artikel_Eingabe.h"
 
-#include "app/artikel/ArtikelRegeln.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/artikel/ArtikelRegeln.h"
+#include "app/data/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_Groupbox.h"
@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using controls::Gruppe;
 

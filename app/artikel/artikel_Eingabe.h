@@ -20,9 +20,13 @@ namespace quendrel::controls {
 class TkqvEdit;
 }
 
+namespace quendrel::app_data {
+class TArtikel;
+}
+
 namespace quendrel::app {
 
-class TArtikel;
+using namespace app_data;
 
 class Tam_ArtikelEingabe : public Td_FormFIB {
   Q_OBJECT

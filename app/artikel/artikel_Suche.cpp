@@ -1,6 +1,6 @@
 #include "app/artikel/artikel_Suche.h"
 
-#include "app/database/ModulRegister.h"
+#include "app/data/database/ModulRegister.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using base::TField;
 

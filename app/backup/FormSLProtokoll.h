@@ -2,10 +2,12 @@
 
 // The text-list window as the protocol of backup and restore.
 
-#include "app/backup/Datensicherung.h"
+#include "app/data/backup/Datensicherung.h"
 #include "base/core/Progress.h"
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 class TFormSLProtokoll : public IDatensicherungProtokoll {
 public:

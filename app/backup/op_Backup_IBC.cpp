@@ -1,9 +1,9 @@
 #include "app/backup/op_Backup_IBC.h"
 
 #include "app/backup/FormSLProtokoll.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/kqvIBConfigFile.h"
@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_Backup_IBC::Tam_Backup_IBC(QWidget* parent) : Td_FormF2(parent) {
   setObjectName(QStringLiteral("am_Backup_IBC"));

@@ -5,7 +5,7 @@
 // itself is TBackupLauf (Datensicherung.h); the dialog reads the config file and the settings,
 // lets the user choose folder and mode, runs the backup on "Sichern" and records a good one.
 
-#include "app/backup/Datensicherung.h"
+#include "app/data/backup/Datensicherung.h"
 #include "controls/dialogs/dFormF2.h"
 
 #include <QStringList>
@@ -18,6 +18,8 @@ class QLabel;
 class QLineEdit;
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 class Tam_Backup_IBC : public controls::Td_FormF2 {
   Q_OBJECT

@@ -1,9 +1,9 @@
 #include "app/backup/op_Restore_IBC.h"
 
 #include "app/backup/FormSLProtokoll.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/UiServices.h"
 #include "base/db/kqvIBConfigFile.h"
@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_Restore_IBC::Tam_Restore_IBC(QWidget* parent) : Td_FormF2(parent) {
   setObjectName(QStringLiteral("am_Restore_IBC"));

@@ -4,7 +4,7 @@
 // server's restore service (TRestoreLauf, Datensicherung.h). After a good restore the program
 // must end; a failed one leaves the data as they were and keeps the dialog open.
 
-#include "app/backup/Datensicherung.h"
+#include "app/data/backup/Datensicherung.h"
 #include "controls/dialogs/dFormF2.h"
 
 #include <QStringList>
@@ -15,6 +15,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 class Tam_Restore_IBC : public controls::Td_FormF2 {
   Q_OBJECT

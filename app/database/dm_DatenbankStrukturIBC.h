@@ -3,7 +3,7 @@
 // The structure window: shows the run of the structure engine (TDatenbankStruktur) with its
 // caption and a progress bar while it lasts.
 
-#include "app/database/dm_DatenbankStruktur.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
 #include "controls/forms/KqvForm.h"
 
 #include <QString>
@@ -14,6 +14,8 @@
 class QProgressBar;
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 class TdmDatenbankStrukturIBC : public controls::TKqvForm {
   Q_OBJECT

@@ -1,8 +1,8 @@
 #include "app/druckwizard/dDruckVorlageWizard.h"
 
 #include "app/forms/dFormSL.h"
-#include "app/printing/dm_DruckV.h"
-#include "app/rights/dm_Recht.h"
+#include "app/data/printing/dm_DruckV.h"
+#include "app/data/rights/dm_Recht.h"
 
 #include "documents/preview/kqv_RPVorschau.h"
 #include "documents/printdialogs/dDruckText.h"
@@ -29,6 +29,8 @@
 #include <algorithm>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 namespace {
 

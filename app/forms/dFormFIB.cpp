@@ -1,6 +1,6 @@
 #include "app/forms/dFormFIB.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/services/ql7_sysForms.h"
 
 #include "base/core/WindowMessages.h"
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 void FormDatenAnlegen(QObject* owner, base::FbTransaction*& tr, base::FbDataSet*& dt, base::FbQuery*& qu) {
   base::FbConnection* db = &Datenbank().db();

@@ -21,8 +21,8 @@
 #include "controls/dialogs/dFormF2.h"
 #include "controls/forms/KqvForm.h"
 
-#include "app/database/ModulRegister.h"
-#include "app/forms/EingabePruefung.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/forms/EingabePruefung.h"
 #include "base/db/FbTransaction.h"
 
 #include <QPointer>
@@ -36,6 +36,8 @@ class TField;
 } // namespace quendrel::base
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 // The transaction, data set and query a dialog over the main connection owns (the query is the
 // caller's to delete): the transaction inactive, the data set on it with the dialogs' date-time

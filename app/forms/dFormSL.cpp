@@ -1,6 +1,6 @@
 #include "app/forms/dFormSL.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 
 #include "documents/pages/PageWriter.h"
 #include "documents/pages/RPTools.h"
@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 namespace {
 

@@ -1,11 +1,10 @@
 #pragma once
 
 // Helpers several screens share: the delete question, the error report of a failed backup or
-// restore shown in the text-list window, the edit masks for bank data, the text routines for
-// document texts and the text of a dated-parameter kind.
-//
-// The text routines and ParHisArtText need no widgets and are built into the headless data
-// library, so data modules call them too; everything else lives with the windows.
+// restore shown in the text-list window and the edit masks for bank data. The text routines of
+// document texts, which data modules call too, are in app/data/forms/TextHilfen.h.
+
+#include "app/data/forms/TextHilfen.h"
 
 #include <QString>
 
@@ -24,6 +23,8 @@ class TDBFeldBindung;
 
 namespace quendrel::app {
 
+using namespace app_data;
+
 // The yes/no question "Soll der Datensatz gelöscht werden ?" (No the default); on Yes the current
 // record of aDataSet is deleted. Returns whether the user said Yes.
 bool DatensatzLoeschenFrage(base::TDataSet& aDataSet);
@@ -32,21 +33,6 @@ bool DatensatzLoeschenFrage(base::TDataSet& aDataSet);
 // parameters with their passwords masked, database, backup file, client library, message) in the
 // text-list window under the report's title.
 void BackupFehlerAnzeigen(const base::FbBackupRestoreService& aService, const std::exception& E);
-
-// Document texts. A line break on input is CR LF (as the database keeps texts) or LF alone (as
-// Qt's edits type them). "Trimmed" means blanks removed at both ends.
-
-// Text without its first line when that line is exactly Zeile; then trimmed. Other line breaks stay.
-QString OhneErsteZeile(const QString& Zeile, const QString& Text);
-// Text without a leading Anfang, on one line: line breaks become blanks, double blanks are halved
-// once (left to right), then trimmed.
-QString OhneAnfangEinzeilig(const QString& Anfang, const QString& Text);
-// Anfang and OhneAnfangEinzeilig(Anfang, Text), each trimmed, joined by one blank; the non-empty
-// one alone when the other is empty.
-QString VerbindenOhneAnfang(const QString& Anfang, const QString& Text);
-
-// The text of a dated-parameter kind; empty for a kind that does not exist.
-QString ParHisArtText(int aArt);
 
 // Edit masks for bank data. The masks show upper case, their blanks and their literals always;
 // what is stored is the raw text: no literals, no blank characters ("DE89370400440532013000"

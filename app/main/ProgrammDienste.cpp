@@ -2,13 +2,15 @@
 
 #include "app/backup/op_Backup_IBC.h"
 #include "app/backup/op_Restore_IBC.h"
-#include "app/common/BelegAusgabe.h"
-#include "app/common/dm_Get.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/dm_Get.h"
 #include "app/main/am_Main.h"
 #include "app/parglobal/am_ParGlobal.h"
 #include "app/rechnungdruck/rechnung_Vorlage.h"
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 namespace {
 

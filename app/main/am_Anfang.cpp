@@ -1,10 +1,10 @@
 #include "app/main/am_Anfang.h"
 
 #include "app/adressen/adressen_Eingabe.h"
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/main/am_Main.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/textview/rv_Minimal.h"
 
@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_AnfangFrame::Tam_AnfangFrame(QWidget* owner)
     : controls::TdFrame(owner), Tr(&Datenbank().db()), qu(&Datenbank().db(), &Tr) {

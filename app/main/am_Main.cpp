@@ -4,17 +4,18 @@
 #include "app/adressen/kunden.h"
 #include "app/adressen/lieferanten.h"
 #include "app/artikel/artikel.h"
-#include "app/common/dm_Get.h"
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/forms/dFormSL.h"
 #include "app/main/am_Anfang.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/printing/dm_DruckV.h"
 #include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/core/Exceptions.h"
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
@@ -30,6 +31,8 @@
 #include <QScreen>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 // ---- Dialogs of the main window ------------------------------------------------------------------
 
@@ -162,7 +165,7 @@ void Tam_Main::KqvFormCreate() {
 }
 
 void Tam_Main::KqvFormFirstActivate() {
-  if (!Datenbank().Verbunden(true)) {
+  if (!Verbunden(Datenbank(), true)) {
     // The loop ends with code 1 once it runs; the hidden window is freed without its closing
     // path, as no connection stands behind it.
     hide();

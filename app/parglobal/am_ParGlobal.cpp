@@ -1,6 +1,7 @@
 #include "app/parglobal/am_ParGlobal.h"
 
-#include "app/settings/dm_Par.h"
+#include "app/data/printing/dm_DruckV.h"
+#include "app/data/settings/dm_Par.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_Groupbox.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using namespace quendrel::controls;
 
@@ -128,8 +131,8 @@ Tam_ParGlobal::~Tam_ParGlobal() = default;
 
 void Tam_ParGlobal::AfterOpen() {
   TdmFast& fast = dmFast();
-  fast.VorlagenToKeyComboBox(ED_DRUCKV_ANGEBOT, QStringLiteral("Rechnungen"));
-  fast.VorlagenToKeyComboBox(ED_DRUCKV_RECHNUNG, QStringLiteral("Rechnungen"));
+  dmDruckV().VorlagenToKeyComboBox(ED_DRUCKV_ANGEBOT, QStringLiteral("Rechnungen"));
+  dmDruckV().VorlagenToKeyComboBox(ED_DRUCKV_RECHNUNG, QStringLiteral("Rechnungen"));
   // Without a row the setting is its default, which the cache holds: show and keep that.
   WertAnzeigen(ED_DRUCKV_ANGEBOT, fast.RechnungStandardDruckvorlage(1));
   WertAnzeigen(ED_DRUCKV_RECHNUNG, fast.RechnungStandardDruckvorlage(2));

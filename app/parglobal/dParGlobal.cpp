@@ -1,11 +1,12 @@
 #include "app/parglobal/dParGlobal.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/forms/dFormFIB.h"
 #include "app/forms/dFormSLHilfen.h"
 #include "app/parglobal/dParHis_EingabeIntWert.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_ColorButton.h"
@@ -33,6 +34,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using namespace quendrel::base;
 using namespace quendrel::controls;
@@ -142,7 +145,7 @@ Td_ParGlobal::Td_ParGlobal(QWidget* parent) : Td_FormF2(parent) {
   dtParHis->SetConnection(Tr->Connection());
   dtParHis->SetTransaction(Tr);
   connect(dtParHis, &TDataSet::afterOpen, this, [this](TDataSet* ds) {
-    TDatenbank::SetField_ParHisArt(ds->FindField(QStringLiteral("ART")));
+    TFeldAnzeige::SetField_ParHisArt(ds->FindField(QStringLiteral("ART")));
     if (TField* f = ds->FindField(QStringLiteral("INTWERT"))) {
       f->DisplayLabel = QStringLiteral("Auswahl");
       f->DisplayWidth = 40;
@@ -150,7 +153,7 @@ Td_ParGlobal::Td_ParGlobal(QWidget* parent) : Td_FormF2(parent) {
       // A kind would name its values; without one the number is all there is.
       f->OnGetText = [this](const TField& feld) { return m_fParhisArt == 0 ? feld.AsString() : QString(); };
     }
-    TDatenbank::SetField_Datum(ds->FindField(QStringLiteral("VON")), QStringLiteral("gilt ab"));
+    TFeldAnzeige::SetField_Datum(ds->FindField(QStringLiteral("VON")), QStringLiteral("gilt ab"));
   });
 
   pc = new QTabWidget(pa_Client);

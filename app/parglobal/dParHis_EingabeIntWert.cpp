@@ -1,6 +1,6 @@
 #include "app/parglobal/dParHis_EingabeIntWert.h"
 
-#include "app/common/dm_OT.h"
+#include "app/data/common/dm_OT.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
 #include "controls/forms/ql7_Groupbox.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using namespace quendrel::controls;
 

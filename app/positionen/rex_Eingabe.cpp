@@ -2,9 +2,9 @@
 
 #include "app/artikel/artikel_Eingabe.h"
 #include "app/artikel/artikel_Suche.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/dm_Par.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_Groupbox.h"
@@ -34,6 +34,8 @@
 #include <exception>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using controls::Gruppe;
 

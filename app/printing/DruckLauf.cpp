@@ -1,10 +1,10 @@
 #include "app/printing/DruckLauf.h"
 
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/database/re_const.h"
-#include "app/druckwizard/EmailSenden.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/database/re_const.h"
+#include "app/data/printing/EmailSenden.h"
+#include "app/data/printing/dm_DruckV.h"
 
 #include "documents/output/Printer.h"
 #include "documents/pages/RPTools.h"
@@ -28,6 +28,8 @@
 #include <algorithm>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 const QString TDruckLauf::Briefpapier = QStringLiteral("BRIEFPAPIER");
 

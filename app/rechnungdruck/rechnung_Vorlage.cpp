@@ -1,10 +1,10 @@
 #include "app/rechnungdruck/rechnung_Vorlage.h"
 
-#include "app/common/dm_Get.h"
-#include "app/common/dm_Get_DT.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_Get_DT.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/druckwizard/dDruckVorlageWizard.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/core/Progress.h"
@@ -23,6 +23,8 @@
 #include <QPointer>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using namespace quendrel::base;
 using documents::BoxBottom;

@@ -12,7 +12,7 @@
 // The head and the positions are copied into memory tables by reads that end their transaction,
 // so nothing stays open between two prints.
 
-#include "app/common/BelegAusgabe.h"
+#include "app/data/common/BelegAusgabe.h"
 #include "app/printing/DruckLauf.h"
 #include "base/core/DateTime.h"
 
@@ -26,6 +26,8 @@ class TkqvMemTable;
 } // namespace quendrel::base
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 class Td_DruckVorlageWizard;
 

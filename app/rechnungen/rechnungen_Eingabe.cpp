@@ -2,13 +2,14 @@
 
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/adressen/adressen_Suche.h"
-#include "app/common/BelegAusgabe.h"
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/positionen/rex_Eingabe.h"
-#include "app/rechnungen/BelegSpeichern.h"
+#include "app/data/rechnungen/BelegSpeichern.h"
 #include "app/rechnungsteile/Textbausteine_Leistungszeitraum.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
 #include "controls/forms/DBControls.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
@@ -37,6 +38,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using controls::Gruppe;
 
@@ -77,15 +80,15 @@ Tam_RechnungenEingabe::Tam_RechnungenEingabe(QWidget* parent) : Td_FormFIB(paren
   mrex = new base::TkqvMemTable(this);
   mrex->setObjectName(QStringLiteral("mrex"));
   RexTabelleEinrichten(*mrex);
-  TDatenbank::SetField_CurrencyNZ(mrex->FieldByName(QStringLiteral("EVP")), QStringLiteral("Einzelpreis"));
-  TDatenbank::SetField_CurrencyNZ(mrex->FieldByName(QStringLiteral("NETTO")), QStringLiteral("Gesamtpreis"));
-  TDatenbank::SetField_ArtikelNr(mrex->FieldByName(QStringLiteral("ARTNR")));
-  TDatenbank::SetField_Einheit(mrex->FieldByName(QStringLiteral("EINHEIT")));
-  TDatenbank::SetField_ArtikelKurz(mrex->FieldByName(QStringLiteral("KURZ")));
-  TDatenbank::SetField_ArtikelKurz(mrex->FieldByName(QStringLiteral("Text_01")));
-  TDatenbank::SetField_AnzahlNZ(mrex->FieldByName(QStringLiteral("ANZAHL")));
-  TDatenbank::SetField_RexLos(mrex->FieldByName(QStringLiteral("LOS")));
-  TDatenbank::SetField_RexPos(mrex->FieldByName(QStringLiteral("POS")));
+  TFeldAnzeige::SetField_CurrencyNZ(mrex->FieldByName(QStringLiteral("EVP")), QStringLiteral("Einzelpreis"));
+  TFeldAnzeige::SetField_CurrencyNZ(mrex->FieldByName(QStringLiteral("NETTO")), QStringLiteral("Gesamtpreis"));
+  TFeldAnzeige::SetField_ArtikelNr(mrex->FieldByName(QStringLiteral("ARTNR")));
+  TFeldAnzeige::SetField_Einheit(mrex->FieldByName(QStringLiteral("EINHEIT")));
+  TFeldAnzeige::SetField_ArtikelKurz(mrex->FieldByName(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_ArtikelKurz(mrex->FieldByName(QStringLiteral("Text_01")));
+  TFeldAnzeige::SetField_AnzahlNZ(mrex->FieldByName(QStringLiteral("ANZAHL")));
+  TFeldAnzeige::SetField_RexLos(mrex->FieldByName(QStringLiteral("LOS")));
+  TFeldAnzeige::SetField_RexPos(mrex->FieldByName(QStringLiteral("POS")));
   for (const char* verborgen : {"ID", "RECH_ID", "ARTIKEL_ID", "KURZ", "FAKTOR", "TEXT", "ERFASSTVON", "ERFASSTAM", "EEP"})
     mrex->FieldByName(QString::fromLatin1(verborgen))->Visible = false;
   mrex->Open();

@@ -33,9 +33,13 @@ class TqlxBrowserCxPanel;
 class TqlxDBKeyComboBox;
 } // namespace quendrel::controls
 
+namespace quendrel::app_data {
+class TBeleg;
+}
+
 namespace quendrel::app {
 
-class TBeleg;
+using namespace app_data;
 class Tam_TextbausteinLeistungszeitraum;
 
 class Tam_RechnungenEingabe : public Td_FormFIB {

@@ -1,13 +1,14 @@
 #include "app/rechnungsliste/angebote_rechnungen.h"
 
 #include "app/adressen/adressen_Eingabe.h"
-#include "app/common/BelegAusgabe.h"
-#include "app/common/dm_Get.h"
-#include "app/common/dm_Get_DT.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_Get_DT.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "app/rechnungsteile/rex_Frame.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/datum/ql7_DatumButton.h"
 #include "controls/forms/KqvForm.h"
 #include "controls/forms/ql7_Parameter.h"
@@ -35,6 +36,8 @@
 #include <QVBoxLayout>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 using base::TField;
 
@@ -290,14 +293,14 @@ void Tam_AngeboteRechnungen::DatenHolen() {
   dt->SetParam(QStringLiteral("ART"), fRArt);
   dtOeffnen();
 
-  TDatenbank::SetField_AdresseKurz(dt->FindField(QStringLiteral("KUNDE")), 3);
-  TDatenbank::SetField_Datum(dt->FindField(QStringLiteral("DATUM")));
-  TDatenbank::SetField_RechnungNr(dt->FindField(QStringLiteral("RECHNR")), fRArt);
-  TDatenbank::SetField_RechnungKurz(dt->FindField(QStringLiteral("KURZ")));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("NETTO")), QStringLiteral("Netto"));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("BRUTTO")), QStringLiteral("Brutto"));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("SKONTO1PROZENT")), QStringLiteral("Skonto"));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("SKONTO1TAGE")), QStringLiteral("Skontotage"));
+  TFeldAnzeige::SetField_AdresseKurz(dt->FindField(QStringLiteral("KUNDE")), 3);
+  TFeldAnzeige::SetField_Datum(dt->FindField(QStringLiteral("DATUM")));
+  TFeldAnzeige::SetField_RechnungNr(dt->FindField(QStringLiteral("RECHNR")), fRArt);
+  TFeldAnzeige::SetField_RechnungKurz(dt->FindField(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("NETTO")), QStringLiteral("Netto"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("BRUTTO")), QStringLiteral("Brutto"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("SKONTO1PROZENT")), QStringLiteral("Skonto"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("SKONTO1TAGE")), QStringLiteral("Skontotage"));
   if (vorher != 0)
     base::DataSetLocateID(dt, vorher);
   AktionenAnpassen();

@@ -1,8 +1,8 @@
 #include "app/rechnungsteile/kunde_RechFrame.h"
 
-#include "app/common/BelegAusgabe.h"
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/datum/ql7_DatumButton.h"
 #include "controls/forms/KqvForm.h"
 #include "controls/forms/ql7_Parameter.h"
@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 QStringList RechnungsPdfNamen(const QList<QPair<base::TDateTime, QString>>& aRechnungen) {
   QStringList namen;

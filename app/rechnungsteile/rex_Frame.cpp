@@ -1,12 +1,15 @@
 #include "app/rechnungsteile/rex_Frame.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
 #include "base/db/FbTransaction.h"
 
 namespace quendrel::app {
+
+using namespace app_data;
 
 Tam_RexFrame::Tam_RexFrame(QWidget* owner) : controls::TdBPFrame(owner, &Datenbank().db()) {
   setObjectName(QStringLiteral("am_RexFrame"));
@@ -30,14 +33,14 @@ void Tam_RexFrame::qlxRefresh() {
   dt->SetParam(QStringLiteral("RECH_ID"), FRech_ID);
   dtOeffnen();
 
-  TDatenbank::SetField_RexLos(dt->FindField(QStringLiteral("LOS")));
-  TDatenbank::SetField_RexPos(dt->FindField(QStringLiteral("POS")));
-  TDatenbank::SetField_AnzahlNZ(dt->FindField(QStringLiteral("ANZAHL")));
-  TDatenbank::SetField_Einheit(dt->FindField(QStringLiteral("EINHEIT")));
-  TDatenbank::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
-  TDatenbank::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EVP")), QStringLiteral("Einzelpreis"));
-  TDatenbank::SetField_CurrencyNZ(dt->FindField(QStringLiteral("NETTO")), QStringLiteral("Gesamtpreis"));
+  TFeldAnzeige::SetField_RexLos(dt->FindField(QStringLiteral("LOS")));
+  TFeldAnzeige::SetField_RexPos(dt->FindField(QStringLiteral("POS")));
+  TFeldAnzeige::SetField_AnzahlNZ(dt->FindField(QStringLiteral("ANZAHL")));
+  TFeldAnzeige::SetField_Einheit(dt->FindField(QStringLiteral("EINHEIT")));
+  TFeldAnzeige::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
+  TFeldAnzeige::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EVP")), QStringLiteral("Einzelpreis"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("NETTO")), QStringLiteral("Gesamtpreis"));
 
   bp->ApplyBestFit();
   bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);

@@ -164,6 +164,12 @@ const QString& SQLName(const QString& name) {
   return name;
 }
 
+FbTransaction& QuTransaktion(FbQuery& q) {
+  if (!q.Transaction())
+    throw EDatabaseError(QStringLiteral("Der Abfrage ist keine Transaktion zugeordnet"));
+  return *q.Transaction();
+}
+
 std::int64_t QuGetInteger(FbQuery& q, const QString& sql) {
   QuExec(q, sql);
   std::int64_t r = q.Eof() ? 0 : q.Field(0).AsInt64();

@@ -75,6 +75,8 @@ QString SQLLikeEscape(const QString& text);
 const QString& SQLName(const QString& name);
 void QuSetSQL(FbQuery& q, const QString& sql);
 void QuExecParams(FbQuery& q);
+// The query's transaction, for a scope on it; EDatabaseError when the query has none.
+FbTransaction& QuTransaktion(FbQuery& q);
 std::int64_t QuGetInteger(FbQuery& q, const QString& sql);
 QString SQLSelectID(const QString& tableName, std::int64_t id);
 int QuIDAnzahl(FbQuery& q, const QString& tableName, std::int64_t id);

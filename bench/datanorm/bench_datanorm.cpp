@@ -14,10 +14,10 @@
 // step. Goals: at least 100,000 records per second; at most 1.5 times the plain insert; the peak
 // after the large import about that after the small one (memory independent of the file size).
 
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/database/dm_DatenbankStruktur.h"
-#include "app/datanorm/dm_ImportDatanorm.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
+#include "app/data/datanorm/dm_ImportDatanorm.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Currency.h"
 #include "base/date/ql7_Datum.h"
@@ -158,15 +158,15 @@ qint64 Erzeugen(const QString& ordner, int anzahl) {
 }
 
 void Oeffnen(const QString& conf) {
-  app::ModuleFreigeben();
-  app::Datenbank().OpenDB(conf);
+  app_data::ModuleFreigeben();
+  app_data::Datenbank().OpenDB(conf);
 }
 
 void Import(const char* name, const QString& conf, const QString& ordner, const QString& vorsilbe, double& sekunden) {
   Oeffnen(conf);
   QElapsedTimer t;
   t.start();
-  const int zeilen = app::dmImportDatanorm().Importieren(vorsilbe, ordner + QStringLiteral("/DATANORM.001"));
+  const int zeilen = app_data::dmImportDatanorm().Importieren(vorsilbe, ordner + QStringLiteral("/DATANORM.001"));
   sekunden = double(t.nsecsElapsed()) / 1e9;
   const double rate = zeilen / sekunden;
   std::printf("%-44s %9d records in %6.1f s: %8.0f records/s%s, peak %ld MiB\n", name, zeilen, sekunden, rate,
@@ -177,7 +177,7 @@ void Import(const char* name, const QString& conf, const QString& ordner, const 
 // The rows the import writes, inserted by one prepared INSERT in one transaction.
 double PlainInsert(const QString& conf, int anzahl) {
   Oeffnen(conf);
-  base::FbConnection* db = &app::Datenbank().db();
+  base::FbConnection* db = &app_data::Datenbank().db();
   base::FbTransaction tr(db);
   base::FbQuery q(db, &tr);
   q.SetSQL(QStringLiteral(
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
 
     const QString leer = dir.filePath(QStringLiteral("leer.fdb"));
     {
-      app::TDatenbankStruktur struktur;
+      app_data::TDatenbankStruktur struktur;
       struktur.OpenDatenbank(writeConf(dir.path(), QStringLiteral("leer"), leer), false);
     }
     QStringList confs;
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
       DatenbankEinstellen(db);
       confs << writeConf(dir.path(), QString::fromLatin1(name), db);
     }
-    app::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
+    app_data::Datenbank().SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente")));
 
     QElapsedTimer erzeugen;
     erzeugen.start();
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     const long peakGross = PeakMiB();
     Import((grossName + "filled database").constData(), confs[1], gross, QStringLiteral("AB"), gefuelltS);
     const double plain = PlainInsert(confs[2], Gross);
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
 
     std::printf("import / plain insert: empty %.2f, filled %.2f (goal at most %.1f)%s\n", leerS / plain,
                 gefuelltS / plain, GoalRatio, leerS / plain <= GoalRatio && gefuelltS / plain <= GoalRatio ? "  goal met" : "  goal missed");

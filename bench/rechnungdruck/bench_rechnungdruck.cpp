@@ -12,10 +12,10 @@
 // FILE, "--vorschau" then shows the invoice in the preview window until it is closed.
 
 #include "bench/BenchDatenbank.h"
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/printing/dm_DruckV.h"
 #include "app/rechnungdruck/rechnung_Vorlage.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"

@@ -5,9 +5,9 @@
 // commit apart; goal: under 0.5 s for a save and its commit.
 
 #include "bench/BenchDatenbank.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/rechnungen/BelegSpeichern.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/rechnungen/BelegSpeichern.h"
 #include "base/core/Currency.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbDataSet.h"
@@ -31,7 +31,7 @@ constexpr int Positionen = 1000;
 constexpr int Runs = 7;
 constexpr double GoalMs = 500;
 
-using Ergebnis = app::TBeleg::TSpeichernErgebnis;
+using Ergebnis = app_data::TBeleg::TSpeichernErgebnis;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -41,19 +41,19 @@ double median(std::vector<double> v) {
 // One document being edited, as the dialog holds it: head, query and position table on one
 // transaction of the main connection.
 struct Sitzung {
-  Sitzung() : qu(&app::Datenbank().db(), &tr) {
-    tr.SetConnection(&app::Datenbank().db());
-    dt.SetConnection(&app::Datenbank().db());
+  Sitzung() : qu(&app_data::Datenbank().db(), &tr) {
+    tr.SetConnection(&app_data::Datenbank().db());
+    dt.SetConnection(&app_data::Datenbank().db());
     dt.SetTransaction(&tr);
-    app::BelegKopfEinrichten(dt);
-    app::RexTabelleEinrichten(mrex);
+    app_data::BelegKopfEinrichten(dt);
+    app_data::RexTabelleEinrichten(mrex);
     mrex.Open();
   }
   base::FbTransaction tr;
   base::FbDataSet dt;
   base::FbQuery qu;
   base::TkqvMemTable mrex;
-  app::TBeleg beleg{dt, qu, mrex};
+  app_data::TBeleg beleg{dt, qu, mrex};
 };
 
 struct Zeiten {
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
       std::printf("a save did not succeed\n");
     }
   }
-  app::ModuleFreigeben();
+  app_data::ModuleFreigeben();
   base::FbShutdown();
   return fehler;
 }

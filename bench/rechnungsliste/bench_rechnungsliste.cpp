@@ -9,8 +9,8 @@
 // Prints the median of 15 refreshes of each; goal: at most 100 ms for the first 100 rows.
 
 #include "bench/BenchDatenbank.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/rechnungsliste/rechnungen.h"
 #include "base/core/DateTime.h"
 #include "base/db/FbConnection.h"

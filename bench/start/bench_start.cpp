@@ -6,8 +6,8 @@
 // Child mode (used by the benchmark itself): bench_start --start <program file> runs the start road
 // for that program file and exits with its code.
 
-#include "app/database/dm_Datenbank.h"
-#include "app/database/ProgrammStart.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/main/ProgrammStart.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"

@@ -2,16 +2,16 @@
 // failed (a supplier needs a Datanorm prefix, other kinds do not), and a save that writes the
 // Datanorm folder, its stamp and the ID, read back in the writing transaction.
 
-#include "app/adressen/AdressRegeln.h"
+#include "app/data/adressen/AdressRegeln.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "tests/app/adressen/AdressenTest.h"
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/adressen/kunden.h"
 #include "app/adressen/lieferanten.h"
-#include "app/common/dm_Get.h"
+#include "app/data/common/dm_Get.h"
 #include "app/rechnungsteile/kunde_RechFrame.h"
 
 #include "controls/grid/cxGridView.h"
@@ -32,6 +32,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/adressen/adressen_Eingabe.h"
 
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/keycombo/ql7_DirectoryKeyComboBox.h"
 #include "tests/app/adressen/AdressenTest.h"
 
@@ -22,6 +22,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using test::Leeren;
 using test::Tippe;
 

@@ -1,16 +1,16 @@
 // The article row without a window: the checks of a save in their order with their fields and
 // messages, the stamp and ID of a save, and the reads of the checks leaving no transaction open.
 
-#include "app/artikel/ArtikelRegeln.h"
+#include "app/data/artikel/ArtikelRegeln.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "tests/app/artikel/ArtikelTest.h"
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

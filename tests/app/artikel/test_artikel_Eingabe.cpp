@@ -4,7 +4,7 @@
 
 #include "app/artikel/artikel_Eingabe.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/db/FbDataSet.h"
 #include "controls/forms/kqvEdit.h"
 #include "tests/app/artikel/ArtikelTest.h"
@@ -17,6 +17,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::ArtikelZeile;
 
 namespace {

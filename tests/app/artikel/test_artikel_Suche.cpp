@@ -5,7 +5,7 @@
 
 #include "app/artikel/artikel_Suche.h"
 
-#include "app/database/ModulRegister.h"
+#include "app/data/database/ModulRegister.h"
 #include "base/db/FbDataSet.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "base/db/FbTransaction.h"
@@ -19,6 +19,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::ArtikelZeile;
 
 namespace {

@@ -3,7 +3,7 @@
 // Shared parts of the backup and restore tests: a protocol window that records (its progress
 // too), the rows of the test tables as text, and the embedded database's config lines.
 
-#include "app/backup/Datensicherung.h"
+#include "app/data/backup/Datensicherung.h"
 #include "base/db/kqvIBDACConnection.h"
 #include "tests/support/RecordingProgress.h"
 
@@ -11,7 +11,7 @@
 
 namespace quendrel::test {
 
-class ProtokollRecorder : public app::IDatensicherungProtokoll {
+class ProtokollRecorder : public app_data::IDatensicherungProtokoll {
 public:
   QStringList zeilen;
   QStringList modal;   // captions of ZeigeModal

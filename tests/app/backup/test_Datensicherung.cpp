@@ -2,11 +2,11 @@
 // tables, then real backups and restores of the embedded test database (and of the CI's server
 // when QUENDREL_TEST_SERVER is set).
 
-#include "app/backup/Datensicherung.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/database/dm_DatenbankStruktur.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/backup/Datensicherung.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/DateTime.h"
 #include "base/core/Exceptions.h"
 #include "base/db/FbConnection.h"
@@ -35,7 +35,7 @@
 #include <sys/stat.h>
 
 using namespace quendrel;
-using app::TDatensicherungKonfig;
+using app_data::TDatensicherungKonfig;
 
 namespace {
 
@@ -53,17 +53,17 @@ struct NamenFall {
 
 TEST(Datensicherung, DateinamenJeModus) {
   const NamenFall faelle[] = {
-      {cSonntag, app::bm_Einzeln, {".gbk"}},
-      {cSonntag, app::bm_MitDatum, {"_20210221_140305.gbk"}},
-      {cSonntag, app::bm_Rotation, {"_2021.gbk", "_kw_07.gbk", "_wt_0.gbk", ".gbk"}},
-      {cNeujahr, app::bm_Rotation, {"_2021.gbk", "_kw_53.gbk", "_wt_5.gbk", ".gbk"}},
+      {cSonntag, app_data::bm_Einzeln, {".gbk"}},
+      {cSonntag, app_data::bm_MitDatum, {"_20210221_140305.gbk"}},
+      {cSonntag, app_data::bm_Rotation, {"_2021.gbk", "_kw_07.gbk", "_wt_0.gbk", ".gbk"}},
+      {cNeujahr, app_data::bm_Rotation, {"_2021.gbk", "_kw_53.gbk", "_wt_5.gbk", ".gbk"}},
       {cSonntag, 7, {".gbk"}},
   };
   for (const NamenFall& f : faelle) {
     QStringList erwartet;
     for (const QString& e : f.endungen)
       erwartet << QStringLiteral("/srv/sich/quendrel") + e;
-    EXPECT_EQ(app::BackupDateinamen("/srv/sich/", "quendrel", f.modus, f.jetzt), erwartet) << "Modus " << f.modus;
+    EXPECT_EQ(app_data::BackupDateinamen("/srv/sich/", "quendrel", f.modus, f.jetzt), erwartet) << "Modus " << f.modus;
   }
 }
 
@@ -81,10 +81,10 @@ TEST(Datensicherung, TrennerUndNamenDesServerpfads) {
       {"/srv/a.b/quendrel.v2.fdb", '/', "/srv/a.b/", "quendrel.v2"},
   };
   for (const Fall& f : faelle) {
-    const QChar t = app::ServerTrenner(f.database);
+    const QChar t = app_data::ServerTrenner(f.database);
     EXPECT_EQ(t, f.trenner) << f.database.toStdString();
-    EXPECT_EQ(app::OrdnerTeil(f.database, t), f.ordner) << f.database.toStdString();
-    EXPECT_EQ(app::DatenbankBasisname(f.database, t), f.basis) << f.database.toStdString();
+    EXPECT_EQ(app_data::OrdnerTeil(f.database, t), f.ordner) << f.database.toStdString();
+    EXPECT_EQ(app_data::DatenbankBasisname(f.database, t), f.basis) << f.database.toStdString();
   }
 }
 
@@ -112,7 +112,7 @@ TEST(Datensicherung, ZielVorschlag) {
   };
   for (const Fall& f : faelle) {
     bool gelesen = false;
-    const QString ziel = app::BackupZielVorschlag(TDatensicherungKonfig::AusZeilen(f.konf), eigene,
+    const QString ziel = app_data::BackupZielVorschlag(TDatensicherungKonfig::AusZeilen(f.konf), eigene,
                                                   [&](const QString& vorgabe) {
                                                     gelesen = true;
                                                     return f.gespeichert.isNull() ? vorgabe : f.gespeichert;
@@ -135,7 +135,7 @@ TEST(Datensicherung, ZielVorschlag) {
       {{"SERVER=db", "DATABASE=/var/data/q.fdb"}, "/srv/neu/q.gbk", "/srv/neu/"},
   };
   for (const Gemerkt& f : gemerkt) {
-    const QString ziel = app::BackupZielVorschlag(
+    const QString ziel = app_data::BackupZielVorschlag(
         TDatensicherungKonfig::AusZeilen(f.konf), eigene, [](const QString&) { return QStringLiteral("/mnt/usb/q.gbk"); },
         f.gemerkt);
     EXPECT_EQ(ziel, f.erwartet) << f.gemerkt.toStdString();
@@ -155,7 +155,7 @@ TEST(Datensicherung, ZielOrdnerAusDerEingabe) {
       {"   ", '/', ""},
   };
   for (const Fall& f : faelle)
-    EXPECT_EQ(app::BackupZielOrdner(f.eingabe, f.trenner), f.erwartet) << f.eingabe.toStdString();
+    EXPECT_EQ(app_data::BackupZielOrdner(f.eingabe, f.trenner), f.erwartet) << f.eingabe.toStdString();
 }
 
 TEST(Datensicherung, RestoreVorschlag) {
@@ -183,7 +183,7 @@ TEST(Datensicherung, RestoreVorschlag) {
       {{"SERVER=db", "DATABASE=/var/data/q.fdb"}, "/srv/alt.gbk", "/srv/neu.gbk", "/srv/neu.gbk"},
   };
   for (const Fall& f : faelle) {
-    const QString v = app::RestoreVorschlag(
+    const QString v = app_data::RestoreVorschlag(
         "/home/u/quendrel.IBConf", TDatensicherungKonfig::AusZeilen(f.konf),
         [&](const QString& vorgabe) { return f.gespeichert.isNull() ? vorgabe : f.gespeichert; }, f.gemerkt);
     EXPECT_EQ(v, f.erwartet) << f.konf.join(";").toStdString() << " " << f.gemerkt.toStdString();
@@ -203,24 +203,24 @@ TEST(Datensicherung, NurErrorInGrossbuchstabenIstEinFehler) {
       {"", false},
   };
   for (const Fall& f : faelle)
-    EXPECT_EQ(app::IstRestoreFehlerzeile(f.zeile), f.fehler) << f.zeile;
+    EXPECT_EQ(app_data::IstRestoreFehlerzeile(f.zeile), f.fehler) << f.zeile;
 }
 
 TEST(Datensicherung, ProtokollZeileUndFehlerberichtOhnePasswort) {
-  EXPECT_EQ(app::ProtokollZeile("Client-DLL:", "\"x\""), "Client-DLL:          \"x\"");
-  EXPECT_EQ(app::ProtokollZeile("Ein Text länger als zwanzig", "w"), "Ein Text länger als zwanzig w");
+  EXPECT_EQ(app_data::ProtokollZeile("Client-DLL:", "\"x\""), "Client-DLL:          \"x\"");
+  EXPECT_EQ(app_data::ProtokollZeile("Ein Text länger als zwanzig", "w"), "Ein Text länger als zwanzig w");
 
   base::FbRestoreService r;
   r.Params = TDatensicherungKonfig::AusZeilen({"USER_NAME=SYSDBA", "PASSWORD=geheim99"}).ServiceParams();
   r.Database = {"/data/q.fdb"};
   r.BackupFile = {"/srv/q.gbk"};
-  const QStringList z = app::RestoreFehlerbericht(r, base::Exception("kaputt"));
+  const QStringList z = app_data::RestoreFehlerbericht(r, base::Exception("kaputt"));
   EXPECT_FALSE(z.join('\n').contains("geheim99")) << z.join('\n').toStdString();
-  EXPECT_TRUE(z.contains(app::ProtokollZeile("password=*****")));
-  EXPECT_EQ(z.first(), app::ProtokollZeile("Fehler bei Restore"));
-  EXPECT_TRUE(z.contains(app::ProtokollZeile("Replace", "J")));
-  EXPECT_TRUE(z.contains(app::ProtokollZeile("NoShadow", "N")));
-  EXPECT_TRUE(z.contains(app::ProtokollZeile("Restore Protocol: ", "TCP")));
+  EXPECT_TRUE(z.contains(app_data::ProtokollZeile("password=*****")));
+  EXPECT_EQ(z.first(), app_data::ProtokollZeile("Fehler bei Restore"));
+  EXPECT_TRUE(z.contains(app_data::ProtokollZeile("Replace", "J")));
+  EXPECT_TRUE(z.contains(app_data::ProtokollZeile("NoShadow", "N")));
+  EXPECT_TRUE(z.contains(app_data::ProtokollZeile("Restore Protocol: ", "TCP")));
   EXPECT_EQ(z.last(), "kaputt");
 }
 
@@ -229,7 +229,7 @@ TEST(Datensicherung, ProtokollZeileUndFehlerberichtOhnePasswort) {
 
 // Every row of the query as "col|col|...", one per line.
 QString Zeilen(const QString& sql) {
-  base::FbConnection& db = app::Datenbank().db();
+  base::FbConnection& db = app_data::Datenbank().db();
   base::FbTransaction tr(&db);
   base::FbReadScope lesen(tr);
   base::FbQuery q(&db, &tr);
@@ -250,13 +250,13 @@ const QString cAdressen = QStringLiteral("SELECT ID, ADRNR, KURZ, ART FROM RE_AD
 
 TDatensicherungKonfig KonfigDerDatenbank() {
   QStringList zeilen;
-  base::ReadTextLines(app::Datenbank().GetIBConfName(), zeilen);
+  base::ReadTextLines(app_data::Datenbank().GetIBConfName(), zeilen);
   return TDatensicherungKonfig::AusZeilen(zeilen);
 }
 
-std::unique_ptr<app::TBackupLauf> BackupLauf(test::ProtokollRecorder& p) {
-  auto lauf = std::make_unique<app::TBackupLauf>(KonfigDerDatenbank(), p);
-  lauf->DBName = app::Datenbank().GetDBName();
+std::unique_ptr<app_data::TBackupLauf> BackupLauf(test::ProtokollRecorder& p) {
+  auto lauf = std::make_unique<app_data::TBackupLauf>(KonfigDerDatenbank(), p);
+  lauf->DBName = app_data::Datenbank().GetDBName();
   return lauf;
 }
 
@@ -264,11 +264,11 @@ bool Sichern(test::ProtokollRecorder& p, const QString& ziel, int modus) {
   return BackupLauf(p)->Sichern(ziel, modus, base::SystemdatumUhrzeit());
 }
 
-std::unique_ptr<app::TRestoreLauf> RestoreLauf(test::ProtokollRecorder& p, const QString& gbk) {
-  auto lauf = std::make_unique<app::TRestoreLauf>(KonfigDerDatenbank(), p);
-  lauf->IBConfName = app::Datenbank().GetIBConfName();
-  lauf->DBName = app::Datenbank().GetDBName();
-  lauf->ClientLibrary = app::Datenbank().GetLibraryName();
+std::unique_ptr<app_data::TRestoreLauf> RestoreLauf(test::ProtokollRecorder& p, const QString& gbk) {
+  auto lauf = std::make_unique<app_data::TRestoreLauf>(KonfigDerDatenbank(), p);
+  lauf->IBConfName = app_data::Datenbank().GetIBConfName();
+  lauf->DBName = app_data::Datenbank().GetDBName();
+  lauf->ClientLibrary = app_data::Datenbank().GetLibraryName();
   lauf->BackupDatei = gbk;
   return lauf;
 }
@@ -289,12 +289,12 @@ TEST(Datensicherung, EmbeddedBackupSchreibtDieVierEinstellungenUndGbakStelltHer)
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   Adressen(t);
-  app::Datenbank().SetBearbeiter_ID(2003);
-  const QString ziel = QFileInfo(app::Datenbank().GetDBName()).path() + "/Sicherung";
+  app_data::Datenbank().SetBearbeiter_ID(2003);
+  const QString ziel = QFileInfo(app_data::Datenbank().GetDBName()).path() + "/Sicherung";
   QDir().mkpath(ziel);
 
   test::ProtokollRecorder p;
-  ASSERT_TRUE(Sichern(p, ziel, app::bm_Rotation)) << p.bericht.join('\n').toStdString();
+  ASSERT_TRUE(Sichern(p, ziel, app_data::bm_Rotation)) << p.bericht.join('\n').toStdString();
   // The window's progress: one run over the four files, a step per chunk of the service.
   ASSERT_GE(p.fortschritt.lines.size(), 2);
   EXPECT_EQ(QStringLiteral("Start 0"), p.fortschritt.lines.first());
@@ -309,12 +309,12 @@ TEST(Datensicherung, EmbeddedBackupSchreibtDieVierEinstellungenUndGbakStelltHer)
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.lastText(), "Die Datenbank wurde gesichert nach:\r" + basis + ".gbk");
 
-  app::BackupEinstellungenSchreiben(basis + ".gbk", app::bm_Rotation);
-  app::TdmPar& par = app::dmPar();
-  EXPECT_EQ(par.getString(app::cParDatensicherungZiel, ""), basis + ".gbk");
-  EXPECT_EQ(par.getInt(app::cParDatensicherungModus, -1), 2);
-  EXPECT_EQ(par.getString(app::cParDatensicherungVon, ""), "HB");
-  EXPECT_EQ(par.getString(app::cParDatensicherungAm, ""), "21.02.2021 14:03:05");
+  app_data::BackupEinstellungenSchreiben(basis + ".gbk", app_data::bm_Rotation);
+  app_data::TdmPar& par = app_data::dmPar();
+  EXPECT_EQ(par.getString(app_data::cParDatensicherungZiel, ""), basis + ".gbk");
+  EXPECT_EQ(par.getInt(app_data::cParDatensicherungModus, -1), 2);
+  EXPECT_EQ(par.getString(app_data::cParDatensicherungVon, ""), "HB");
+  EXPECT_EQ(par.getString(app_data::cParDatensicherungAm, ""), "21.02.2021 14:03:05");
 
   // The server's own tool reads the file back.
   const QString neu = ziel + "/gbak.fdb";
@@ -334,14 +334,14 @@ TEST(Datensicherung, UnbeschreibbaresZielIstEinFehler) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   // A folder below a plain file can be written by nobody, root included.
-  const QString datei = QFileInfo(app::Datenbank().GetDBName()).path() + "/datei.txt";
+  const QString datei = QFileInfo(app_data::Datenbank().GetDBName()).path() + "/datei.txt";
   QFile f(datei);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
 
   test::ProtokollRecorder p;
   auto lauf = BackupLauf(p);
-  EXPECT_FALSE(lauf->Sichern(datei + "/unter", app::bm_Rotation, cSonntag));
+  EXPECT_FALSE(lauf->Sichern(datei + "/unter", app_data::bm_Rotation, cSonntag));
   EXPECT_TRUE(lauf->LetzterDateiname().isEmpty());
   EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
   // The failure reaches the report (an exception) or the window (lines), never silence.
@@ -353,13 +353,13 @@ TEST(Datensicherung, UnbeschreibbaresZielIstEinFehler) {
 TEST(Datensicherung, FehlerberichtDesBackupsZeigtKeinPasswort) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
-  QFile conf(app::Datenbank().GetIBConfName());
+  QFile conf(app_data::Datenbank().GetIBConfName());
   ASSERT_TRUE(conf.open(QIODevice::Append));
   conf.write("USER_NAME=SYSDBA\r\nPASSWORD=geheim99\r\n");
   conf.close();
   test::ProtokollRecorder p;
-  app::TBackupLauf lauf(KonfigDerDatenbank(), p);
-  lauf.DBName = app::Datenbank().GetDBName();
+  app_data::TBackupLauf lauf(KonfigDerDatenbank(), p);
+  lauf.DBName = app_data::Datenbank().GetDBName();
   EXPECT_FALSE(lauf.Sichern("/nirgends/da/", 0, cSonntag));
   ASSERT_FALSE(p.bericht.isEmpty());
   EXPECT_FALSE(p.bericht.join('\n').contains("geheim99")) << p.bericht.join('\n').toStdString();
@@ -388,15 +388,15 @@ ZipInhalt ZipLesen(const QString& datei) {
 TEST(Datensicherung, ZipKopieTraegtDenDateinamenUndDasDatum) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   QDir().mkpath(ordner + "/kopie");
   QDir().mkpath(ordner + "/sich");
   test::ProtokollRecorder p;
-  app::TBackupLauf lauf(KonfigDerDatenbank(), p);
-  lauf.DBName = app::Datenbank().GetDBName();
+  app_data::TBackupLauf lauf(KonfigDerDatenbank(), p);
+  lauf.DBName = app_data::Datenbank().GetDBName();
   lauf.MitZipKopie = true;
   lauf.ZipKopieNach = ordner + "/kopie";
-  ASSERT_TRUE(lauf.Sichern(ordner + "/sich", app::bm_Rotation, cSonntag));
+  ASSERT_TRUE(lauf.Sichern(ordner + "/sich", app_data::bm_Rotation, cSonntag));
   EXPECT_EQ(lauf.ZipDatei(), ordner + "/kopie/quendrel.zip");
   const ZipInhalt z = ZipLesen(lauf.ZipDatei());
   EXPECT_EQ(z.namen, QStringList{"quendrel.gbk"});
@@ -409,16 +409,16 @@ TEST(Datensicherung, ZipKopieTraegtDenDateinamenUndDasDatum) {
 TEST(Datensicherung, ZipFehlerLaesstDieSicherungGueltig) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   // A folder where the archive should go: the archive cannot be written.
   QDir().mkpath(ordner + "/kopie/quendrel.zip");
   QDir().mkpath(ordner + "/sich");
   test::ProtokollRecorder p;
-  app::TBackupLauf lauf(KonfigDerDatenbank(), p);
-  lauf.DBName = app::Datenbank().GetDBName();
+  app_data::TBackupLauf lauf(KonfigDerDatenbank(), p);
+  lauf.DBName = app_data::Datenbank().GetDBName();
   lauf.MitZipKopie = true;
   lauf.ZipKopieNach = ordner + "/kopie";
-  EXPECT_TRUE(lauf.Sichern(ordner + "/sich", app::bm_Einzeln, cSonntag));
+  EXPECT_TRUE(lauf.Sichern(ordner + "/sich", app_data::bm_Einzeln, cSonntag));
   EXPECT_EQ(lauf.LetzterDateiname(), ordner + "/sich/quendrel.gbk");
   EXPECT_TRUE(lauf.ZipDatei().isEmpty());
   ASSERT_EQ(ui.boxes.size(), 2u);
@@ -437,7 +437,7 @@ TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
     struct stat st {};
     return ::stat(QFile::encodeName(datei).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
   };
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   QDir().mkpath(ordner + "/kopie");
   QDir().mkpath(ordner + "/sich");
   QFile alt(ordner + "/sich/quendrel_2021.gbk");
@@ -448,11 +448,11 @@ TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
 
   const mode_t umaskVorher = ::umask(022);
   test::ProtokollRecorder p;
-  app::TBackupLauf lauf(KonfigDerDatenbank(), p);
-  lauf.DBName = app::Datenbank().GetDBName();
+  app_data::TBackupLauf lauf(KonfigDerDatenbank(), p);
+  lauf.DBName = app_data::Datenbank().GetDBName();
   lauf.MitZipKopie = true;
   lauf.ZipKopieNach = ordner + "/kopie";
-  const bool ok = lauf.Sichern(ordner + "/sich", app::bm_Rotation, cSonntag);
+  const bool ok = lauf.Sichern(ordner + "/sich", app_data::bm_Rotation, cSonntag);
   ::umask(umaskVorher);
   ASSERT_TRUE(ok) << p.bericht.join('\n').toStdString();
   for (const char* e : {"_2021.gbk", "_kw_07.gbk", "_wt_0.gbk", ".gbk"})
@@ -465,12 +465,12 @@ TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
 TEST(Datensicherung, FehlgeschlageneSicherungHinterlaesstKeineLeereDatei) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   const QString fehlt = ordner + "/fehlt.fdb";
   test::ProtokollRecorder p;
-  app::TBackupLauf lauf(TDatensicherungKonfig::AusZeilen({"DATABASE=" + fehlt, "USER_NAME=SYSDBA"}), p);
+  app_data::TBackupLauf lauf(TDatensicherungKonfig::AusZeilen({"DATABASE=" + fehlt, "USER_NAME=SYSDBA"}), p);
   lauf.DBName = fehlt;
-  EXPECT_FALSE(lauf.Sichern(ordner, app::bm_Einzeln, cSonntag));
+  EXPECT_FALSE(lauf.Sichern(ordner, app_data::bm_Einzeln, cSonntag));
   EXPECT_FALSE(QFileInfo::exists(ordner + "/fehlt.gbk"));
 }
 
@@ -478,9 +478,9 @@ TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   Adressen(t);
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   test::ProtokollRecorder p;
-  ASSERT_TRUE(Sichern(p, ordner, app::bm_Einzeln));
+  ASSERT_TRUE(Sichern(p, ordner, app_data::bm_Einzeln));
   const QString vorher = Zeilen(cAdressen);
   Aendern(t);
   ASSERT_NE(Zeilen(cAdressen), vorher);
@@ -488,12 +488,12 @@ TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
   auto lauf = RestoreLauf(p, " " + ordner + "/quendrel.gbk ");
   EXPECT_TRUE(lauf->Ruecksichern()) << lauf->Meldungen().join('\n').toStdString();
   EXPECT_EQ(lauf->FehlerAnz(), 0);
-  ASSERT_TRUE(app::Datenbank().Connected());
+  ASSERT_TRUE(app_data::Datenbank().Connected());
   EXPECT_EQ(Zeilen(cAdressen), vorher);
   EXPECT_TRUE(QFile::exists(lauf->SicherheitsDatei()));
   EXPECT_FALSE(QFile::exists(lauf->NeueDatei()));
-  EXPECT_EQ(lauf->Meldungen().first(), app::ProtokollZeile("Restore beginnt..."));
-  EXPECT_TRUE(lauf->Meldungen().contains(app::ProtokollZeile("Restore von:", "\"" + ordner + "/quendrel.gbk\"")));
+  EXPECT_EQ(lauf->Meldungen().first(), app_data::ProtokollZeile("Restore beginnt..."));
+  EXPECT_TRUE(lauf->Meldungen().contains(app_data::ProtokollZeile("Restore von:", "\"" + ordner + "/quendrel.gbk\"")));
   EXPECT_EQ(ui.lastText(), "Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden.");
 
   // The safety file holds the data as they were before the restore, and restoring it does not
@@ -507,11 +507,11 @@ TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
 TEST(Datensicherung, KaputteSicherungLaesstDieDatenbankUnveraendert) {
   test::AppTestDatenbank t(cSonntag);
   Adressen(t);
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   {
     test::RecordingUi ui;
     test::ProtokollRecorder p;
-    ASSERT_TRUE(Sichern(p, ordner, app::bm_Einzeln));
+    ASSERT_TRUE(Sichern(p, ordner, app_data::bm_Einzeln));
   }
   QFile gut(ordner + "/quendrel.gbk");
   ASSERT_TRUE(gut.open(QIODevice::ReadOnly));
@@ -538,7 +538,7 @@ TEST(Datensicherung, KaputteSicherungLaesstDieDatenbankUnveraendert) {
     test::ProtokollRecorder p;
     auto lauf = RestoreLauf(p, datei);
     EXPECT_FALSE(lauf->Ruecksichern()) << f.name;
-    ASSERT_TRUE(app::Datenbank().Connected()) << f.name;
+    ASSERT_TRUE(app_data::Datenbank().Connected()) << f.name;
     EXPECT_EQ(Zeilen(cAdressen), vorher) << f.name;
     t.Exec("UPDATE RE_ADRESSEN SET KURZ = 'noch nutzbar' WHERE ID = 2003");
     EXPECT_EQ(t.Value("SELECT KURZ FROM RE_ADRESSEN WHERE ID = 2003"), "noch nutzbar") << f.name;
@@ -558,8 +558,8 @@ const char* const cKindGbk = "QUENDREL_RESTORE_KIND_GBK";
 // parent kills it before the new database could be put in place.
 [[noreturn]] void RestoreKind() {
   test::RecordingUi ui;
-  app::Datenbank().SetEigeneDateienDir(QFileInfo(qEnvironmentVariable(cKindConf)).path() + "/Dokumente");
-  app::Datenbank().OpenDB(qEnvironmentVariable(cKindConf));
+  app_data::Datenbank().SetEigeneDateienDir(QFileInfo(qEnvironmentVariable(cKindConf)).path() + "/Dokumente");
+  app_data::Datenbank().OpenDB(qEnvironmentVariable(cKindConf));
   test::ProtokollRecorder p;
   auto lauf = RestoreLauf(p, qEnvironmentVariable(cKindGbk));
   // Announced once the server writes data into the new database.
@@ -584,17 +584,17 @@ TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
   t.Exec("CREATE TABLE BALLAST (ID INTEGER, T VARCHAR(200))");
   t.Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
          "INSERT INTO BALLAST VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END");
-  const QString ordner = QFileInfo(app::Datenbank().GetDBName()).path();
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
   {
     test::ProtokollRecorder p;
-    ASSERT_TRUE(Sichern(p, ordner, app::bm_Einzeln));
+    ASSERT_TRUE(Sichern(p, ordner, app_data::bm_Einzeln));
   }
   Aendern(t);
   const QString vorher = Zeilen(cAdressen);
-  const QString conf = app::Datenbank().GetIBConfName();
+  const QString conf = app_data::Datenbank().GetIBConfName();
   test::ProtokollRecorder leer;
   const QString neueDatei = RestoreLauf(leer, {})->NeueDatei();
-  app::Datenbank().CloseDB();
+  app_data::Datenbank().CloseDB();
 
   QProcess kind;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -613,7 +613,7 @@ TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
   ASSERT_TRUE(kind.waitForFinished(30000));
 
   // The next start finds the old database with every row.
-  app::Datenbank().OpenDB(conf);
+  app_data::Datenbank().OpenDB(conf);
   EXPECT_EQ(Zeilen(cAdressen), vorher);
   EXPECT_EQ(t.Value("SELECT COUNT(*) FROM BALLAST"), "100000");
   // The leftover file does not stand in the way of the next restore.
@@ -639,16 +639,16 @@ TEST(Datensicherung, ServerRestoreUndKaputteSicherung) {
   const QString datenbank = s.dir + QStringLiteral("/quendrel_sicherung_%1.fdb").arg(QCoreApplication::applicationPid());
   const QString conf = test::WriteServerConfigFile(s, dir.path(), datenbank);
   {
-    app::TDatenbankStruktur struktur;
+    app_data::TDatenbankStruktur struktur;
     struktur.Def().ProgramFileDate = [] { return base::FromQDate(QDate(2024, 1, 1)); };
     struktur.OpenDatenbank(conf, false);
   }
-  app::Datenbank().CloseDB();
-  app::Datenbank().OpenDB(conf);
+  app_data::Datenbank().CloseDB();
+  app_data::Datenbank().OpenDB(conf);
   Adressen(t);
 
   test::ProtokollRecorder p;
-  ASSERT_TRUE(Sichern(p, s.dir, app::bm_Einzeln)) << p.bericht.join('\n').toStdString();
+  ASSERT_TRUE(Sichern(p, s.dir, app_data::bm_Einzeln)) << p.bericht.join('\n').toStdString();
   const QString gbk = s.dir + QStringLiteral("/quendrel_sicherung_%1.gbk").arg(QCoreApplication::applicationPid());
   const QString vorher = Zeilen(cAdressen);
   Aendern(t);
@@ -656,7 +656,7 @@ TEST(Datensicherung, ServerRestoreUndKaputteSicherung) {
 
   auto lauf = RestoreLauf(p, gbk);
   EXPECT_TRUE(lauf->Ruecksichern()) << lauf->Meldungen().join('\n').toStdString();
-  ASSERT_TRUE(app::Datenbank().Connected());
+  ASSERT_TRUE(app_data::Datenbank().Connected());
   EXPECT_EQ(Zeilen(cAdressen), vorher);
 
   // A broken backup: the server's restore fails and the safety backup takes its place again.
@@ -670,11 +670,11 @@ TEST(Datensicherung, ServerRestoreUndKaputteSicherung) {
   test::ProtokollRecorder p2;
   auto fehl = RestoreLauf(p2, kaputt);
   EXPECT_FALSE(fehl->Ruecksichern());
-  ASSERT_TRUE(app::Datenbank().Connected());
+  ASSERT_TRUE(app_data::Datenbank().Connected());
   EXPECT_EQ(Zeilen(cAdressen), geaendert);
   EXPECT_TRUE(p2.zeilen.contains("Die Sicherheitskopie wurde zurückgespielt, die Daten sind wie vor dem Rücksichern."))
       << p2.zeilen.join('\n').toStdString();
-  app::Datenbank().db().DropDatabase();
+  app_data::Datenbank().db().DropDatabase();
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "tests/app/common/AppTestDatenbank.h"
 
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/printing/dm_DruckV.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/printing/dm_DruckV.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/CommandLine.h"
 
 namespace quendrel::test {
@@ -16,7 +16,7 @@ AppTestDatenbank::AppTestDatenbank(base::TDateTime heute) {
 }
 
 AppTestDatenbank::~AppTestDatenbank() {
-  app::ModuleFreigeben();
+  app_data::ModuleFreigeben();
   base::SetClock(nullptr);
   base::ResetSystemdatum();
   base::SetStartParameters({});

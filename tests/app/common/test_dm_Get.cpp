@@ -1,6 +1,6 @@
-#include "app/common/dm_Get.h"
-#include "app/common/dm_Get_DT.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_Get_DT.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/db/DataSet.h"
 #include "base/db/FbError.h"
 #include "base/db/kqv_MemData.h"
@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using base::TFieldType;
 using quendrel::test::AppTestDatenbank;
 

@@ -1,7 +1,7 @@
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 
 namespace {

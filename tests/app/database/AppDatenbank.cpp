@@ -1,7 +1,7 @@
 #include "tests/app/database/AppDatenbank.h"
 
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_DatenbankStruktur.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
 #include "base/core/DateTime.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
@@ -27,7 +27,7 @@ const QString& templateDatabase() {
     QTemporaryDir dir;
     const QString conf = WriteConfigFile(dir.path(), file);
     {
-      app::TDatenbankStruktur struktur;
+      app_data::TDatenbankStruktur struktur;
       struktur.Def().ProgramFileDate = [] { return base::FromQDate(QDate(2024, 1, 1)); };
       struktur.OpenDatenbank(conf, false);
     }
@@ -55,18 +55,18 @@ AppDatenbank::AppDatenbank(ForcedWrites forcedWrites) {
   m_path = m_dir.filePath(QStringLiteral("quendrel.fdb"));
   CopyDatabase(templateDatabase(), m_path, forcedWrites);
   m_configFile = WriteConfigFile(m_dir.path(), m_path);
-  app::ModuleFreigeben();
-  app::Datenbank().SetEigeneDateienDir(m_dir.filePath(QStringLiteral("Dokumente")));
-  app::Datenbank().OpenDB(m_configFile);
+  app_data::ModuleFreigeben();
+  app_data::Datenbank().SetEigeneDateienDir(m_dir.filePath(QStringLiteral("Dokumente")));
+  app_data::Datenbank().OpenDB(m_configFile);
 }
 
 AppDatenbank::~AppDatenbank() {
-  app::ModuleFreigeben();
+  app_data::ModuleFreigeben();
 }
 
 void AppDatenbank::Exec(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
-  base::FbQuery q(&app::Datenbank().db(), &tr);
+  base::FbTransaction tr(&app_data::Datenbank().db());
+  base::FbQuery q(&app_data::Datenbank().db(), &tr);
   q.SetSQL(sql);
   q.ExecQuery();
   q.Close();
@@ -74,8 +74,8 @@ void AppDatenbank::Exec(const QString& sql) {
 }
 
 QString AppDatenbank::Value(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
-  base::FbQuery q(&app::Datenbank().db(), &tr);
+  base::FbTransaction tr(&app_data::Datenbank().db());
+  base::FbQuery q(&app_data::Datenbank().db(), &tr);
   q.SetSQL(sql);
   q.ExecQuery();
   const QString value = q.Eof() || q.Field(0).IsNull() ? QString() : q.Field(0).AsString();

@@ -6,7 +6,7 @@
 // program and copied for each fixture, without forced writes unless asked for (see
 // TempDatabase.h). Destruction resets the module and removes the folder.
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QString>
@@ -22,7 +22,7 @@ public:
   QString folder() const { return m_dir.path(); }
   const QString& path() const { return m_path; }
   const QString& configFile() const { return m_configFile; }
-  app::TDatenbank& Datenbank() { return app::Datenbank(); }
+  app_data::TDatenbank& Datenbank() { return app_data::Datenbank(); }
 
   // Runs a statement on the main connection and commits its transaction.
   void Exec(const QString& sql);

@@ -8,8 +8,8 @@
 // scripts/first-start-kills.sh kills 20 (QUENDREL_ABBRUCH_ANZAHL). The random seed is printed,
 // and QUENDREL_ABBRUCH_SAAT repeats a run.
 
-#include "app/common/dm_OT.h"
-#include "app/database/ProgrammStart.h"
+#include "app/data/common/dm_OT.h"
+#include "app/main/ProgrammStart.h"
 #include "app/main/am_Main.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
@@ -39,6 +39,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -4,10 +4,11 @@
 // one creates the database on the server. Needs the server of QUENDREL_TEST_SERVER (the CI starts
 // one); skipped without it.
 
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbQuery.h"
@@ -59,7 +60,7 @@ int Arbeitsplatz(const QString& rolle, const QString& conf, const QString& ordne
         return app::OpenDatenbankStruktur(c, mitLogfile, korrektur);
       }));
   d.SetEigeneDateienDir(ordner + QStringLiteral("/Dokumente_") + rolle);
-  if (!d.Verbunden(true)) {
+  if (!Verbunden(d, true)) {
     std::cout << "NICHT VERBUNDEN " << (ui.boxes.empty() ? std::string() : ui.lastText().toStdString()) << std::endl;
     return 2;
   }

@@ -2,11 +2,12 @@
 // config file name, the first start that creates the database, the build check, "/REORG", and the
 // corrections of an older build.
 
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/ProgrammStart.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/database/re_const.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/main/ProgrammStart.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/database/re_const.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbQuery.h"
@@ -26,6 +27,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::RecordingUi;
 using quendrel::test::WriteConfigFile;
 
@@ -250,9 +252,9 @@ TEST(Programmstart, SecondVerbundenWhileConnectedReadsNothing) {
   StartOrdner s;
   base::SetStartParameters({});
   Datenbank().SetProgrammDatei(s.programm);
-  ASSERT_TRUE(Datenbank().Verbunden(true));
+  ASSERT_TRUE(Verbunden(Datenbank(), true));
   QFile::remove(s.conf);
-  EXPECT_TRUE(Datenbank().Verbunden(true));
+  EXPECT_TRUE(Verbunden(Datenbank(), true));
   EXPECT_TRUE(s.ui.boxes.empty());
   EXPECT_FALSE(Datenbank().bAufbau());
   EXPECT_NE(0, Datenbank().Bearbeiter_ID());
@@ -283,7 +285,7 @@ TEST(Programmstart, ReorgInAnyCaseAppliesTheStructureAgain) {
   s.Exec({QStringLiteral("INSERT INTO KQV$UPDATE (ID, DATUM, SQL) VALUES (99, '2024-03-01', 'Marke')")});
   base::SetStartParameters({QStringLiteral("/REORG")});
   Datenbank().SetProgrammDatei(s.programm);
-  ASSERT_TRUE(Datenbank().Verbunden(false));
+  ASSERT_TRUE(Verbunden(Datenbank(), false));
   ResetDatenbank();
   EXPECT_EQ(QStringLiteral("1"), s.Value(QStringLiteral("SELECT COUNT(*) FROM KQV$UPDATE WHERE ID=99")));
 }

@@ -1,9 +1,10 @@
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 
 #include "base/core/Exceptions.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/kqv_MemData.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "base/core/WindowMessages.h"
 #include "tests/app/database/AppDatenbank.h"
 #include "tests/support/RecordingMainForm.h"
@@ -19,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using namespace quendrel::base;
 using quendrel::test::AppDatenbank;
 using quendrel::test::TempDatabase;
@@ -253,38 +254,38 @@ struct DisplayCase {
 
 TEST(TDatenbankDisplay, SetFieldFamily) {
   const DisplayCase cases[] = {
-      {"Kurz default", [](TField* f) { TDatenbank::SetField_Kurz(f); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
-      {"Kurz given", [](TField* f) { TDatenbank::SetField_Kurz(f, "Name", 12); }, "Name", Qt::AlignLeft, 12, {}, {}},
-      {"Einheit", [](TField* f) { TDatenbank::SetField_Einheit(f); }, "Einheit", Qt::AlignLeft, 10, {}, {}},
-      {"AdresseKurz 1", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 1); }, "Bearbeiter", Qt::AlignLeft, 30, {}, {}},
-      {"AdresseKurz 2", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 2); }, "Lieferant", Qt::AlignLeft, 30, {}, {}},
-      {"AdresseKurz 3", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 3); }, "Kunde", Qt::AlignLeft, 30, {}, {}},
-      {"AdresseKurz 0", [](TField* f) { TDatenbank::SetField_AdresseKurz(f, 0); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
-      {"AdressNr", [](TField* f) { TDatenbank::SetField_AdressNr(f); }, "Adressnummer", Qt::AlignLeft, 20, {}, {}},
-      {"Telefon", [](TField* f) { TDatenbank::SetField_Telefon(f); }, "Telefon", Qt::AlignLeft, 20, {}, {}},
-      {"ArtikelNr", [](TField* f) { TDatenbank::SetField_ArtikelNr(f); }, "Artikelnummer", Qt::AlignLeft, 30, {}, {}},
-      {"ArtikelKurz", [](TField* f) { TDatenbank::SetField_ArtikelKurz(f); }, "Artikel", Qt::AlignLeft, 60, {}, {}},
-      {"RechnungKurz", [](TField* f) { TDatenbank::SetField_RechnungKurz(f); }, "Projekt", Qt::AlignLeft, 30, {}, {}},
-      {"RechnungNr 1", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 1); }, "Angebotsnummer", Qt::AlignLeft, 20, {}, {}},
-      {"RechnungNr 2", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 2); }, "Rechnungsnummer", Qt::AlignLeft, 20, {}, {}},
-      {"RechnungNr 9", [](TField* f) { TDatenbank::SetField_RechnungNr(f, 9); }, "Kurzname", Qt::AlignLeft, 20, {}, {}},
-      {"Datum", [](TField* f) { TDatenbank::SetField_Datum(f); }, "Datum", Qt::AlignHCenter, 10,
+      {"Kurz default", [](TField* f) { TFeldAnzeige::SetField_Kurz(f); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
+      {"Kurz given", [](TField* f) { TFeldAnzeige::SetField_Kurz(f, "Name", 12); }, "Name", Qt::AlignLeft, 12, {}, {}},
+      {"Einheit", [](TField* f) { TFeldAnzeige::SetField_Einheit(f); }, "Einheit", Qt::AlignLeft, 10, {}, {}},
+      {"AdresseKurz 1", [](TField* f) { TFeldAnzeige::SetField_AdresseKurz(f, 1); }, "Bearbeiter", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 2", [](TField* f) { TFeldAnzeige::SetField_AdresseKurz(f, 2); }, "Lieferant", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 3", [](TField* f) { TFeldAnzeige::SetField_AdresseKurz(f, 3); }, "Kunde", Qt::AlignLeft, 30, {}, {}},
+      {"AdresseKurz 0", [](TField* f) { TFeldAnzeige::SetField_AdresseKurz(f, 0); }, "Kurzname", Qt::AlignLeft, 30, {}, {}},
+      {"AdressNr", [](TField* f) { TFeldAnzeige::SetField_AdressNr(f); }, "Adressnummer", Qt::AlignLeft, 20, {}, {}},
+      {"Telefon", [](TField* f) { TFeldAnzeige::SetField_Telefon(f); }, "Telefon", Qt::AlignLeft, 20, {}, {}},
+      {"ArtikelNr", [](TField* f) { TFeldAnzeige::SetField_ArtikelNr(f); }, "Artikelnummer", Qt::AlignLeft, 30, {}, {}},
+      {"ArtikelKurz", [](TField* f) { TFeldAnzeige::SetField_ArtikelKurz(f); }, "Artikel", Qt::AlignLeft, 60, {}, {}},
+      {"RechnungKurz", [](TField* f) { TFeldAnzeige::SetField_RechnungKurz(f); }, "Projekt", Qt::AlignLeft, 30, {}, {}},
+      {"RechnungNr 1", [](TField* f) { TFeldAnzeige::SetField_RechnungNr(f, 1); }, "Angebotsnummer", Qt::AlignLeft, 20, {}, {}},
+      {"RechnungNr 2", [](TField* f) { TFeldAnzeige::SetField_RechnungNr(f, 2); }, "Rechnungsnummer", Qt::AlignLeft, 20, {}, {}},
+      {"RechnungNr 9", [](TField* f) { TFeldAnzeige::SetField_RechnungNr(f, 9); }, "Kurzname", Qt::AlignLeft, 20, {}, {}},
+      {"Datum", [](TField* f) { TFeldAnzeige::SetField_Datum(f); }, "Datum", Qt::AlignHCenter, 10,
        FromQDate(QDate(2024, 3, 5)) + 0.75, "05.03.2024"},
-      {"Datum 0", [](TField* f) { TDatenbank::SetField_Datum(f, "gilt ab"); }, "gilt ab", Qt::AlignHCenter, 10, 0.0, ""},
-      {"Currency", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f, "EKP"); }, "EKP", Qt::AlignRight, 10,
+      {"Datum 0", [](TField* f) { TFeldAnzeige::SetField_Datum(f, "gilt ab"); }, "gilt ab", Qt::AlignHCenter, 10, 0.0, ""},
+      {"Currency", [](TField* f) { TFeldAnzeige::SetField_CurrencyNZ(f, "EKP"); }, "EKP", Qt::AlignRight, 10,
        1.2345e4 * 1.0, "12.345,00"},
-      {"Currency 0", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, 0.0, ""},
-      {"Currency negative", [](TField* f) { TDatenbank::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, -1234.5,
+      {"Currency 0", [](TField* f) { TFeldAnzeige::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, 0.0, ""},
+      {"Currency negative", [](TField* f) { TFeldAnzeige::SetField_CurrencyNZ(f); }, "", Qt::AlignRight, 10, -1234.5,
        "-1.234,50"},
-      {"Anzahl", [](TField* f) { TDatenbank::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 1.5, "      1,50"},
-      {"Anzahl 0", [](TField* f) { TDatenbank::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 0.0, ""},
-      {"IntNZ", [](TField* f) { TDatenbank::SetField_IntNZ(f); }, "", Qt::AlignRight, 10, 12.0, "12"},
-      {"IntNZ 0", [](TField* f) { TDatenbank::SetField_IntNZ(f, "Menge"); }, "Menge", Qt::AlignRight, 10, 0.0, ""},
-      {"RexLos", [](TField* f) { TDatenbank::SetField_RexLos(f); }, "Los", Qt::AlignRight, 10, 2.0, "2"},
-      {"RexPos", [](TField* f) { TDatenbank::SetField_RexPos(f); }, "Pos", Qt::AlignRight, 10, 0.0, ""},
-      {"ParHisArt 0", [](TField* f) { TDatenbank::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 0.0,
+      {"Anzahl", [](TField* f) { TFeldAnzeige::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 1.5, "      1,50"},
+      {"Anzahl 0", [](TField* f) { TFeldAnzeige::SetField_AnzahlNZ(f); }, "Anzahl", Qt::AlignRight, 10, 0.0, ""},
+      {"IntNZ", [](TField* f) { TFeldAnzeige::SetField_IntNZ(f); }, "", Qt::AlignRight, 10, 12.0, "12"},
+      {"IntNZ 0", [](TField* f) { TFeldAnzeige::SetField_IntNZ(f, "Menge"); }, "Menge", Qt::AlignRight, 10, 0.0, ""},
+      {"RexLos", [](TField* f) { TFeldAnzeige::SetField_RexLos(f); }, "Los", Qt::AlignRight, 10, 2.0, "2"},
+      {"RexPos", [](TField* f) { TFeldAnzeige::SetField_RexPos(f); }, "Pos", Qt::AlignRight, 10, 0.0, ""},
+      {"ParHisArt 0", [](TField* f) { TFeldAnzeige::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 0.0,
        "Parhis wird noch nicht verwendet."},
-      {"ParHisArt 1", [](TField* f) { TDatenbank::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 1.0, ""},
+      {"ParHisArt 1", [](TField* f) { TFeldAnzeige::SetField_ParHisArt(f); }, "Parameter", Qt::AlignLeft, 25, 1.0, ""},
   };
   for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +306,7 @@ TEST(TDatenbankDisplay, SetFieldFamily) {
       EXPECT_FALSE(bool(f->OnGetText));
     }
   }
-  TDatenbank::SetField_Kurz(nullptr); // a missing field is ignored
+  TFeldAnzeige::SetField_Kurz(nullptr); // a missing field is ignored
 }
 
 TEST(TDatenbankDisplay, AnzahlTakesTheDecimalsFromTheSettingsCache) {
@@ -315,7 +316,7 @@ TEST(TDatenbankDisplay, AnzahlTakesTheDecimalsFromTheSettingsCache) {
   t.Append();
   f->SetAsFloat(2.125);
   t.Post();
-  TDatenbank::SetField_AnzahlNZ(f);
+  TFeldAnzeige::SetField_AnzahlNZ(f);
   EXPECT_EQ("      2,13", f->DisplayText().toStdString()) << "no settings cache: two decimals";
   AppDatenbank db;
   db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (GEN_ID(RE_PAR, 1), 'STANDARD_ANZAHLDECIMAL', '3')"));

@@ -2,9 +2,10 @@
 // RECHNR rule, a newer database) and after the build was raised (fills, generator repair, template
 // import).
 
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/database/dm_Korrektur.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/start/dm_Korrektur.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/ql7_fib.h"
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 using quendrel::test::RecordingUi;
 

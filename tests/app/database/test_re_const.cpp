@@ -1,8 +1,8 @@
-#include "app/database/re_const.h"
+#include "app/data/database/re_const.h"
 
 #include <gtest/gtest.h>
 
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 TEST(re_const, VersionTexts) {
   EXPECT_EQ(QStringLiteral(" 4.2.1038"), ProgVersion());

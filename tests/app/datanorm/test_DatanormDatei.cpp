@@ -1,7 +1,7 @@
 // Reading Datanorm files: line ends and end-of-file bytes as suppliers send them, the look-ahead
 // that marks the last line, malformed lines named by number, whole numbers and the unit text.
 
-#include "app/datanorm/DatanormDatei.h"
+#include "app/data/datanorm/DatanormDatei.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -7,9 +7,9 @@
 // QUENDREL_DATANORM_GEAENDERT=1 changes every article: the case that docs/transactions.md
 // describes as still exposed while the changes are applied.
 
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/datanorm/dm_ImportDatanorm.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/datanorm/dm_ImportDatanorm.h"
 #include "base/core/CommandLine.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingUi.h"
@@ -124,11 +124,11 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
   if (qEnvironmentVariable(cRolle) == QLatin1String("IMPORT")) {
     test::RecordingUi ui;
     base::SetStartParameters({});
-    app::Datenbank().OpenDB(qEnvironmentVariable(cConf));
+    app_data::Datenbank().OpenDB(qEnvironmentVariable(cConf));
     std::cout << "START" << std::endl;
-    app::dmImportDatanorm().Importieren(QStringLiteral("AB"), qEnvironmentVariable(cDatei));
+    app_data::dmImportDatanorm().Importieren(QStringLiteral("AB"), qEnvironmentVariable(cDatei));
     std::cout << "FERTIG" << std::endl;
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
     std::exit(0);
   }
 
@@ -137,14 +137,14 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
   QTemporaryDir dir;
   const QString alt = Erzeugen(dir.filePath(QStringLiteral("alt")), false);
   const QString neu = Erzeugen(dir.filePath(QStringLiteral("neu")), true);
-  ASSERT_EQ(app::dmImportDatanorm().Importieren(QStringLiteral("AB"), alt), 2 * Artikel);
+  ASSERT_EQ(app_data::dmImportDatanorm().Importieren(QStringLiteral("AB"), alt), 2 * Artikel);
   ASSERT_EQ(Katalog(db), QStringLiteral("alt"));
 
-  const QString conf = app::Datenbank().GetIBConfName();
-  const QString datei = app::Datenbank().db().Params().database;
+  const QString conf = app_data::Datenbank().GetIBConfName();
+  const QString datei = app_data::Datenbank().db().Params().database;
   const QString vorher = dir.filePath(QStringLiteral("vorher.fdb"));
   // The embedded engine opens the file for one process at a time.
-  app::ModuleFreigeben();
+  app_data::ModuleFreigeben();
   ASSERT_TRUE(QFile::copy(datei, vorher));
 
   // One run to its end: its length sets the moments of the kills.
@@ -161,9 +161,9 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardOutput().contains("FERTIG"));
     EXPECT_EQ(Pruefen(datei).bericht, QString());
-    app::Datenbank().OpenDB(conf);
+    app_data::Datenbank().OpenDB(conf);
     EXPECT_EQ(Katalog(db), QStringLiteral("neu"));
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
   }
 
   const int runden = qEnvironmentVariableIsSet("QUENDREL_DATANORM_KILLS") ? qEnvironmentVariableIntValue("QUENDREL_DATANORM_KILLS") : 3;
@@ -194,7 +194,7 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
 
     const Pruefung pruefung = Pruefen(datei);
     EXPECT_EQ(pruefung.fehler, QString()) << "round " << runde << ", killed after " << moment << " of " << dauer << " ms";
-    app::Datenbank().OpenDB(conf);
+    app_data::Datenbank().OpenDB(conf);
     const QString stand = Katalog(db);
     std::cout << "round " << runde << ": killed after " << moment << " of " << dauer << " ms, catalogue "
               << stand.toStdString() << ", gfix: " << (pruefung.bericht.isEmpty() ? "clean" : pruefung.bericht.toStdString())
@@ -205,15 +205,15 @@ TEST(DatanormImportKilled, AtARandomMomentLeavesTheCatalogueOldOrNewAndTheDataba
       ++neue;
     else
       ADD_FAILURE() << "round " << runde << ": the catalogue is neither old nor new: " << stand.toStdString();
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
   }
   std::cout << "old: " << alte << ", new: " << neue << std::endl;
 
   // The next import after a kill runs and gives the new catalogue.
-  app::Datenbank().OpenDB(conf);
-  EXPECT_EQ(app::dmImportDatanorm().Importieren(QStringLiteral("AB"), neu), 2 * Artikel);
+  app_data::Datenbank().OpenDB(conf);
+  EXPECT_EQ(app_data::dmImportDatanorm().Importieren(QStringLiteral("AB"), neu), 2 * Artikel);
   EXPECT_EQ(Katalog(db), QStringLiteral("neu"));
-  app::ModuleFreigeben();
+  app_data::ModuleFreigeben();
   EXPECT_EQ(Pruefen(datei).fehler, QString());
-  app::Datenbank().OpenDB(conf);
+  app_data::Datenbank().OpenDB(conf);
 }

@@ -4,8 +4,8 @@
 // supplier list's button.
 
 #include "app/adressen/lieferanten.h"
-#include "app/datanorm/DatanormDatei.h"
-#include "app/datanorm/dm_ImportDatanorm.h"
+#include "app/data/datanorm/DatanormDatei.h"
+#include "app/data/datanorm/dm_ImportDatanorm.h"
 
 #include "base/core/Exceptions.h"
 #include "base/db/FbConnection.h"
@@ -28,6 +28,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
     return dmImportDatanorm().Importieren(QStringLiteral("AB"),
                                           datei.isEmpty() ? dir.filePath(QStringLiteral("DATANORM.001")) : datei);
   }
-  TDatenbank& Datenbank() { return app::Datenbank(); }
+  TDatenbank& Datenbank() { return app_data::Datenbank(); }
 
   test::AppTestDatenbank db;
   test::RecordingUi ui;
@@ -438,8 +439,8 @@ TEST_F(DatanormImport, APrefixLongerThanAnArticleNumberIsRefusedWithItsReason) {
 // The rows of every article of the prefix AB as "ARTNR|EKP|DNPREIS|DNWGR|DNRAB|TEXT|STATUS", NULL
 // as "-", line breaks of TEXT as "/", one article a line.
 QString ArtikelDerVorsilbe() {
-  base::FbTransaction tr(&app::Datenbank().db());
-  base::FbQuery q(&app::Datenbank().db(), &tr);
+  base::FbTransaction tr(&app_data::Datenbank().db());
+  base::FbQuery q(&app_data::Datenbank().db(), &tr);
   q.SetSQL(QStringLiteral("SELECT ARTNR, CAST(EKP AS VARCHAR(20)), CAST(DNPREIS AS VARCHAR(20)), DNWGR, "
                           "CAST(DNRAB AS VARCHAR(20)), TEXT, STATUS FROM RE_ARTIKEL WHERE ARTNR STARTING WITH 'AB' "
                           "ORDER BY ARTNR"));

@@ -6,12 +6,12 @@
 #include "app/druckwizard/dDruckVorlageWizard.h"
 #include "app/printing/DruckLauf.h"
 #include "documents/printdialogs/dDruckText.h"
-#include "app/druckwizard/EmailSenden.h"
+#include "app/data/printing/EmailSenden.h"
 
-#include "app/common/dm_Get.h"
-#include "app/database/re_const.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/re_const.h"
 #include "app/forms/dFormSL.h"
-#include "app/rights/dm_Recht.h"
+#include "app/data/rights/dm_Recht.h"
 
 #include "documents/output/Printer.h"
 #include "documents/preview/MailSenden.h"
@@ -49,6 +49,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/adressen/adressen_Eingabe.h"
 #include "app/artikel/artikel_Eingabe.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/parglobal/am_ParGlobal.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "base/db/FbConnection.h"
@@ -26,6 +26,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::controls::TKqvForm;
 
 namespace {

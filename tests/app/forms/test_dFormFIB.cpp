@@ -5,7 +5,7 @@
 #include "app/forms/dFormFIB.h"
 #include "app/forms/dFormFIBSuche.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "base/core/WindowMessages.h"
 #include "base/db/FbDataSet.h"
@@ -30,6 +30,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

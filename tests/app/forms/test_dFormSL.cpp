@@ -4,7 +4,7 @@
 
 #include "app/forms/dFormSL.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/memo/ql7_Memo.h"
 #include "documents/preview/kqv_RPVorschau.h"
 #include "base/date/ql7_Datum.h"
@@ -28,6 +28,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using test::BeiModal;
 
 namespace {

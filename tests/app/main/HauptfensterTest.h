@@ -6,9 +6,9 @@
 
 #include "app/main/am_Main.h"
 
-#include "app/common/dm_Get.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/forms/KqvForm.h"
 #include "tests/app/common/AppTestDatenbank.h"
@@ -26,14 +26,14 @@ class HauptfensterTest : public ::testing::Test {
 protected:
   HauptfensterTest() {
     base::SetEntwickler(false);
-    app::dmRecht().SetAdminDa(false);
+    app_data::dmRecht().SetAdminDa(false);
   }
   ~HauptfensterTest() override {
     delete w;
-    app::ResetdmRecht();
-    app::Resetdmget();
-    app::ResetdmFast();
-    app::ResetdmPar();
+    app_data::ResetdmRecht();
+    app_data::Resetdmget();
+    app_data::ResetdmFast();
+    app_data::ResetdmPar();
   }
 
   // Clicks the entry of the menu bar with that text.

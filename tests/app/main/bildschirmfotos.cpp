@@ -6,14 +6,14 @@
 // when QUENDREL_BILDER names the folder the pictures go to.
 
 #include "app/artikel/artikel.h"
-#include "app/common/dm_Get.h"
-#include "app/common/dm_OT.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_OT.h"
 #include "app/main/ProgrammDienste.h"
 #include "app/main/am_Main.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/printing/dm_DruckV.h"
 #include "app/rechnungsliste/angebote.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/app/common/AppTestDatenbank.h"
@@ -31,6 +31,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using namespace quendrel::test;
 
 namespace {

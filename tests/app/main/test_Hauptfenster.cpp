@@ -2,9 +2,9 @@
 // opens with the start page, and closing it ends the road with exit code 0, its settings saved and
 // every window and module freed.
 
-#include "app/database/ProgrammStart.h"
+#include "app/main/ProgrammStart.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/sys/Kqv_ini.h"
@@ -21,6 +21,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 TEST(Hauptfenster, ProgrammstartRunsTheMainWindowUntilItIsClosed) {
   QTemporaryDir dir;

@@ -12,9 +12,9 @@
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
-#include "app/common/dm_Get.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/dm_Get.h"
 #include "base/db/FbDataSet.h"
 #include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
@@ -37,6 +37,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::Drehbuch;
 using quendrel::test::Tippe;
 

@@ -5,7 +5,7 @@
 
 #include "tests/app/main/HauptfensterTest.h"
 
-#include "app/database/dm_Datenbank.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "base/db/FbTransaction.h"
 #include "controls/listframes/d_BrowserFrame.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
@@ -19,6 +19,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

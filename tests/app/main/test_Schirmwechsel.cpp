@@ -12,6 +12,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include "app/adressen/lieferanten.h"
 #include "app/artikel/artikel.h"
 #include "app/artikel/artikel_Eingabe.h"
-#include "app/common/dm_Get.h"
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/main/ProgrammDienste.h"
 #include "app/main/am_Main.h"
 #include "app/positionen/rex_Eingabe.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/printing/dm_DruckV.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/db/FbDataSet.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
@@ -47,6 +47,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using namespace quendrel::test;
 
 namespace {

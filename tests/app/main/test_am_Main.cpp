@@ -4,14 +4,15 @@
 
 #include "app/main/am_Main.h"
 
-#include "app/common/dm_Get.h"
-#include "app/database/ModulRegister.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/main/am_Anfang.h"
 #include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
-#include "app/rights/dm_Recht.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/rights/dm_Recht.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/core/CommandLine.h"
 #include "base/core/WindowMessages.h"
 #include "base/db/FbDataSet.h"
@@ -43,6 +44,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 
@@ -488,7 +490,7 @@ TEST_F(Hauptfenster, AJumpToAnInvoiceShowsTheInvoiceListWithThatInvoice) {
 }
 
 TEST_F(Hauptfenster, TheStartPageShowsTheFirmTheConnectionAndTheVersion) {
-  Datenbank().InitStammdaten(); // the own address, as the start creates it
+  InitStammdaten(Datenbank()); // the own address, as the start creates it
   db.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET FF_01 = 'Muster GmbH', FF_02 = 'Hauptstraße 1', "
                          "FF_03 = '12345 Musterstadt' WHERE ART = 0"));
   Starten();

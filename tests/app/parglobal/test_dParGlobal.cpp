@@ -7,8 +7,8 @@
 #include "app/parglobal/dParGlobal.h"
 #include "app/parglobal/dParHis_EingabeIntWert.h"
 
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/dm_Par.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/forms/ql7_ColorButton.h"
@@ -45,6 +45,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

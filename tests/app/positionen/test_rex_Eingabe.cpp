@@ -7,9 +7,9 @@
 
 #include "app/artikel/artikel_Eingabe.h"
 #include "app/artikel/artikel_Suche.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/FormatSettings.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/kqv_MemData.h"
@@ -38,6 +38,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using base::Currency;
 using base::MsgResult;
 using quendrel::test::ArtikelZeile;

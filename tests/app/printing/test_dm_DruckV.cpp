@@ -1,8 +1,8 @@
 // The print-template store: released templates into a key box, the variables of the text blocks,
 // and the import through the module's own transaction.
 
-#include "app/database/dm_Datenbank.h"
-#include "app/printing/dm_DruckV.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/printing/dm_DruckV.h"
 #include "base/db/ql7_fib.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingProgress.h"
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 
 namespace {

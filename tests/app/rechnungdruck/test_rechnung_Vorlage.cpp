@@ -1,10 +1,10 @@
 #include "app/rechnungdruck/rechnung_Vorlage.h"
 
-#include "app/common/dm_Get.h"
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/printing/dm_DruckV.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/printing/dm_DruckV.h"
+#include "app/data/settings/dm_Par.h"
 #include "documents/preview/MailSenden.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingProgress.h"
@@ -24,6 +24,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 using quendrel::test::RecordingUi;
 

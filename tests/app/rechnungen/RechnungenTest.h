@@ -4,8 +4,8 @@
 // stand-in main window, modal-dialog driver) with a customer and an article, fixture heads and
 // positions, and a headless document on its own transaction of the main connection.
 
-#include "app/database/dm_Datenbank.h"
-#include "app/rechnungen/BelegSpeichern.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/rechnungen/BelegSpeichern.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
@@ -20,13 +20,13 @@ constexpr int cArtikel = 2000;
 // One document being edited without a window, as the dialog holds it: head data set, query and
 // position table on one transaction that waits for locks like the dialog's.
 struct BelegSitzung {
-  BelegSitzung() : qu(&app::Datenbank().db(), &tr) {
-    tr.SetConnection(&app::Datenbank().db());
+  BelegSitzung() : qu(&app_data::Datenbank().db(), &tr) {
+    tr.SetConnection(&app_data::Datenbank().db());
     tr.SetLockTimeout(10);
-    dt.SetConnection(&app::Datenbank().db());
+    dt.SetConnection(&app_data::Datenbank().db());
     dt.SetTransaction(&tr);
-    app::BelegKopfEinrichten(dt);
-    app::RexTabelleEinrichten(mrex);
+    app_data::BelegKopfEinrichten(dt);
+    app_data::RexTabelleEinrichten(mrex);
     mrex.Open();
   }
 
@@ -73,7 +73,7 @@ struct BelegSitzung {
   base::FbDataSet dt;
   base::FbQuery qu;
   base::TkqvMemTable mrex;
-  app::TBeleg beleg{dt, qu, mrex};
+  app_data::TBeleg beleg{dt, qu, mrex};
 };
 
 class RechnungenTest : public ArtikelTest {

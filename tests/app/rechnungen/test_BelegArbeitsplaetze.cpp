@@ -5,9 +5,10 @@
 
 #include "tests/app/rechnungen/RechnungenTest.h"
 
-#include "app/common/dm_OT.h"
-#include "app/database/ModulRegister.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/ModulRegister.h"
 #include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/data/start/DatenbankStart.h"
 #include "base/core/CommandLine.h"
 #include "base/db/FbConnection.h"
 #include "base/db/ql7_fib.h"
@@ -75,7 +76,7 @@ bool Verbinden(const QString& conf) {
         return app::OpenDatenbankStruktur(c, mitLogfile, korrektur);
       }));
   d.SetEigeneDateienDir(QFileInfo(conf).path() + QStringLiteral("/Dokumente_") + QString::number(QCoreApplication::applicationPid()));
-  return d.Verbunden(true);
+  return Verbunden(d, true);
 }
 
 // One workstation: for aSekunden, invoices of 1 to 5 positions with numbers from the numbering;

@@ -4,7 +4,7 @@
 
 #include "tests/app/rechnungen/RechnungenTest.h"
 
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/db/ql7_fib.h"
 
 using namespace quendrel;
@@ -13,7 +13,7 @@ using base::Currency;
 namespace quendrel::test {
 namespace {
 
-using Ergebnis = app::TBeleg::TSpeichernErgebnis;
+using Ergebnis = app_data::TBeleg::TSpeichernErgebnis;
 
 struct EinordnenFall {
   const char* name;
@@ -96,8 +96,8 @@ TEST(RexSortierung, OrdnetNachDenZahlenAuchUeber9999) {
       {{-1, 5, 1}, {0, 1, 1}},
   };
   for (const Fall& f : faelle) {
-    const QString a = app::RexSortierung(f.a[0], f.a[1], f.a[2]);
-    const QString b = app::RexSortierung(f.b[0], f.b[1], f.b[2]);
+    const QString a = app_data::RexSortierung(f.a[0], f.a[1], f.a[2]);
+    const QString b = app_data::RexSortierung(f.b[0], f.b[1], f.b[2]);
     EXPECT_LT(a, b) << a.toStdString() << " " << b.toStdString();
   }
 }
@@ -152,7 +152,7 @@ TEST_F(RechnungenTest, NeuerKopfNimmtSeineIDVomAdressenGenerator) {
   EXPECT_EQ(id, 5001);
   EXPECT_EQ(Wert(QStringLiteral("SELECT ART FROM RE_RECHNUNG WHERE ID = 5001")), QStringLiteral("2"));
   // The next address continues the same sequence; RE_RECHNUNG's own generator stays untouched.
-  EXPECT_EQ(app::Datenbank().NeueNummer(QStringLiteral("RE_ADRESSEN")), 5002);
+  EXPECT_EQ(app_data::Datenbank().NeueNummer(QStringLiteral("RE_ADRESSEN")), 5002);
   EXPECT_EQ(Wert(QStringLiteral("SELECT GEN_ID(RE_RECHNUNG, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
 }
 
@@ -222,7 +222,7 @@ TEST_F(RechnungenTest, NummerNurInGrossKleinschreibungVerschiedenIstUnterDerSper
   BelegSitzung andere;
   andere.tr.SetLockTimeout(0);
   andere.tr.Start();
-  EXPECT_NO_THROW(app::BelegSperreSetzen(andere.qu, 0));
+  EXPECT_NO_THROW(app_data::BelegSperreSetzen(andere.qu, 0));
   andere.tr.Rollback();
 
   s.dt.FieldByName(QStringLiteral("RECHNR"))->SetAsString(QStringLiteral("A-1"));
@@ -245,14 +245,14 @@ TEST_F(RechnungenTest, ZweiBelegeOhneNummerKollidierenNicht) {
 TEST_F(RechnungenTest, SperreWartetBisDerAndereArbeitsplatzFertigIst) {
   BelegSitzung erster;
   erster.tr.Start();
-  app::BelegSperreSetzen(erster.qu);
+  app_data::BelegSperreSetzen(erster.qu);
   BelegSitzung zweiter;
   zweiter.tr.SetLockTimeout(1);
   zweiter.tr.Start();
   // Held by the first: the second gives up after its time.
-  EXPECT_THROW(app::BelegSperreSetzen(zweiter.qu, 2), base::EFbError);
+  EXPECT_THROW(app_data::BelegSperreSetzen(zweiter.qu, 2), base::EFbError);
   erster.tr.Commit();
-  EXPECT_NO_THROW(app::BelegSperreSetzen(zweiter.qu, 2));
+  EXPECT_NO_THROW(app_data::BelegSperreSetzen(zweiter.qu, 2));
   zweiter.tr.Commit();
 }
 
@@ -315,7 +315,7 @@ TEST_F(RechnungenTest, FehlerBeiPosition700Von1000HinterlaesstNichtsUndKeineIDKo
 
   // Another workstation stores a position with the next ID of the generator.
   Kopf(10, 2, QStringLiteral("R-2"));
-  const int fremdeID = app::Datenbank().NeueNummer(QStringLiteral("RE_REX"));
+  const int fremdeID = app_data::Datenbank().NeueNummer(QStringLiteral("RE_REX"));
   Pos(fremdeID, 10, 1, 1);
 
   // The repeated save writes every position exactly once (the first attempt's 699 are gone)

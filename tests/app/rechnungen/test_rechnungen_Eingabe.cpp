@@ -7,8 +7,8 @@
 
 #include "app/positionen/rex_Eingabe.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/db/kqv_MemData.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"

@@ -6,10 +6,10 @@
 #include "app/rechnungsliste/angebote.h"
 #include "app/rechnungsliste/rechnungen.h"
 
-#include "app/common/BelegAusgabe.h"
-#include "app/common/dm_Get.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/dm_Get.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/settings/dm_Par.h"
 #include "base/core/DateTime.h"
 #include "base/core/FormatSettings.h"
 #include "base/db/FbDataSet.h"
@@ -45,6 +45,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/rechnungsteile/kunde_RechFrame.h"
 
-#include "app/common/BelegAusgabe.h"
-#include "app/database/dm_Datenbank.h"
+#include "app/data/common/BelegAusgabe.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/datum/ql7_DatumButton.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "controls/grid/cxGridView.h"
@@ -35,6 +35,7 @@
 
 using namespace quendrel;
 using namespace quendrel::app;
+using namespace quendrel::app_data;
 using base::EncodeDate;
 
 namespace {

@@ -1,10 +1,10 @@
-#include "app/rights/dm_Recht.h"
+#include "app/data/rights/dm_Recht.h"
 #include "base/core/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 
 TEST(dmRecht, AdminModeFromTheCommandLine) {
   struct Fall {

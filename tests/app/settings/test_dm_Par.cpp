@@ -1,7 +1,9 @@
-#include "app/common/dm_OT.h"
-#include "app/database/dm_Datenbank.h"
-#include "app/settings/ParNamen.h"
-#include "app/settings/dm_Par.h"
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/data/printing/dm_DruckV.h"
+#include "app/data/settings/ParNamen.h"
+#include "app/data/settings/dm_Par.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
 #include "base/db/FbDataSet.h"
@@ -14,7 +16,7 @@
 #include <vector>
 
 using namespace quendrel;
-using namespace quendrel::app;
+using namespace quendrel::app_data;
 using quendrel::test::AppTestDatenbank;
 
 namespace {
@@ -223,7 +225,7 @@ TEST(dmFast, StoredValuesAreSeenAfterRefreshOnly) {
   dmPar().setString(cParDruckvRechnung, QStringLiteral("Meine.vor"));
   dmPar().setString(cParDruckvImportPfad, QStringLiteral("/srv/vorlagen/"));
   EXPECT_EQ(arn_X_JJJJ_0001, f.ANummernModus());
-  EXPECT_EQ(2, TDatenbank::AnzahlDecimals());
+  EXPECT_EQ(2, TFeldAnzeige::AnzahlDecimals());
 
   f.qlxRefresh();
   EXPECT_EQ(arn_X_0001, f.ANummernModus());
@@ -231,7 +233,7 @@ TEST(dmFast, StoredValuesAreSeenAfterRefreshOnly) {
   EXPECT_TRUE(f.LeereARNummernErlaubt());
   EXPECT_EQ(QStringLiteral("m²"), f.StandardEinheit());
   EXPECT_EQ(3, f.StandardAnzahlDecimal());
-  EXPECT_EQ(3, TDatenbank::AnzahlDecimals());
+  EXPECT_EQ(3, TFeldAnzeige::AnzahlDecimals());
   EXPECT_TRUE(f.mitSkontoArbeiten());
   EXPECT_TRUE(f.EKPAenderbar());
   EXPECT_TRUE(f.EKPreiseInArtikel());
@@ -314,7 +316,7 @@ TEST(dmFast, AddressLookupsAndKeyBoxes) {
   for (const char* v : vorlagen)
     fx.Exec(QStringLiteral("INSERT INTO RE_DRUCKV (ID, ART, PFAD, DATEINAME, FREIGEGEBEN, BEZDATEI) VALUES (%1)")
                 .arg(QString::fromUtf8(v)));
-  dmFast().VorlagenToKeyComboBox(&box, QStringLiteral("Rechnungen"));
+  dmDruckV().VorlagenToKeyComboBox(&box, QStringLiteral("Rechnungen"));
   EXPECT_EQ((QStringList{QStringLiteral("|[nicht zugeordnet]"), QStringLiteral("LISTE.VORXFASTREPORT|Liste"),
                          QStringLiteral("_RECHNUNG.VOR|Rechnung")}),
             box.eintraege);

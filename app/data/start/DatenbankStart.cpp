@@ -1,0 +1,176 @@
+#include "app/data/start/DatenbankStart.h"
+
+#include "app/data/common/dm_OT.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
+#include "app/data/start/dm_Korrektur.h"
+#include "base/core/CommandLine.h"
+#include "base/core/Exceptions.h"
+#include "base/core/FormatSettings.h"
+#include "base/date/ql7_Datum.h"
+#include "base/db/ql7_fib.h"
+#include "base/sys/ql7_sys.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdint>
+
+namespace quendrel::app_data {
+
+using namespace quendrel::base;
+
+namespace {
+
+// Writes one RE_PAR row by its exact name on qu.
+void setProjektPar(TDatenbank& d, const QString& aName, const QString& aWert) {
+  FbQuery& qu = d.qu();
+  const std::int64_t id = QuGetInteger(qu, QStringLiteral("SELECT ID FROM RE_PAR WHERE NAME=:NAME"), {{"NAME", aName}});
+  if (id != 0) {
+    QuSetSQL(qu, QStringLiteral("UPDATE RE_PAR SET WERT=:WERT WHERE NAME=:NAME"));
+  } else {
+    QuSetSQL(qu, QStringLiteral("INSERT INTO RE_PAR ( ID,NAME,WERT ) VALUES  (:ID,:NAME,:WERT)"));
+    SetParamInt(qu, QStringLiteral("ID"), d.NeueNummer(QStringLiteral("RE_PAR"), 0));
+  }
+  SetParamString(qu, QStringLiteral("NAME"), aName);
+  SetParamString(qu, QStringLiteral("WERT"), aWert);
+  QuExecParams(qu);
+}
+
+} // namespace
+
+QString NeuereProgrammversionText(int aGespeicherterBuild) {
+  return QStringLiteral("Die Datenbank wurde bereits mit einer neueren Programmversion (") +
+         QString::number(aGespeicherterBuild) + QStringLiteral(") benutzt\r") +
+         QStringLiteral("und darf deshalb mit diesem Programm (") + QString::number(ProgBuild) +
+         QStringLiteral(") nicht benutzt werden.");
+}
+
+int ProjektBuildAusText(const QString& aWert) {
+  bool ok = false;
+  const int b = aWert.trimmed().toInt(&ok);
+  return ok ? b : 0;
+}
+
+QString StartIBConfDateiname(const QString& aProgrammDatei) {
+  const QFileInfo programm(aProgrammDatei);
+  const QString wert = GetDatenbankParameter().trimmed();
+  if (wert.isEmpty()) {
+    const QString name = programm.suffix().isEmpty()
+                             ? programm.fileName()
+                             : programm.fileName().left(programm.fileName().size() - programm.suffix().size() - 1);
+    return programm.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".IBConf");
+  }
+  if (QDir::isAbsolutePath(wert))
+    return wert;
+  return programm.absolutePath() + QLatin1Char('/') + wert;
+}
+
+bool Verbunden(TDatenbank& d, bool mitUpdate) {
+  if (d.db().Connected())
+    return true;
+  d.SetAufbauVorbei();
+  try {
+    // One name for the structure check and the main connection.
+    const QString conf = StartIBConfDateiname(d.ProgrammDatei());
+    if (!QFileInfo::exists(conf))
+      throw Exception(QStringLiteral("Die Datei \r") + conf +
+                      QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
+    d.db().ConfigFile().ConfigFile = conf;
+    d.db().ConfigFile().Options = cfoUseUser | cfoUsePassword;
+    // Without a database name the engine would try to create a database named "".
+    d.db().ConfigFile().LoadFromFile();
+    if (d.db().ConfigFile().DBName.trimmed().isEmpty())
+      throw Exception(QStringLiteral("In der Datei \r") + conf +
+                      QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
+                                     "deshalb nicht möglich."));
+
+    if (mitUpdate) {
+      bool reorg = false;
+      for (const QString& p : StartParameters())
+        reorg = reorg || p.startsWith(QLatin1String("/REORG"), Qt::CaseInsensitive);
+      if (reorg) {
+        // Without its bookkeeping table the engine applies the whole structure again. A missing
+        // database file is left to the structure check, which creates it. The config file was read
+        // above.
+        const QString datenbank = d.db().ConfigFile().DBName;
+        if (!d.db().ConfigFile().DBServer().isEmpty() || QFileInfo::exists(datenbank)) {
+          d.db().Open(true);
+          {
+            FbTransactionScope scope(d.tr());
+            if (TabelleVorhanden(d.qu(), QStringLiteral("KQV$UPDATE")))
+              QuExecSQL(d.qu(), QStringLiteral("DROP TABLE KQV$UPDATE"));
+            scope.Commit();
+          }
+          d.CloseDB();
+        }
+      }
+      const auto korrektur = [] { KorrekturVorUpdate(); };
+      const TibDBOpenResult ergebnis = d.StrukturPruefung()
+                                           ? d.StrukturPruefung()(conf, isEntwickler(), korrektur)
+                                           : OpenDatenbankStrukturOhneFenster(conf, isEntwickler(), korrektur);
+      if (ergebnis == TibDBOpenResult::iboOldExe)
+        return false;
+    }
+
+    d.db().Open(true);
+    if (d.db().Connected()) {
+      if (CheckProjektBuild(d) == 2)
+        return false;
+      InitStammdaten(d);
+    }
+    return d.db().Connected();
+  } catch (const EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& e) {
+    const QString gesperrt = DatenbankInAnderemProgrammText(e, d.db().ConfigFile().DBName);
+    InfoMeldung(gesperrt.isEmpty() ? ExceptionText(e) : gesperrt);
+    return false;
+  }
+}
+
+int CheckProjektBuild(TDatenbank& d) {
+  int b = 0;
+  {
+    FbReadScope lesen(d.tr());
+    QuExec(d.qu(), QStringLiteral("SELECT * FROM RE_PAR WHERE NAME=\"PROJEKTBUILD\""));
+    b = d.qu().Eof() ? 0 : ProjektBuildAusText(d.qu().FieldByName(QStringLiteral("WERT")).AsString());
+    d.qu().Close();
+  }
+  if (b == ProgBuild)
+    return 0;
+  if (b > ProgBuild) {
+    InfoMeldung(NeuereProgrammversionText(b));
+    return 2;
+  }
+  try {
+    // One transaction for the log entry, the corrections and the raised build: a failing
+    // correction leaves nothing of them behind, the old build stays stored, and the next start
+    // runs them all again.
+    FbTransactionScope scope(d.tr());
+    const TDateTime jetzt = SystemdatumUhrzeit();
+    dmOT().Logbuch(d.qu(), jetzt, lbm_InstalliertAm,
+                   QStringLiteral("Neue Programmversion: Update von ") + QString::number(b) + QStringLiteral(" nach ") +
+                       QString::number(ProgBuild),
+                   0, nullptr);
+    KorrekturNachUpdate(b, d.tr());
+    setProjektPar(d, QStringLiteral("PROJEKTBUILD"), QString::number(ProgBuild));
+    setProjektPar(d, QStringLiteral("PROJEKTINSTALLIERTAM"), DateTimeToStr(jetzt));
+    scope.Commit();
+    return 1;
+  } catch (const EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& e) {
+    DBFehlerMeldung(e, QString());
+    throw;
+  }
+}
+
+void InitStammdaten(TDatenbank& d) {
+  FbTransactionScope scope(d.tr());
+  const int bearbeiter = dmOT().ForceStandardBearbeiter(d.qu());
+  dmOT().ForceEigeneAdresse(d.qu());
+  scope.Commit();
+  d.SetBearbeiter_ID(bearbeiter);
+}
+
+} // namespace quendrel::app_data

@@ -1,0 +1,66 @@
+#include "app/main/ProgrammStart.h"
+
+#include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
+#include "app/database/dm_DatenbankStrukturIBC.h"
+#include "app/main/am_Main.h"
+#include "app/data/start/DatenbankStart.h"
+#include "controls/services/QuendrelApplication.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
+
+namespace quendrel::app {
+
+using namespace app_data;
+
+int HauptfensterAusfuehren() {
+  const QList<controls::TKqvForm*> vorher = controls::TKqvForm::OpenForms();
+  int exitCode = 0;
+  {
+    auto main = std::make_unique<Tam_Main>();
+    main->show();
+    exitCode = QApplication::exec();
+    if (main->isVisible())
+      main->close();
+  }
+  // Dialogs created on first use live on after the main window; they go before the modules
+  // whose connection they use.
+  QList<QPointer<controls::TKqvForm>> offen;
+  for (controls::TKqvForm* form : controls::TKqvForm::OpenForms())
+    if (!vorher.contains(form))
+      offen << form;
+  for (const QPointer<controls::TKqvForm>& form : offen)
+    if (form && !form->parent())
+      delete form.data();
+  return exitCode;
+}
+
+int Programmstart(const QString& aProgrammDatei, const TNachDemStart& aNachDemStart) {
+  int exitCode = 0;
+  try {
+    // The connection module first, so it is freed last; its structure check shows the
+    // structure window.
+    TDatenbank& d = ModulEinsetzen(std::make_unique<TDatenbank>(
+        [](const QString& conf, bool mitLogfile, const std::function<void()>& korrektur) {
+          return OpenDatenbankStruktur(conf, mitLogfile, korrektur);
+        }));
+    if (!aProgrammDatei.isEmpty())
+      d.SetProgrammDatei(aProgrammDatei);
+    if (!Verbunden(d, true))
+      exitCode = 1;
+    else if (aNachDemStart)
+      exitCode = aNachDemStart();
+  } catch (const EProgrammEnde& e) {
+    exitCode = e.ExitCode;
+  } catch (...) {
+    controls::ShowCurrentException();
+    exitCode = 1;
+  }
+  ModuleFreigeben();
+  return exitCode;
+}
+
+} // namespace quendrel::app
