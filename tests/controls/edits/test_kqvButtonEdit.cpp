@@ -165,4 +165,4 @@ TEST_F(EditFixture, EinstellungenGebenDemDialogDenOrdner) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "kqvButtonEditTest.moc"
+#include "test_kqvButtonEdit.moc"

@@ -331,4 +331,4 @@ INSTANTIATE_TEST_SUITE_P(AlleModi, Einstellungen, ::testing::Range(0, qlxdbm_Anz
 } // namespace
 } // namespace quendrel::controls
 
-#include "ql7_DatumButtonTest.moc"
+#include "test_ql7_DatumButton.moc"
