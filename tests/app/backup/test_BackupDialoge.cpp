@@ -68,7 +68,7 @@ struct StatusanzeigeRecorder {
   ~StatusanzeigeRecorder() { app::SetStatusanzeige({}); }
 };
 
-TEST(BackupDialog, SichernSchreibtDieEinstellungenMitDemEingegebenenOrdner) {
+TEST(BackupDialog, SichernWritesTheSettingsWithTheEnteredFolder) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   app::dmPar().setInt(app::cParDatensicherungModus, app::bm_MitDatum);
@@ -98,7 +98,7 @@ TEST(BackupDialog, SichernSchreibtDieEinstellungenMitDemEingegebenenOrdner) {
   EXPECT_TRUE(QFile::exists(Ordner() + "/neu/quendrel.gbk"));
 }
 
-TEST(BackupDialog, FehlgeschlagenesBackupLaesstEsFaellig) {
+TEST(BackupDialog, AFailedBackupLeavesItDue) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   StatusanzeigeRecorder status;
@@ -118,7 +118,7 @@ TEST(BackupDialog, FehlgeschlagenesBackupLaesstEsFaellig) {
   EXPECT_EQ(app::dmPar().getString(app::cParDatensicherungZiel, "<leer>"), "<leer>");
 }
 
-TEST(RestoreDialog, SchlaegtDieSicherungImBackupOrdnerVor) {
+TEST(RestoreDialog, ProposesTheBackupInTheBackupFolder) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   QFile conf(app::Datenbank().GetIBConfName());
@@ -138,7 +138,7 @@ TEST(RestoreDialog, SchlaegtDieSicherungImBackupOrdnerVor) {
   EXPECT_EQ(vorschlag, "/srv/sicherungen/" + QFileInfo(app::Datenbank().GetIBConfName()).completeBaseName() + ".gbk");
 }
 
-TEST(RestoreDialog, SchlaegtNachEinemRestoreDieLetzteSicherungVor) {
+TEST(RestoreDialog, ProposesTheLastBackupAfterARestore) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   QDir().mkpath(Ordner() + "/sich");
@@ -179,7 +179,7 @@ TEST(RestoreDialog, SchlaegtNachEinemRestoreDieLetzteSicherungVor) {
   EXPECT_EQ(ziel, Ordner() + "/sich/");
 }
 
-TEST(RestoreDialog, DerKnopfNebenDerDateiZeigtPunkteUndWaehltDieDatei) {
+TEST(RestoreDialog, TheButtonBesideTheFileShowsDotsAndChoosesTheFile) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   ui.fileAnswers.push_back(Ordner() + "/andere.gbk");
@@ -201,7 +201,7 @@ TEST(RestoreDialog, DerKnopfNebenDerDateiZeigtPunkteUndWaehltDieDatei) {
   EXPECT_EQ(nachher, Ordner() + "/andere.gbk");
 }
 
-TEST(RestoreDialog, AbbruchLaesstDatenbankUndEinstellungen) {
+TEST(RestoreDialog, AbbruchLeavesDatabaseAndSettingsAlone) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   app::Tam_Restore_IBC dlg;
@@ -212,7 +212,7 @@ TEST(RestoreDialog, AbbruchLaesstDatenbankUndEinstellungen) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST(RestoreDialog, SchliesstNurNachGelungenemRestore) {
+TEST(RestoreDialog, ClosesOnlyAfterASuccessfulRestore) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   t.Exec("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (2001, 'K-1', 'Vorher', 3)");

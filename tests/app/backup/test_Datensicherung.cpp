@@ -51,7 +51,7 @@ struct NamenFall {
   QStringList endungen; // after "/srv/sich/quendrel"
 };
 
-TEST(Datensicherung, DateinamenJeModus) {
+TEST(Datensicherung, FileNamesFollowTheMode) {
   const NamenFall faelle[] = {
       {cSonntag, app_data::bm_Einzeln, {".gbk"}},
       {cSonntag, app_data::bm_MitDatum, {"_20210221_140305.gbk"}},
@@ -67,7 +67,7 @@ TEST(Datensicherung, DateinamenJeModus) {
   }
 }
 
-TEST(Datensicherung, TrennerUndNamenDesServerpfads) {
+TEST(Datensicherung, TheServerPathGivesSeparatorFolderAndBaseName) {
   struct Fall {
     QString database;
     QChar trenner;
@@ -88,7 +88,7 @@ TEST(Datensicherung, TrennerUndNamenDesServerpfads) {
   }
 }
 
-TEST(Datensicherung, ZielVorschlag) {
+TEST(Datensicherung, ProposedBackupTarget) {
   QTemporaryDir dokumente;
   const QString eigene = dokumente.path() + "/Quendrel/";
   const QString gesichert = eigene + "Datensicherungen/";
@@ -142,7 +142,7 @@ TEST(Datensicherung, ZielVorschlag) {
   }
 }
 
-TEST(Datensicherung, ZielOrdnerAusDerEingabe) {
+TEST(Datensicherung, TargetFolderFromTheInput) {
   struct Fall {
     QString eingabe;
     QChar trenner;
@@ -158,7 +158,7 @@ TEST(Datensicherung, ZielOrdnerAusDerEingabe) {
     EXPECT_EQ(app_data::BackupZielOrdner(f.eingabe, f.trenner), f.erwartet) << f.eingabe.toStdString();
 }
 
-TEST(Datensicherung, RestoreVorschlag) {
+TEST(Datensicherung, ProposedRestoreFile) {
   QTemporaryDir dir;
   const QString vorhanden = dir.filePath("q_kw_07.gbk");
   QFile datei(vorhanden);
@@ -190,7 +190,7 @@ TEST(Datensicherung, RestoreVorschlag) {
   }
 }
 
-TEST(Datensicherung, NurErrorInGrossbuchstabenIstEinFehler) {
+TEST(Datensicherung, OnlyErrorInCapitalsIsAFailure) {
   struct Fall {
     const char* zeile;
     bool fehler;
@@ -206,7 +206,7 @@ TEST(Datensicherung, NurErrorInGrossbuchstabenIstEinFehler) {
     EXPECT_EQ(app_data::IstRestoreFehlerzeile(f.zeile), f.fehler) << f.zeile;
 }
 
-TEST(Datensicherung, ProtokollZeileUndFehlerberichtOhnePasswort) {
+TEST(Datensicherung, LogLineAndErrorReportWithoutThePassword) {
   EXPECT_EQ(app_data::ProtokollZeile("Client-DLL:", "\"x\""), "Client-DLL:          \"x\"");
   EXPECT_EQ(app_data::ProtokollZeile("Ein Text länger als zwanzig", "w"), "Ein Text länger als zwanzig w");
 
@@ -285,7 +285,7 @@ void Aendern(test::AppTestDatenbank& t) {
   t.Exec("DELETE FROM RE_ADRESSEN WHERE ID = 2002");
 }
 
-TEST(Datensicherung, EmbeddedBackupSchreibtDieVierEinstellungenUndGbakStelltHer) {
+TEST(Datensicherung, EmbeddedBackupWritesTheFourSettingsAndGbakRestoresIt) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   Adressen(t);
@@ -330,7 +330,7 @@ TEST(Datensicherung, EmbeddedBackupSchreibtDieVierEinstellungenUndGbakStelltHer)
   c.DropDatabase();
 }
 
-TEST(Datensicherung, UnbeschreibbaresZielIstEinFehler) {
+TEST(Datensicherung, AnUnwritableTargetIsAnError) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   // A folder below a plain file can be written by nobody, root included.
@@ -350,7 +350,7 @@ TEST(Datensicherung, UnbeschreibbaresZielIstEinFehler) {
   EXPECT_EQ(QStringLiteral("Stop"), p.fortschritt.lines.value(p.fortschritt.lines.size() - 1));
 }
 
-TEST(Datensicherung, FehlerberichtDesBackupsZeigtKeinPasswort) {
+TEST(Datensicherung, TheBackupsErrorReportShowsNoPassword) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   QFile conf(app_data::Datenbank().GetIBConfName());
@@ -385,7 +385,7 @@ ZipInhalt ZipLesen(const QString& datei) {
   return inhalt;
 }
 
-TEST(Datensicherung, ZipKopieTraegtDenDateinamenUndDasDatum) {
+TEST(Datensicherung, TheZipCopyCarriesTheFileNameAndTheDate) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
@@ -406,7 +406,7 @@ TEST(Datensicherung, ZipKopieTraegtDenDateinamenUndDasDatum) {
   EXPECT_TRUE(ui.lastText().startsWith("Die Datei \r" + lauf.ZipDatei() + "\rwurde mit ")) << ui.lastText().toStdString();
 }
 
-TEST(Datensicherung, ZipFehlerLaesstDieSicherungGueltig) {
+TEST(Datensicherung, AZipFailureLeavesTheBackupValid) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
@@ -430,7 +430,7 @@ TEST(Datensicherung, ZipFehlerLaesstDieSicherungGueltig) {
 // The backup holds every customer and bank record: each file of a run and the ZIP copy are
 // readable by the user only, whatever the umask, and also where an older run left a file that
 // everybody could read.
-TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
+TEST(Datensicherung, BackupAndZipCopyAreReadableByTheUserOnly) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   const auto modus = [](const QString& datei) {
@@ -462,7 +462,7 @@ TEST(Datensicherung, SicherungUndZipKopieSindNurFuerDenBenutzerLesbar) {
 }
 
 // A backup that fails leaves no empty file where none was.
-TEST(Datensicherung, FehlgeschlageneSicherungHinterlaesstKeineLeereDatei) {
+TEST(Datensicherung, AFailedBackupLeavesNoEmptyFile) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
@@ -474,7 +474,7 @@ TEST(Datensicherung, FehlgeschlageneSicherungHinterlaesstKeineLeereDatei) {
   EXPECT_FALSE(QFileInfo::exists(ordner + "/fehlt.gbk"));
 }
 
-TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
+TEST(Datensicherung, RestoreBringsBackTheRowsFromBeforeTheChange) {
   test::AppTestDatenbank t(cSonntag);
   test::RecordingUi ui;
   Adressen(t);
@@ -504,7 +504,7 @@ TEST(Datensicherung, RestoreBringtDieZeilenVonVorDerAenderung) {
   EXPECT_TRUE(Zeilen(cAdressen).contains("2004|K-3|Nachher|3"));
 }
 
-TEST(Datensicherung, KaputteSicherungLaesstDieDatenbankUnveraendert) {
+TEST(Datensicherung, ABrokenBackupLeavesTheDatabaseUnchanged) {
   test::AppTestDatenbank t(cSonntag);
   Adressen(t);
   const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
@@ -574,7 +574,7 @@ const char* const cKindGbk = "QUENDREL_RESTORE_KIND_GBK";
   std::_Exit(3);
 }
 
-TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
+TEST(Datensicherung, AnAbortedRestoreKeepsTheOldDatabase) {
   if (!qEnvironmentVariableIsEmpty(cKindConf))
     RestoreKind();
   test::AppTestDatenbank t(cSonntag);
@@ -603,7 +603,7 @@ TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
   kind.setProcessEnvironment(env);
   kind.setProcessChannelMode(QProcess::MergedChannels);
   kind.start(QCoreApplication::applicationFilePath(),
-             {"--gtest_filter=Datensicherung.AbgebrochenerRestoreLaesstDieAlteDatenbank"});
+             {"--gtest_filter=Datensicherung.AnAbortedRestoreKeepsTheOldDatabase"});
   QByteArray ausgabe;
   while (!ausgabe.contains("RESTORE LAEUFT") && kind.waitForReadyRead(120000))
     ausgabe += kind.readAll();
@@ -626,7 +626,7 @@ TEST(Datensicherung, AbgebrochenerRestoreLaesstDieAlteDatenbank) {
 // ---------------------------------------------------------------------------------------------
 // The same through the Firebird server (the CI's; skipped without it)
 
-TEST(Datensicherung, ServerRestoreUndKaputteSicherung) {
+TEST(Datensicherung, ServerRestoreAndABrokenBackup) {
   const test::ServerTestSettings s = test::ServerSettings();
   if (!s.available())
     GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";

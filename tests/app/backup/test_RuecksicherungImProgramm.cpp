@@ -351,7 +351,7 @@ Lauf Starten(const QString& rolle, const QString& ordner) {
 
 } // namespace
 
-TEST(RuecksicherungImProgramm, ZweimalHintereinanderDannFehlerUndErfolgOhneAltesFensterUndSauberesEnde) {
+TEST(RuecksicherungImProgramm, TwiceInARowThenFailureAndSuccessWithoutTheOldWindowAndWithACleanEnd) {
   const QString rolle = qEnvironmentVariable(cRolle);
   if (!rolle.isEmpty())
     std::exit(Kind(rolle, qEnvironmentVariable(cOrdner)));

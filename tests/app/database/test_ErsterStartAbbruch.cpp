@@ -159,7 +159,7 @@ TEST(ErsterStartKind, Start) {
   std::exit(code);
 }
 
-TEST(ErsterStartAbgebrochen, JederSpaetereStartErreichtDasHauptfensterAufEinerVollstaendigenDatenbank) {
+TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatabase) {
   QTemporaryDir dir;
   const QString ohneAbbruch = StartOrdnerAnlegen(dir, QStringLiteral("vorbild"));
   qint64 dauerMs = 0;

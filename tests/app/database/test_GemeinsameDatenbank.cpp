@@ -88,7 +88,7 @@ QString Gesehen(const QByteArray& ausgabe) {
   return letzte;
 }
 
-TEST(GemeinsameDatenbank, ZweiArbeitsplaetzeSehenEinanderAdressen) {
+TEST(GemeinsameDatenbank, TwoWorkstationsSeeEachOthersAddresses) {
   if (!qEnvironmentVariableIsEmpty(cRolle)) {
     // The child's run: only the workstation, its exit code says how it went.
     std::exit(Arbeitsplatz(qEnvironmentVariable(cRolle), qEnvironmentVariable(cConf),
@@ -105,7 +105,7 @@ TEST(GemeinsameDatenbank, ZweiArbeitsplaetzeSehenEinanderAdressen) {
   const QString conf = test::WriteServerConfigFile(s, dir.path(), datenbank);
 
   const auto starten = [&](QProcess& p, const char* rolle) {
-    test::StartTestChild(p, QStringLiteral("GemeinsameDatenbank.ZweiArbeitsplaetzeSehenEinanderAdressen"),
+    test::StartTestChild(p, QStringLiteral("GemeinsameDatenbank.TwoWorkstationsSeeEachOthersAddresses"),
                          {{QString::fromLatin1(cRolle), QString::fromLatin1(rolle)}, {QString::fromLatin1(cConf), conf}},
                          QProcess::MergedChannels);
   };

@@ -116,7 +116,7 @@ void Starten(QProcess& p, const QString& rolle, const QString& conf, const QStri
   test::StartTestChild(p, filter, {{QString::fromLatin1(cRolle), rolle}, {QString::fromLatin1(cConf), conf}});
 }
 
-TEST(BelegArbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichOhneDoppelteNummernUndPositionen) {
+TEST(BelegArbeitsplaetze, TwoWorkstationsSaveAtOnceWithoutDuplicateNumbersOrPositions) {
   const QString rolle = qEnvironmentVariable(cRolle);
   if (rolle == QLatin1String("ANLEGEN")) {
     RecordingUi ui;
@@ -137,7 +137,7 @@ TEST(BelegArbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichOhneDoppelteNummern
   const QString datenbank =
       s.dir + QStringLiteral("/quendrel_belege_%1.fdb").arg(QCoreApplication::applicationPid());
   const QString conf = test::WriteServerConfigFile(s, dir.path(), datenbank);
-  const QString filter = QStringLiteral("BelegArbeitsplaetze.ZweiArbeitsplaetzeSpeichernZugleichOhneDoppelteNummernUndPositionen");
+  const QString filter = QStringLiteral("BelegArbeitsplaetze.TwoWorkstationsSaveAtOnceWithoutDuplicateNumbersOrPositions");
   {
     QProcess anlegen;
     Starten(anlegen, QStringLiteral("ANLEGEN"), conf, filter);
@@ -203,7 +203,7 @@ TEST(BelegArbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichOhneDoppelteNummern
   c.DropDatabase();
 }
 
-TEST(BelegArbeitsplaetze, AbgebrochenerProzessHinterlaesstDenBelegGanzOderGarNicht) {
+TEST(BelegArbeitsplaetze, AnAbortedProcessLeavesTheDocumentWholeOrNotAtAll) {
   if (qEnvironmentVariable(cRolle) == QLatin1String("ABBRUCH")) {
     RecordingUi ui;
     base::SetStartParameters({});
@@ -231,7 +231,7 @@ TEST(BelegArbeitsplaetze, AbgebrochenerProzessHinterlaesstDenBelegGanzOderGarNic
     QProcess p;
     qputenv("QUENDREL_BELEG_NUMMER", nummer.toUtf8());
     Starten(p, QStringLiteral("ABBRUCH"), conf,
-            QStringLiteral("BelegArbeitsplaetze.AbgebrochenerProzessHinterlaesstDenBelegGanzOderGarNicht"));
+            QStringLiteral("BelegArbeitsplaetze.AnAbortedProcessLeavesTheDocumentWholeOrNotAtAll"));
     qunsetenv("QUENDREL_BELEG_NUMMER");
     ASSERT_TRUE(p.waitForStarted(30000));
     QByteArray ausgabe;

@@ -23,7 +23,7 @@ struct EinordnenFall {
 
 class PositionEinordnen : public RechnungenTest, public ::testing::WithParamInterface<EinordnenFall> {};
 
-TEST_P(PositionEinordnen, NeuePositionInGruppeEins) {
+TEST_P(PositionEinordnen, ANewPositionFindsItsPlaceInGroupOne) {
   const EinordnenFall& f = GetParam();
   BelegSitzung s;
   s.Position(1, 1, Currency::FromCents(100), QStringLiteral("a"));
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EinordnenFall{"Los2", 2, 1, "a:1.1;b:1.2;c:1.3;N:2.1;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RechnungenTest, LeeresLosUndPosKommenAnsEndeDerGruppeEins) {
+TEST_F(RechnungenTest, EmptyLosAndPosGoToTheEndOfGroupOne) {
   BelegSitzung s;
   s.Position(1, 1, Currency::FromCents(100), QStringLiteral("a"));
   s.Position(2, 1, Currency::FromCents(100), QStringLiteral("x"));
@@ -55,7 +55,7 @@ TEST_F(RechnungenTest, LeeresLosUndPosKommenAnsEndeDerGruppeEins) {
   EXPECT_EQ(s.Reihenfolge(), QStringLiteral("a:1.1;N:1.2;x:2.1;"));
 }
 
-TEST_F(RechnungenTest, NeuePositionEinsInGruppeEinsBleibtVorGruppeZwei) {
+TEST_F(RechnungenTest, ANewPositionOneInGroupTwoGoesBeforeTheGroupsOldPositions) {
   BelegSitzung s;
   s.Position(1, 1, Currency::FromCents(100), QStringLiteral("a"));
   s.Position(2, 1, Currency::FromCents(100), QStringLiteral("x"));
@@ -65,7 +65,7 @@ TEST_F(RechnungenTest, NeuePositionEinsInGruppeEinsBleibtVorGruppeZwei) {
   EXPECT_EQ(s.Reihenfolge(), QStringLiteral("a:1.1;N:2.1;x:2.2;y:2.3;"));
 }
 
-TEST_F(RechnungenTest, LoeschenLaesstDieNummernDerAnderenStehen) {
+TEST_F(RechnungenTest, DeletingLeavesTheNumbersOfTheOthersAlone) {
   Kopf(10, 2, QStringLiteral("R-1"));
   Pos(11, 10, 1, 1);
   Pos(12, 10, 1, 2);
@@ -83,7 +83,7 @@ TEST_F(RechnungenTest, LoeschenLaesstDieNummernDerAnderenStehen) {
   EXPECT_EQ(s.dt.FieldByName(QStringLiteral("NETTO"))->AsCurrency(), Currency::FromCents(2000));
 }
 
-TEST(RexSortierung, OrdnetNachDenZahlenAuchUeber9999) {
+TEST(RexSortierung, OrdersByTheNumbersAlsoAbove9999) {
   // Pairs that a key of four digits per number put in the wrong order.
   struct Fall {
     std::int64_t a[3], b[3];
@@ -102,7 +102,7 @@ TEST(RexSortierung, OrdnetNachDenZahlenAuchUeber9999) {
   }
 }
 
-TEST_F(RechnungenTest, PositionenUeber9999BleibenInDerReihenfolge) {
+TEST_F(RechnungenTest, PositionsAbove9999StayInOrder) {
   BelegSitzung s;
   s.Position(1, 10000, Currency::FromCents(100), QStringLiteral("b"));
   s.Position(1, 9999, Currency::FromCents(100), QStringLiteral("a"));
@@ -119,7 +119,7 @@ struct SummenFall {
 
 class Summen : public RechnungenTest, public ::testing::WithParamInterface<SummenFall> {};
 
-TEST_P(Summen, NettoSummeUndGerundetesBrutto) {
+TEST_P(Summen, NetSumAndRoundedGross) {
   const SummenFall& f = GetParam();
   BelegSitzung s;
   s.NeuerKopf(2, QStringLiteral("R-1"));
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Summen,
                                            SummenFall{{-5, 0, 0}, 1900, -5, -6},
                                            SummenFall{{0, 0, 0}, 1900, 0, 0}));
 
-TEST_F(RechnungenTest, NeuerKopfNimmtSeineIDVomAdressenGenerator) {
+TEST_F(RechnungenTest, ANewHeadTakesItsIdFromTheAddressGenerator) {
   BelegSitzung s;
   s.NeuerKopf(2, QStringLiteral("R-1"));
   s.Position(1, 1);
@@ -156,7 +156,7 @@ TEST_F(RechnungenTest, NeuerKopfNimmtSeineIDVomAdressenGenerator) {
   EXPECT_EQ(Wert(QStringLiteral("SELECT GEN_ID(RE_RECHNUNG, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
 }
 
-TEST_F(RechnungenTest, SpeichernSchreibtKopfUndPositionenUndDieNeuenIDsZurueck) {
+TEST_F(RechnungenTest, SavingWritesHeadAndPositionsAndWritesBackTheNewIds) {
   BelegSitzung s;
   s.NeuerKopf(2, QStringLiteral("R-7"));
   s.Position(1, 1, Currency::FromCents(1234));
@@ -171,7 +171,7 @@ TEST_F(RechnungenTest, SpeichernSchreibtKopfUndPositionenUndDieNeuenIDsZurueck) 
   EXPECT_EQ(s.mrex.FieldByName(QStringLiteral("RECH_ID"))->AsInteger(), 5001);
 }
 
-TEST_F(RechnungenTest, KopieNimmtDieWerteSelbstUndSetztBezahltZurueck) {
+TEST_F(RechnungenTest, ACopyTakesTheValuesThemselvesAndResetsBezahlt) {
   Kopf(10, 1, QStringLiteral("A-1"));
   // Values that a copy through formatted texts would change: a rate of three decimals, a
   // discount of four, a text with line breaks, a partial payment.
@@ -210,7 +210,7 @@ TEST_F(RechnungenTest, KopieNimmtDieWerteSelbstUndSetztBezahltZurueck) {
   EXPECT_EQ(Positionen(10), QStringLiteral("11:1.1:10.00;12:2.1:10.00;"));
 }
 
-TEST_F(RechnungenTest, NummerNurInGrossKleinschreibungVerschiedenIstUnterDerSperreDoppelt) {
+TEST_F(RechnungenTest, ANumberDifferingOnlyInCaseIsADuplicateUnderTheLock) {
   Kopf(10, 2, QStringLiteral("R-ab"));
   BelegSitzung s;
   s.NeuerKopf(1, QStringLiteral("r-AB"));
@@ -231,7 +231,7 @@ TEST_F(RechnungenTest, NummerNurInGrossKleinschreibungVerschiedenIstUnterDerSper
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("2"));
 }
 
-TEST_F(RechnungenTest, ZweiBelegeOhneNummerKollidierenNicht) {
+TEST_F(RechnungenTest, TwoDocumentsWithoutNumberDoNotCollide) {
   for (int i = 0; i < 2; ++i) {
     BelegSitzung s;
     s.NeuerKopf(2, QString());
@@ -242,7 +242,7 @@ TEST_F(RechnungenTest, ZweiBelegeOhneNummerKollidierenNicht) {
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG WHERE RECHNR IS NULL")), QStringLiteral("2"));
 }
 
-TEST_F(RechnungenTest, SperreWartetBisDerAndereArbeitsplatzFertigIst) {
+TEST_F(RechnungenTest, TheLockWaitsUntilTheOtherWorkstationIsDone) {
   BelegSitzung erster;
   erster.tr.Start();
   app_data::BelegSperreSetzen(erster.qu);
@@ -264,7 +264,7 @@ void FehlerTriggerAnlegen(AppTestDatenbank& db) {
                          "EXCEPTION TEST_REX_FEHLER; END"));
 }
 
-TEST_F(RechnungenTest, FehlgeschlagenesSpeichernHinterlaesstNichtsUndDerZweiteVersuchSchreibtJedePositionEinmal) {
+TEST_F(RechnungenTest, AFailedSaveLeavesNothingAndTheSecondAttemptWritesEveryPositionOnce) {
   FehlerTriggerAnlegen(db);
   db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME) VALUES (900, 'TEST_FEHLER')"));
   BelegSitzung s;
@@ -295,7 +295,7 @@ TEST_F(RechnungenTest, FehlgeschlagenesSpeichernHinterlaesstNichtsUndDerZweiteVe
 // The IDs of a long invoice are drawn within the save: a failure at its 700th position leaves
 // nothing behind, and the IDs drawn before it are never handed out again, so a position that
 // another workstation stores in between does not collide with the repeated save.
-TEST_F(RechnungenTest, FehlerBeiPosition700Von1000HinterlaesstNichtsUndKeineIDKommtDoppelt) {
+TEST_F(RechnungenTest, AFailureAtPosition700Of1000LeavesNothingAndNoIdComesTwice) {
   FehlerTriggerAnlegen(db);
   db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME) VALUES (900, 'TEST_FEHLER')"));
   BelegSitzung s;
@@ -332,7 +332,7 @@ TEST_F(RechnungenTest, FehlerBeiPosition700Von1000HinterlaesstNichtsUndKeineIDKo
   EXPECT_EQ(Wert(QStringLiteral("SELECT NETTO || '' FROM RE_RECHNUNG WHERE ID = %1").arg(kopfID)), QStringLiteral("5005.00"));
 }
 
-TEST_F(RechnungenTest, FehlgeschlagenesBearbeitenBehaeltGeloeschteUndGeaenderte) {
+TEST_F(RechnungenTest, AFailedEditKeepsTheDeletedAndTheChangedPositions) {
   FehlerTriggerAnlegen(db);
   Kopf(10, 2, QStringLiteral("R-1"));
   Pos(11, 10, 1, 1);

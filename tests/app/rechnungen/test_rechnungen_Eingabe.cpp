@@ -45,7 +45,7 @@ struct PruefFall {
 
 class SpeichernPruefungen : public RechnungenEingabeTest, public ::testing::WithParamInterface<PruefFall> {};
 
-TEST_P(SpeichernPruefungen, ErsterFehlschlagMeldetSichUndHaeltDenDialogOffen) {
+TEST_P(SpeichernPruefungen, TheFirstFailureIsReportedAndKeepsTheDialogOpen) {
   const PruefFall& f = GetParam();
   Kopf(10, 2, QStringLiteral("R-1"));
   WennSichtbar(&d, [&] {
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         PruefFall{"ProjektFehlt", 2, true, "R-2", "", "Das Feld Projekt muss ausgefüllt werden."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RechnungenEingabeTest, NeueRechnungWirdGetrimmtGespeichertUndMeldetSich) {
+TEST_F(RechnungenEingabeTest, ANewInvoiceIsSavedTrimmedAndAnnouncesItself) {
   int neu = 0;
   WennSichtbar(&d, [&] {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Rechnung anlegen ..."));
@@ -97,7 +97,7 @@ TEST_F(RechnungenEingabeTest, NeueRechnungWirdGetrimmtGespeichertUndMeldetSich) 
   EXPECT_EQ(Empfangen(), std::vector<int>({base::WM_QLX_DATENGEAENDERT}));
 }
 
-TEST_F(RechnungenEingabeTest, OhneNummerErlaubtSpeichernZweiBelegeOhneNummer) {
+TEST_F(RechnungenEingabeTest, WithEmptyNumbersAllowedTwoDocumentsWithoutNumberAreSaved) {
   app::dmPar().setString(app::cParLeereARNummernErlaubt, QStringLiteral("J"));
   app::dmFast().qlxRefresh();
   for (int i = 0; i < 2; ++i) {
@@ -111,7 +111,7 @@ TEST_F(RechnungenEingabeTest, OhneNummerErlaubtSpeichernZweiBelegeOhneNummer) {
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG WHERE RECHNR IS NULL")), QStringLiteral("2"));
 }
 
-TEST_F(RechnungenEingabeTest, AngebotWirdZurRechnungUndBleibtStehen) {
+TEST_F(RechnungenEingabeTest, AnOfferBecomesAnInvoiceAndStaysAsItWas) {
   Kopf(10, 1, QStringLiteral("A-1"));
   Pos(11, 10, 1, 1);
   QString nummer;
@@ -134,7 +134,7 @@ TEST_F(RechnungenEingabeTest, AngebotWirdZurRechnungUndBleibtStehen) {
   EXPECT_EQ(Positionen(10), QStringLiteral("11:1.1:10.00;"));
 }
 
-TEST_F(RechnungenEingabeTest, KopieDesselbenArtsHeisstKopieren) {
+TEST_F(RechnungenEingabeTest, ACopyOfTheSameKindIsCalledKopieren) {
   Kopf(10, 2, QStringLiteral("R-1"));
   WennSichtbar(&d, [&] {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Rechnung kopieren ..."));
@@ -146,7 +146,7 @@ TEST_F(RechnungenEingabeTest, KopieDesselbenArtsHeisstKopieren) {
   EXPECT_EQ(Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")), QStringLiteral("1"));
 }
 
-TEST_F(RechnungenEingabeTest, AbbruchNachHinzufuegenUndLoeschenLaesstRexUnveraendert) {
+TEST_F(RechnungenEingabeTest, AbbruchAfterAddingAndDeletingLeavesRexUnchanged) {
   Kopf(10, 2, QStringLiteral("R-1"));
   Pos(11, 10, 1, 1);
   Pos(12, 10, 1, 2);
@@ -173,7 +173,7 @@ TEST_F(RechnungenEingabeTest, AbbruchNachHinzufuegenUndLoeschenLaesstRexUnveraen
   EXPECT_TRUE(Empfangen().empty());
 }
 
-TEST_F(RechnungenEingabeTest, DatenbankfehlerHaeltDenDialogOffenUndDerZweiteVersuchSpeichertEinmal) {
+TEST_F(RechnungenEingabeTest, ADatabaseErrorKeepsTheDialogOpenAndTheSecondAttemptSavesOnce) {
   db.Exec(QStringLiteral("CREATE EXCEPTION TEST_REX_FEHLER 'Position abgelehnt'"));
   db.Exec(QStringLiteral("CREATE TRIGGER TEST_REX_BI FOR RE_REX BEFORE INSERT AS BEGIN "
                          "IF (EXISTS(SELECT 1 FROM RE_PAR WHERE NAME = 'TEST_FEHLER')) THEN "

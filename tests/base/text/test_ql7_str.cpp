@@ -159,7 +159,7 @@ TEST(ql7_str, AnredeErsetzen) {
   });
 }
 
-TEST(ql7_str, NummerEinsetzenUndErhoehen) {
+TEST(ql7_str, NummerEinsetzenAndNummerErhoehen) {
   CheckAll({
       {"Einsetzen", [] { return NummerEinsetzen("RE-0041-X", 4, 4, 42); }, "RE-0042-X"},
       {"Einsetzen longer number", [] { return NummerEinsetzen("RE99X", 3, 2, 123); }, "RE123X"},

@@ -36,7 +36,7 @@ struct Assistent {
   QString Status() const { return wz->StatusLabel()->text(); }
 };
 
-TEST(kqvWizard, ErsteSeiteUndLeiste) {
+TEST(kqvWizard, FirstPageAndButtonBar) {
   Assistent a;
   EXPECT_EQ(a.wz->ActivePageIndex(), 0);
   EXPECT_EQ(a.Status(), QStringLiteral("Seite 1 von 3"));
@@ -54,7 +54,7 @@ TEST(kqvWizard, ErsteSeiteUndLeiste) {
   EXPECT_FALSE(a.p1->isVisibleTo(a.wz));
 }
 
-TEST(kqvWizard, VerborgeneMittelseiteWirdUebersprungen) {
+TEST(kqvWizard, AHiddenMiddlePageIsSkipped) {
   Assistent a;
   a.p1->SetRuntimeVisible(false);
   EXPECT_EQ(a.Status(), QStringLiteral("Seite 1 von 2"));
@@ -67,7 +67,7 @@ TEST(kqvWizard, VerborgeneMittelseiteWirdUebersprungen) {
   EXPECT_EQ(a.log, (std::vector<QString>{QStringLiteral("ChangePage 2"), QStringLiteral("ChangePage 0")}));
 }
 
-TEST(kqvWizard, VetoBehaeltDieSeite) {
+TEST(kqvWizard, AVetoKeepsThePage) {
   Assistent a;
   bool knoepfeGesperrt = false;
   a.p0->OnChanging = [&](QObject* sender, bool& allow) {
@@ -83,7 +83,7 @@ TEST(kqvWizard, VetoBehaeltDieSeite) {
   EXPECT_TRUE(a.Cancel()->isEnabled());
 }
 
-TEST(kqvWizard, FehlerImEreignisGibtDieKnoepfeZurueck) {
+TEST(kqvWizard, AFailureInTheEventGivesTheButtonsBack) {
   Assistent a;
   a.p0->OnChanging = [](QObject*, bool&) { throw std::runtime_error("Fehler"); };
   EXPECT_THROW(a.wz->SelectNextPage(true), std::runtime_error);
@@ -92,7 +92,7 @@ TEST(kqvWizard, FehlerImEreignisGibtDieKnoepfeZurueck) {
   EXPECT_EQ(a.wz->ActivePage(), a.p0);
 }
 
-TEST(kqvWizard, EreignisseBeimBlaettern) {
+TEST(kqvWizard, EventsWhenTurningPages) {
   Assistent a;
   std::vector<QString> ereignisse;
   a.p1->OnShow = [&](QObject*) {
@@ -105,7 +105,7 @@ TEST(kqvWizard, EreignisseBeimBlaettern) {
   EXPECT_EQ(ereignisse, (std::vector<QString>{QStringLiteral("Show gesperrt"), QStringLiteral("ChangeBack")}));
 }
 
-TEST(kqvWizard, LetzteSeiteWeiter) {
+TEST(kqvWizard, NextOnTheLastPage) {
   Assistent a;
   a.wz->SetActivePageIndex(2);
   // Without the last action Next is disabled and shows Last_Caption, or its own caption.
@@ -140,7 +140,7 @@ TEST(kqvWizard, LetzteSeiteWeiter) {
   EXPECT_TRUE(a.Back()->isEnabled());
 }
 
-TEST(kqvWizard, IndexAusserhalbAendertNichts) {
+TEST(kqvWizard, AnIndexOutOfRangeChangesNothing) {
   Assistent a;
   a.wz->SetActivePageIndex(1);
   a.wz->SetActivePageIndex(-1);
@@ -149,7 +149,7 @@ TEST(kqvWizard, IndexAusserhalbAendertNichts) {
   EXPECT_EQ(a.wz->ActivePageIndex(), 1);
 }
 
-TEST(kqvWizard, AktiveErsteSeiteEntfernt) {
+TEST(kqvWizard, RemovingTheActiveFirstPage) {
   Assistent a;
   delete a.p0;
   EXPECT_EQ(a.wz->ActivePage(), nullptr);
@@ -162,7 +162,7 @@ TEST(kqvWizard, AktiveErsteSeiteEntfernt) {
   delete a.p2;
 }
 
-TEST(kqvWizard, SeitenIndex) {
+TEST(kqvWizard, PageIndex) {
   Assistent a;
   EXPECT_EQ(a.p2->Index(), 2);
   a.p2->SetIndex(0);
@@ -176,14 +176,14 @@ TEST(kqvWizard, SeitenIndex) {
   EXPECT_EQ(a.wz->PageCount(), 4);
 }
 
-TEST(kqvWizard, AusblendenDerAktivenSeiteGehtWeiter) {
+TEST(kqvWizard, HidingTheActivePageMovesOn) {
   Assistent a;
   a.p0->SetRuntimeVisible(false);
   EXPECT_EQ(a.wz->ActivePage(), a.p1);
   EXPECT_EQ(a.Status(), QStringLiteral("Seite 1 von 2"));
 }
 
-TEST(kqvWizard, FokusAufDasErsteFeldDerNeuenSeite) {
+TEST(kqvWizard, FocusGoesToTheFirstFieldOfTheNewPage) {
   Assistent a;
   a.form.show();
   QApplication::setActiveWindow(&a.form);
@@ -202,14 +202,14 @@ TEST(kqvWizard, FokusAufDasErsteFeldDerNeuenSeite) {
   EXPECT_EQ(a.form.focusWidget(), a.Next());
 }
 
-TEST(kqvWizard, AbbrechenSchliesstDasFormular) {
+TEST(kqvWizard, AbbrechenClosesTheForm) {
   Assistent a;
   a.form.show();
   QTest::mouseClick(a.Cancel(), Qt::LeftButton);
   EXPECT_FALSE(a.form.isVisible());
 }
 
-TEST(kqvWizard, OhneStatusText) {
+TEST(kqvWizard, WithoutStatusText) {
   Assistent a;
   a.form.show();
   a.wz->SetStatusText(false);

@@ -662,4 +662,4 @@ TEST_F(ParameterFixture, SizesMenuItemsAndFonts) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "ql7_ParameterTest.moc"
+#include "test_ql7_Parameter.moc"

@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const Fall& f) {
 
 class Zeitraumtafel : public ::testing::TestWithParam<Fall> {};
 
-TEST_P(Zeitraumtafel, VonBisUndCaption) {
+TEST_P(Zeitraumtafel, VonBisAndCaption) {
   const Fall& f = GetParam();
   const TqlxZeitraum z = ZeitraumBerechnen(f.modus, f.datum, Heute);
   EXPECT_EQ(S(z.Von), S(f.von));
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{qlxdbm_15terbis14ter, D(2021, 3, 14), D(2021, 2, 15), D(2021, 3, 14), "15.02.2021-14.03.2021"},
         Fall{qlxdbm_15terbis14ter, D(2021, 1, 20), D(2021, 1, 15), D(2021, 2, 14), "15.01.2021-14.02.2021"}));
 
-TEST(ql7_Zeitraum, FreierZeitraumBehaeltSeineTage) {
+TEST(ql7_Zeitraum, AFreePeriodKeepsItsDays) {
   TqlxZeitraum bisher{D(2021, 3, 1), D(2021, 3, 1), D(2021, 3, 20)};
   const TqlxZeitraum z = ZeitraumBerechnen(qlxdbm_FreierZeitraum, D(2021, 3, 5), Heute, bisher);
   EXPECT_EQ(S(z.Von), QStringLiteral("01.03.2021"));
@@ -73,7 +73,7 @@ TEST(ql7_Zeitraum, FreierZeitraumBehaeltSeineTage) {
 // the same period; in the 12- and 13-month modes too.
 class Schritte : public ::testing::TestWithParam<TqlxDatumButtonModus> {};
 
-TEST_P(Schritte, VorGrenztAnUndZurueckKehrtHeim) {
+TEST_P(Schritte, ForwardAdjoinsAndBackReturnsHome) {
   const TqlxDatumButtonModus m = GetParam();
   for (TDateTime datum : {D(2021, 5, 10), D(2021, 1, 31), D(2020, 2, 29), D(2021, 3, 1), D(2021, 3, 14)}) {
     const TqlxZeitraum jetzt = ZeitraumBerechnen(m, datum, Heute);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Modi, Schritte,
                                            qlxdbm_Jahr, qlxdbm_KitaJahr, qlxdbm_12Monate, qlxdbm_13Monate,
                                            qlxdbm_KitaHalbJahr, qlxdbm_02terbis01ter, qlxdbm_15terbis14ter));
 
-TEST(ql7_Zeitraum, ZwoelfMonateBehaltenDasGegebeneDatum) {
+TEST(ql7_Zeitraum, TwelveMonthsKeepTheGivenDate) {
   // The date stays as given, so that saving and loading it gives the same period.
   const TqlxZeitraum z = ZeitraumBerechnen(qlxdbm_12Monate, D(2021, 5, 10), Heute);
   EXPECT_EQ(S(z.Datum), QStringLiteral("10.05.2021"));
@@ -98,14 +98,14 @@ TEST(ql7_Zeitraum, ZwoelfMonateBehaltenDasGegebeneDatum) {
   EXPECT_EQ(S(wieder.Von), S(z.Von));
 }
 
-TEST(ql7_Zeitraum, OhneSchrittBleibtDasDatum) {
+TEST(ql7_Zeitraum, WithoutAStepTheDateStays) {
   for (TqlxDatumButtonModus m : {qlxdbm_Nop, qlxdbm_FreierZeitraum, qlxdbm_Next7days, qlxdbm_Next13Month}) {
     EXPECT_FALSE(hatSchritt(m)) << int(m);
     EXPECT_EQ(ZeitraumSchritt(m, D(2021, 5, 10), 1), D(2021, 5, 10)) << int(m);
   }
 }
 
-TEST(ql7_Zeitraum, LangeTexte) {
+TEST(ql7_Zeitraum, LongTexts) {
   struct L {
     TqlxDatumButtonModus modus;
     TDateTime datum;

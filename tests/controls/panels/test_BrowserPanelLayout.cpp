@@ -145,4 +145,4 @@ TYPED_TEST(BrowserPanelLayout, ComesBackAfterSaveChangeLoad) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "BrowserPanelLayoutTest.moc"
+#include "test_BrowserPanelLayout.moc"

@@ -40,7 +40,7 @@ struct EditFixture : ::testing::Test {
   }
 };
 
-TEST_F(EditFixture, DateiDialogStartetImOrdnerDesTextes) {
+TEST_F(EditFixture, TheFileDialogStartsInTheFolderOfTheText) {
   struct Fall {
     QString text;
     QString erwartet; // the dialog's folder
@@ -65,7 +65,7 @@ TEST_F(EditFixture, DateiDialogStartetImOrdnerDesTextes) {
   }
 }
 
-TEST_F(EditFixture, GewaehlteDateiMitUmgebungsvariable) {
+TEST_F(EditFixture, AChosenFileWithAnEnvironmentVariable) {
   const QString daten = Ordner("daten");
   const QByteArray alt = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", daten.toLocal8Bit());
@@ -86,7 +86,7 @@ TEST_F(EditFixture, GewaehlteDateiMitUmgebungsvariable) {
   qputenv("XDG_DATA_HOME", alt);
 }
 
-TEST_F(EditFixture, AbgeschaltetesEditSchaltetDenKnopfAb) {
+TEST_F(EditFixture, ADisabledEditDisablesTheButton) {
   TkqvDirectoryEdit edit;
   edit.show();
   QToolButton* knopf = Knopf(edit);
@@ -99,7 +99,7 @@ TEST_F(EditFixture, AbgeschaltetesEditSchaltetDenKnopfAb) {
   EXPECT_TRUE(edit.RightButton()->isEnabled());
 }
 
-TEST_F(EditFixture, OrdnerWahl) {
+TEST_F(EditFixture, ChoosingAFolder) {
   TkqvDirectoryEdit edit;
   edit.show();
   edit.Dialog()->Caption = QStringLiteral("Datanorm-Verzeichnis");
@@ -115,7 +115,7 @@ TEST_F(EditFixture, OrdnerWahl) {
   EXPECT_EQ(ui.fileRequests[1].folder, QStringLiteral("/alt"));
 }
 
-TEST(kqvButtonEdit, OrdnerDialogOptionen) {
+TEST(kqvButtonEdit, FolderDialogOptions) {
   TkqvDirectoryDlg dlg;
   EXPECT_EQ(dlg.GetOptions(), TkqvDirectoryDlg::Options(TkqvDirectoryDlg::bifNewDialogStyle) |
                                   TkqvDirectoryDlg::bifReturnOnlyFSDirs);
@@ -127,7 +127,7 @@ TEST(kqvButtonEdit, OrdnerDialogOptionen) {
             TkqvDirectoryDlg::Options(TkqvDirectoryDlg::bifShareable) | TkqvDirectoryDlg::bifNewDialogStyle);
 }
 
-TEST(kqvButtonEdit, VerlorenerDialogWirdNeuGemacht) {
+TEST(kqvButtonEdit, ALostDialogIsMadeAnew) {
   TkqvFileEdit edit;
   ASSERT_NE(edit.Dialog(), nullptr);
   EXPECT_EQ(edit.Dialog()->objectName(), QStringLiteral("OpenDialog"));
@@ -136,7 +136,7 @@ TEST(kqvButtonEdit, VerlorenerDialogWirdNeuGemacht) {
   EXPECT_EQ(edit.Dialog()->parent(), &edit);
 }
 
-TEST_F(EditFixture, EinstellungenGebenDemDialogDenOrdner) {
+TEST_F(EditFixture, TheSettingsGiveTheDialogItsFolder) {
   const QString ini = dir.filePath(QStringLiteral("e.ini"));
   const QString datei = Ordner("vorlagen") + QStringLiteral("/brief.txt");
   {
@@ -165,4 +165,4 @@ TEST_F(EditFixture, EinstellungenGebenDemDialogDenOrdner) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "kqvButtonEditTest.moc"
+#include "test_kqvButtonEdit.moc"

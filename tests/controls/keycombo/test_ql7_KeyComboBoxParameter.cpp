@@ -166,4 +166,4 @@ TEST_F(KeyComboBoxParameterTest, ADataAwareBoxKeepsShowingItsField) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "ql7_KeyComboBoxParameterTest.moc"
+#include "test_ql7_KeyComboBoxParameter.moc"

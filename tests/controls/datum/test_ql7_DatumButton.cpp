@@ -50,7 +50,7 @@ struct DatumButtonFixture : ::testing::Test {
   }
 };
 
-TEST_F(DatumButtonFixture, NachDemBauStehtDerMonatOhneEreignis) {
+TEST_F(DatumButtonFixture, AfterBuildingTheMonthIsSetWithoutAnEvent) {
   int ereignisse = 0;
   TqlxDatumButton b;
   b.OnDatumChanged = [&](TDateTime&) { ++ereignisse; };
@@ -70,7 +70,7 @@ TEST_F(DatumButtonFixture, NachDemBauStehtDerMonatOhneEreignis) {
   EXPECT_EQ(ereignisse, 1);
 }
 
-TEST_F(DatumButtonFixture, KlickAufVorZurueckUndHeute) {
+TEST_F(DatumButtonFixture, ClicksOnForwardBackAndToday) {
   TqlxDatumButton b;
   b.show();
   std::vector<QString> gemeldet;
@@ -91,7 +91,7 @@ TEST_F(DatumButtonFixture, KlickAufVorZurueckUndHeute) {
   EXPECT_EQ(b.fBHeute->geometry(), QRect(25, 0, b.width() - 50, 24));
 }
 
-TEST_F(DatumButtonFixture, ZwoelfMonateKommenMitVorUndZurueckHeim) {
+TEST_F(DatumButtonFixture, TwelveMonthsComeHomeWithForwardAndBack) {
   TqlxDatumButton b;
   b.SetAnzeigeModus(qlxdbm_12Monate);
   b.SetDatum(D(2021, 5, 10));
@@ -105,7 +105,7 @@ TEST_F(DatumButtonFixture, ZwoelfMonateKommenMitVorUndZurueckHeim) {
   EXPECT_EQ(S(b.DatumVon()), QStringLiteral("01.06.2019"));
 }
 
-TEST_F(DatumButtonFixture, SiebenTageAbHeuteOhneSchritt) {
+TEST_F(DatumButtonFixture, SevenDaysFromTodayWithoutAStep) {
   TqlxDatumButton b;
   b.SetAnzeigeModus(qlxdbm_Next7days);
   b.SetDatum(D(2019, 7, 1));
@@ -118,7 +118,7 @@ TEST_F(DatumButtonFixture, SiebenTageAbHeuteOhneSchritt) {
   EXPECT_EQ(S(b.DatumVon()), QStringLiteral("17.02.2021"));
 }
 
-TEST_F(DatumButtonFixture, ModusWechselBeginntHeute) {
+TEST_F(DatumButtonFixture, AModeChangeStartsToday) {
   TqlxDatumButton b;
   b.SetAnzeigeModus(qlxdbm_Woche);
   b.SetDatum(D(2021, 1, 27)); // a week in January
@@ -126,7 +126,7 @@ TEST_F(DatumButtonFixture, ModusWechselBeginntHeute) {
   EXPECT_EQ(b.CaptionAsString(), QStringLiteral("02/2021"));
 }
 
-TEST_F(DatumButtonFixture, SqlBedingung) {
+TEST_F(DatumButtonFixture, SqlCondition) {
   TqlxDatumButton b;
   b.SetAnzeigeModus(qlxdbm_Tag);
   b.SetDatum(D(2021, 2, 17) + 0.75);
@@ -141,7 +141,7 @@ TEST_F(DatumButtonFixture, SqlBedingung) {
   EXPECT_FALSE(b.isMitZeitraum());
 }
 
-TEST_F(DatumButtonFixture, SetZeitraumOhneNeuberechnungUndEreignis) {
+TEST_F(DatumButtonFixture, SetZeitraumWithoutRecalculationOrEvent) {
   TqlxDatumButton b;
   b.show();
   int ereignisse = 0;
@@ -164,7 +164,7 @@ QStringList Sichtbar(const TqlxDatumButton& b) {
   return out;
 }
 
-TEST_F(DatumButtonFixture, PopupStehtVerborgenBisZurWahl) {
+TEST_F(DatumButtonFixture, ThePopupStaysHiddenUntilTheChoiceIsOffered) {
   TqlxDatumButton b;
   EXPECT_TRUE(Sichtbar(b).isEmpty());
   b.ZeitraumWahlAnbieten();
@@ -181,7 +181,7 @@ TEST_F(DatumButtonFixture, PopupStehtVerborgenBisZurWahl) {
   EXPECT_TRUE(Sichtbar(b).isEmpty());
 }
 
-TEST_F(DatumButtonFixture, PopupWahlSetztModusUndVerbreitert) {
+TEST_F(DatumButtonFixture, APopupChoiceSetsTheModeAndWidens) {
   TqlxDatumButton b;
   b.ZeitraumWahlAnbieten();
   b.SetBBHeuteWidth(80);
@@ -196,7 +196,7 @@ TEST_F(DatumButtonFixture, PopupWahlSetztModusUndVerbreitert) {
   EXPECT_EQ(b.BBHeuteWidth(), 100);
 }
 
-TEST_F(DatumButtonFixture, DisableModusKleiner) {
+TEST_F(DatumButtonFixture, DisableModusKleinerDisablesTheShorterModes) {
   TqlxDatumButton b;
   b.ZeitraumWahlAnbieten(true, true);
   b.DisableModusKleiner(qlxdbm_Quartal);
@@ -227,7 +227,7 @@ void Tippen(TkqvcxDateEdit* edit, const char* text) {
   QTest::keyClicks(edit, QString::fromLatin1(text));
 }
 
-TEST_F(DatumButtonFixture, FreierZeitraumPrueftDenDialog) {
+TEST_F(DatumButtonFixture, TheFreePeriodDialogChecksItsInput) {
   TqlxDatumButton b;
   b.ZeitraumWahlAnbieten();
   Tql7EingabeVonBis* dlg = ql7EingabeVonBis();
@@ -257,7 +257,7 @@ TEST_F(DatumButtonFixture, FreierZeitraumPrueftDenDialog) {
   EXPECT_FALSE(b.fBNext->isEnabled());
 }
 
-TEST_F(DatumButtonFixture, FreierZeitraumAbbruchAendertNichts) {
+TEST_F(DatumButtonFixture, CancellingTheFreePeriodChangesNothing) {
   TqlxDatumButton b;
   b.ZeitraumWahlAnbieten();
   test::Drehbuch drehbuch(ql7EingabeVonBis(), {[](QDialog* d) { static_cast<Tql7EingabeVonBis*>(d)->bb_Cancel->click(); }});
@@ -267,7 +267,7 @@ TEST_F(DatumButtonFixture, FreierZeitraumAbbruchAendertNichts) {
   EXPECT_EQ(b.CaptionAsString(), QStringLiteral("02/2021"));
 }
 
-TEST_F(DatumButtonFixture, MittelknopfImFreienZeitraumOeffnetDenDialog) {
+TEST_F(DatumButtonFixture, TheMiddleButtonInAFreePeriodOpensTheDialog) {
   TqlxDatumButton b;
   b.show();
   b.SetZeitraum(QStringLiteral("03.03.2021"), QStringLiteral("09.04.2021"), qlxdbm_FreierZeitraum);
@@ -288,7 +288,7 @@ TEST_F(DatumButtonFixture, MittelknopfImFreienZeitraumOeffnetDenDialog) {
 // Every mode comes back from the settings component with its period.
 class Einstellungen : public DatumButtonFixture, public ::testing::WithParamInterface<int> {};
 
-TEST_P(Einstellungen, ModusUndZeitraumKommenZurueck) {
+TEST_P(Einstellungen, ModeAndPeriodComeBack) {
   const auto modus = static_cast<TqlxDatumButtonModus>(GetParam());
   QTemporaryDir dir;
   const QString ini = dir.filePath(QStringLiteral("z.ini"));
@@ -331,4 +331,4 @@ INSTANTIATE_TEST_SUITE_P(AlleModi, Einstellungen, ::testing::Range(0, qlxdbm_Anz
 } // namespace
 } // namespace quendrel::controls
 
-#include "ql7_DatumButtonTest.moc"
+#include "test_ql7_DatumButton.moc"

@@ -328,4 +328,4 @@ TEST(TkqvFrameContainer, UnknownFrameClassIsRefusedAndThePanelPaintsAgain) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "d_MainFrameTest.moc"
+#include "test_d_MainFrame.moc"

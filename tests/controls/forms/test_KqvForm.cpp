@@ -276,4 +276,4 @@ TEST(KqvFrame, GetParentFormIsTheNearestWindow) {
 } // namespace
 } // namespace quendrel::controls
 
-#include "KqvFormTest.moc"
+#include "test_KqvForm.moc"
