@@ -5,6 +5,7 @@
 #include "app/common/dm_Get.h"
 #include "app/common/dm_Get_DT.h"
 #include "app/database/dm_Datenbank.h"
+#include "app/rechnungen/BelegSpeichern.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "app/rechnungsteile/rex_Frame.h"
 #include "app/settings/dm_Par.h"
@@ -245,14 +246,6 @@ int Tam_AngeboteRechnungen::AktuelleID() const {
   return (id && !id->IsNull()) ? id->AsInteger() : 0;
 }
 
-int Tam_AngeboteRechnungen::KundeVon(int aRech_ID) {
-  base::FbReadScope lesen(*Tr);
-  const std::int64_t kunde =
-      base::QuGetInteger(*qu, QStringLiteral("SELECT ADR_ID FROM RE_RECHNUNG WHERE ID=:ID"), {{"ID", aRech_ID}});
-  qu->Close();
-  return int(kunde);
-}
-
 void Tam_AngeboteRechnungen::DatenHolen() {
   if (bAufbau)
     return;
@@ -397,7 +390,7 @@ void Tam_AngeboteRechnungen::DetailMemoFuellen() {
 void Tam_AngeboteRechnungen::ax_NeuExecute() {
   const int id = Eingabe().Neu(fRArt);
   if (id != 0) {
-    KundenFilterLaden(KundeVon(id));
+    KundenFilterLaden(BelegKunde(*qu, id));
     BrowserRefresh();
     // A document outside the period or the filter is shown alone.
     if (!base::DataSetLocateID(dt, id))
@@ -409,7 +402,7 @@ void Tam_AngeboteRechnungen::ax_NeuExecute() {
 void Tam_AngeboteRechnungen::ax_BearbeitenExecute() {
   const int id = AktuelleID();
   if (id != 0 && Eingabe().Bearbeiten(id)) {
-    KundenFilterLaden(KundeVon(id));
+    KundenFilterLaden(BelegKunde(*qu, id));
     BrowserRefresh();
     if (AktuelleID() != id)
       GoToRechnung(id);
@@ -422,7 +415,7 @@ void Tam_AngeboteRechnungen::ax_KopieExecute() {
   if (quelle != 0) {
     const int id = Eingabe().Kopie(quelle, fRArt);
     if (id != 0) {
-      KundenFilterLaden(KundeVon(id));
+      KundenFilterLaden(BelegKunde(*qu, id));
       BrowserRefresh();
     }
   }
