@@ -36,17 +36,11 @@ int Tam_Adressen_Suche::Suche(const QString& aContaining, int aAdrArt) {
   dt->ClearParams();
   dt->SetParam(QStringLiteral("S"), aContaining);
   dt->SetParam(QStringLiteral("ART"), aAdrArt);
-  if (!Tr->InTransaction())
-    Tr->Start();
-  auto ende = qScopeGuard([this] {
-    dt->Close();
-    if (Tr->InTransaction())
-      Tr->Rollback();
-  });
+  auto ende = qScopeGuard([this] { ListeSchliessen(); });
   {
     base::SQLAnfrageEin();
     auto aus = qScopeGuard([] { base::SanduhrAus(); });
-    dt->Open();
+    ListeOeffnen();
   }
   bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);
   if (ShowModal() != QDialog::Accepted || !dt->Active() || dt->IsEmpty())

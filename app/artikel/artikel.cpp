@@ -1,5 +1,6 @@
 #include "app/artikel/artikel.h"
 
+#include "app/data/artikel/ArtikelRegeln.h"
 #include "app/artikel/artikel_Eingabe.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/data/settings/dm_Par.h"
@@ -215,19 +216,12 @@ void Tam_Artikel::ax_LoeschenExecute() {
     return;
   const QString artNr = dt->FieldByName(QStringLiteral("ARTNR"))->AsString();
   const QString kurz = dt->FieldByName(QStringLiteral("KURZ"))->AsString();
-  std::int64_t n = 0;
-  {
-    base::FbReadScope lesen(*Tr);
-    n = base::QuGetInteger(*qu, QStringLiteral("SELECT COUNT(*) FROM RE_REX X WHERE X.ARTIKEL_ID=:ID"), {{"ID", id}});
-    qu->Close();
-  }
-  const QString cr = QStringLiteral("\r");
-  if (n > 0) {
-    base::FehlerMeldung(QStringLiteral("Der Artikel") + cr + artNr + cr + kurz + cr + QStringLiteral("wird bereits ") +
-                        QString::number(n) + QStringLiteral(" mal in Rechnungen/Angeboten benutzt.") + cr +
-                        QStringLiteral("Deshalb darf der Artikel nicht gelöscht werden."));
+  const QString verboten = TArtikel::LoeschenVerboten(*qu, id, artNr, kurz);
+  if (!verboten.isEmpty()) {
+    base::FehlerMeldung(verboten);
     return;
   }
+  const QString cr = QStringLiteral("\r");
   if (!base::FrageJaNein(QStringLiteral("Wollen Sie den Artikel") + cr + artNr + cr + kurz + cr +
                          QStringLiteral("wirklich löschen?")))
     return;
@@ -235,11 +229,9 @@ void Tam_Artikel::ax_LoeschenExecute() {
   dt->Close();
   if (Tr->InTransaction())
     Tr->Rollback();
-  {
-    base::FbTransactionScope scope(*Tr);
-    base::QuExec(*qu, QStringLiteral("DELETE FROM RE_ARTIKEL WHERE ID=:ID"), {{"ID", id}});
-    scope.Commit();
-  }
+  const QString grund = TArtikel::Loeschen(*qu, id, artNr, kurz);
+  if (!grund.isEmpty())
+    base::FehlerMeldung(grund); // a position took the article while the user was asked
   BrowserRefresh();
 }
 

@@ -1,5 +1,6 @@
 #include "app/artikel/artikel_Suche.h"
 
+#include "app/data/artikel/ArtikelRegeln.h"
 #include "app/data/database/ModulRegister.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
@@ -26,8 +27,6 @@ Tam_ArtikelSuche::Tam_ArtikelSuche(QWidget* parent) : Td_FormFIBSuche(parent) {
   setObjectName(QStringLiteral("am_ArtikelSuche"));
   setWindowTitle(QStringLiteral("Artikel suchen"));
   resize(640, 420);
-  // Only reads: a read-only read-committed transaction holds nothing back on the server.
-  Tr->SetReadOnly(true);
   dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
   dt->TimeDisplayFormat = QStringLiteral("HH:mm");
 
@@ -50,8 +49,7 @@ void Tam_ArtikelSuche::Open(const TArtikelAbfrage& aWhere) {
   auto sanduhr = qScopeGuard([] { base::SanduhrAus(); });
   dt->Close();
   ArtikelSucheSQL(cb_Erste100->isChecked(), aWhere).Anwenden(*dt);
-  Tr->EnsureActive();
-  dt->Open();
+  ListeOeffnen();
 }
 
 int Tam_ArtikelSuche::Uebernehmen(bool aMitZeile) {
@@ -66,9 +64,7 @@ int Tam_ArtikelSuche::Uebernehmen(bool aMitZeile) {
     m_gefunden.EKP = feld("EKP")->IsNull() ? base::Currency() : feld("EKP")->AsCurrency();
     m_gefunden.UpdateAm = feld("UPDATEAM")->IsNull() ? 0 : feld("UPDATEAM")->AsDateTime();
   }
-  dt->Close();
-  if (Tr->InTransaction())
-    Tr->Commit();
+  ListeSchliessen();
   return m_gefunden.ID;
 }
 
@@ -86,19 +82,9 @@ int Tam_ArtikelSuche::SucheARTNR(const QString& aContaining) {
   const QString s = base::TrimAll(aContaining);
   // The exact number first: in the list ordered by number a longer one ("14711" before "4711")
   // may stand above it.
-  std::int64_t id = 0;
-  {
-    base::FbReadScope lesen(*Tr);
-    id = base::QuGetInteger(*qu,
-                            QStringLiteral("SELECT FIRST 1 A.ID FROM RE_ARTIKEL A"
-                                           " WHERE UPPER(TRIM(A.ARTNR))=UPPER(%1)"
-                                           " AND (A.STATUS IS NULL OR A.STATUS=0) ORDER BY A.ARTNR")
-                                .arg(base::FbSearchParam(QStringLiteral("S"), s)),
-                            {{"S", s}});
-    qu->Close();
-  }
-  if (id != 0 && Suche_ID(int(id)))
-    return int(id);
+  const int id = TArtikel::AktivMitNummer(*qu, s);
+  if (id != 0 && Suche_ID(id))
+    return id;
   Open(ArtikelSucheARTNRWhere(s));
   return Zeigen();
 }

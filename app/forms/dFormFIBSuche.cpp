@@ -1,9 +1,10 @@
 #include "app/forms/dFormFIBSuche.h"
 
-#include "app/forms/dFormFIB.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
+#include "base/db/FbDatenTrio.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 
@@ -12,12 +13,19 @@
 
 namespace quendrel::app {
 
+using namespace app_data;
+
 Td_FormFIBSuche::Td_FormFIBSuche(QWidget* parent) : controls::Td_FormF2(parent) {
   setObjectName(QStringLiteral("d_FormFIBSuche"));
   setWindowTitle(QStringLiteral("d_FormFIBSuche"));
   ax_OK->setText(QStringLiteral("OK"));
 
-  FormDatenAnlegen(this, Tr, dt, qu);
+  m_daten = std::make_unique<base::FbDatenTrio>(this, &Datenbank().db());
+  Tr = m_daten->Tr();
+  dt = m_daten->dt();
+  qu = m_daten->qu();
+  dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
+  dt->TimeDisplayFormat = QStringLiteral("HH:mm");
 
   bp = new controls::TqlxBrowserCxPanel(pa_Client);
   bp->setObjectName(QStringLiteral("bp"));
@@ -32,7 +40,14 @@ Td_FormFIBSuche::Td_FormFIBSuche(QWidget* parent) : controls::Td_FormF2(parent) 
 
 Td_FormFIBSuche::~Td_FormFIBSuche() {
   bp->SetDataSource(nullptr);
-  delete qu;
+}
+
+void Td_FormFIBSuche::ListeOeffnen() {
+  m_daten->OeffnenLesend();
+}
+
+void Td_FormFIBSuche::ListeSchliessen() {
+  m_daten->Schliessen();
 }
 
 void Td_FormFIBSuche::bpDblClick() {

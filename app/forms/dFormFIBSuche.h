@@ -4,10 +4,16 @@
 // connection, above the OK/Cancel bar of Td_FormF2 ("OK" on F2, "Abbruch"). OK, F2 and a double
 // click on the grid (while dt is open) end the dialog with Accepted; the chosen row is dt's
 // current row. The grid has the focus whenever the dialog is activated.
+//
+// The list reads in a read-only transaction that ends as soon as every row is fetched, at once or
+// as the grid scrolls (ListeOeffnen); ListeSchliessen ends it in any case.
 
 #include "controls/dialogs/dFormF2.h"
 
+#include <memory>
+
 namespace quendrel::base {
+class FbDatenTrio;
 class FbDataSet;
 class FbQuery;
 class FbTransaction;
@@ -33,6 +39,13 @@ public:
 
 protected:
   void bpDblClick();
+  // Opens dt (its SelectSQL and parameters set) in a read of its own, see the file head.
+  void ListeOeffnen();
+  // Closes dt and ends its read.
+  void ListeSchliessen();
+
+private:
+  std::unique_ptr<base::FbDatenTrio> m_daten; // Tr, dt and qu
 };
 
 } // namespace quendrel::app

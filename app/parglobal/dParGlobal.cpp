@@ -334,10 +334,13 @@ void Td_ParGlobal::tc_ParHisChange() {
   const int index = tc_ParHis->currentIndex();
   m_fParhisArt = index >= 0 ? tc_ParHis->tabData(index).toInt() : 0;
   if (m_fParhisArt != 0) {
-    // The history page's work stays in Tr until the dialog is saved or cancelled.
-    Tr->EnsureActive();
+    // Reads inside the history page's pending work when there is some (it stays in Tr until the
+    // dialog is saved or cancelled), else in a read of its own; the rows stay on the page.
+    FbReadScope lesen(*Tr);
     ParHisEinrichten(*dtParHis, m_fParhisArt);
+    dtParHis->KeepRowsAfterCommit = true;
     dtParHis->Open();
+    dtParHis->FetchAll();
   } else {
     dtParHis->Close();
   }
@@ -360,15 +363,15 @@ void Td_ParGlobal::ParHisAnzeigen(int aID) {
     dtParHis->Locate(QStringLiteral("ID"), {aID});
 }
 
+// setParHisInt writes in a scope on qu's transaction Tr that leaves it running: the history
+// page's work is committed by the save or rolled back by Cancel.
 void Td_ParGlobal::bp_ParHisNewClick() {
-  Tr->EnsureActive();
   ParHisAnzeigen(d_ParHis_EingabeIntWert().Neu(*qu, m_fParhisArt));
 }
 
 void Td_ParGlobal::bp_ParHisEditClick() {
   if (!dtParHis->Active() || dtParHis->IsEmpty())
     return;
-  Tr->EnsureActive();
   ParHisAnzeigen(d_ParHis_EingabeIntWert().Edit(*qu, m_fParhisArt,
                                                 dtParHis->FieldByName(QStringLiteral("INTWERT"))->AsInteger(),
                                                 dtParHis->FieldByName(QStringLiteral("VON"))->AsDateTime()));

@@ -260,9 +260,9 @@ Tam_RechnungenEingabe::Tam_RechnungenEingabe(QWidget* parent) : Td_FormFIB(paren
 Tam_RechnungenEingabe::~Tam_RechnungenEingabe() = default;
 
 void Tam_RechnungenEingabe::ArtSetzen(int aArt) {
-  fRArt = aArt;
-  fCaption = aArt == 1 ? QStringLiteral("Angebot") : aArt == 2 ? QStringLiteral("Rechnung") : QString();
-  gb_RechNr->setTitle(fCaption + QStringLiteral("snummer"));
+  m_rArt = aArt;
+  m_caption = aArt == 1 ? QStringLiteral("Angebot") : aArt == 2 ? QStringLiteral("Rechnung") : QString();
+  gb_RechNr->setTitle(m_caption + QStringLiteral("snummer"));
   bt_NeueRechnungsnummer->setText(QStringLiteral("Neue ") + gb_RechNr->title());
   gb_Skonto->setVisible(aArt == 2 && dmFast().mitSkontoArbeiten());
 }
@@ -299,7 +299,7 @@ int Tam_RechnungenEingabe::Ausfuehren(int aSeite) {
 
 int Tam_RechnungenEingabe::Neu(int aArt) {
   ArtSetzen(aArt);
-  setWindowTitle(fCaption + QStringLiteral(" anlegen ..."));
+  setWindowTitle(m_caption + QStringLiteral(" anlegen ..."));
   Oeffnen(0);
   beleg->KopfNeu(aArt);
   beleg->fRech_ID = beleg->KopfID();
@@ -317,7 +317,7 @@ bool Tam_RechnungenEingabe::Bearbeiten(int aID) {
   }
   beleg->fRech_ID = aID;
   ArtSetzen(dt->FieldByName(QStringLiteral("ART"))->AsInteger());
-  setWindowTitle(fCaption + QStringLiteral(" bearbeiten ..."));
+  setWindowTitle(m_caption + QStringLiteral(" bearbeiten ..."));
   PositionenLaden(false);
   AnzeigeAktualisieren();
   return Ausfuehren(mrex->IsEmpty() ? cSeiteKopf : cSeitePositionen) != 0;
@@ -336,7 +336,7 @@ int Tam_RechnungenEingabe::Kopie(int aID, int aNeueArt) {
   beleg->KopfKopieren(aNeueArt);
   ArtSetzen(aNeueArt);
   AnzeigeAktualisieren();
-  setWindowTitle(text.isEmpty() ? fCaption + QStringLiteral(" kopieren ...") : text);
+  setWindowTitle(text.isEmpty() ? m_caption + QStringLiteral(" kopieren ...") : text);
   return Ausfuehren(cSeiteKopf);
 }
 
@@ -360,7 +360,7 @@ void Tam_RechnungenEingabe::NeueRechnungsnummer() {
   if (!nr->AsString().trimmed().isEmpty())
     return;
   base::DataSetEdit(*dt);
-  nr->SetAsString(fRArt == 1 ? dmOT().NeueAngebotsNummer(*qu) : dmOT().NeueRechnungsNummer(*qu));
+  nr->SetAsString(m_rArt == 1 ? dmOT().NeueAngebotsNummer(*qu) : dmOT().NeueRechnungsNummer(*qu));
 }
 
 void Tam_RechnungenEingabe::KundeSetzen(int aID) {

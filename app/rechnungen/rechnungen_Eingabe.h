@@ -59,8 +59,8 @@ public:
   int GetKunde();
 
   // The kind of the open head (1 offer, 2 invoice) and the base of its captions.
-  int RArt() const { return fRArt; }
-  const QString& Caption() const { return fCaption; }
+  int RArt() const { return m_rArt; }
+  const QString& Caption() const { return m_caption; }
 
   base::TkqvMemTable* mrex;
   TBeleg* beleg;
@@ -129,8 +129,8 @@ private:
   bool SpeichernErlaubt();
   void DoppeltMeldung(const QString& aNummer);
 
-  int fRArt = 0;
-  QString fCaption;
+  int m_rArt = 0;
+  QString m_caption;
 };
 
 // The dialog, created on first use.

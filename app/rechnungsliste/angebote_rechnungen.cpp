@@ -5,6 +5,7 @@
 #include "app/data/common/dm_Get.h"
 #include "app/data/common/dm_Get_DT.h"
 #include "app/data/database/dm_Datenbank.h"
+#include "app/data/rechnungen/BelegSpeichern.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
 #include "app/rechnungsteile/rex_Frame.h"
 #include "app/data/settings/dm_Par.h"
@@ -248,14 +249,6 @@ int Tam_AngeboteRechnungen::AktuelleID() const {
   return (id && !id->IsNull()) ? id->AsInteger() : 0;
 }
 
-int Tam_AngeboteRechnungen::KundeVon(int aRech_ID) {
-  base::FbReadScope lesen(*Tr);
-  const std::int64_t kunde =
-      base::QuGetInteger(*qu, QStringLiteral("SELECT ADR_ID FROM RE_RECHNUNG WHERE ID=:ID"), {{"ID", aRech_ID}});
-  qu->Close();
-  return int(kunde);
-}
-
 void Tam_AngeboteRechnungen::DatenHolen() {
   if (bAufbau)
     return;
@@ -400,7 +393,7 @@ void Tam_AngeboteRechnungen::DetailMemoFuellen() {
 void Tam_AngeboteRechnungen::ax_NeuExecute() {
   const int id = Eingabe().Neu(fRArt);
   if (id != 0) {
-    KundenFilterLaden(KundeVon(id));
+    KundenFilterLaden(BelegKunde(*qu, id));
     BrowserRefresh();
     // A document outside the period or the filter is shown alone.
     if (!base::DataSetLocateID(dt, id))
@@ -412,7 +405,7 @@ void Tam_AngeboteRechnungen::ax_NeuExecute() {
 void Tam_AngeboteRechnungen::ax_BearbeitenExecute() {
   const int id = AktuelleID();
   if (id != 0 && Eingabe().Bearbeiten(id)) {
-    KundenFilterLaden(KundeVon(id));
+    KundenFilterLaden(BelegKunde(*qu, id));
     BrowserRefresh();
     if (AktuelleID() != id)
       GoToRechnung(id);
@@ -425,7 +418,7 @@ void Tam_AngeboteRechnungen::ax_KopieExecute() {
   if (quelle != 0) {
     const int id = Eingabe().Kopie(quelle, fRArt);
     if (id != 0) {
-      KundenFilterLaden(KundeVon(id));
+      KundenFilterLaden(BelegKunde(*qu, id));
       BrowserRefresh();
     }
   }

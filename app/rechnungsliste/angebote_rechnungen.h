@@ -100,8 +100,6 @@ private:
   void parAfterLaden();
   void SpaltenEinrichten();
   void DetailMemoFuellen();
-  // ADR_ID of the document, 0 when there is none.
-  int KundeVon(int aRech_ID);
 
   int fRArt = 0;
 };

@@ -467,6 +467,18 @@ QString UebergeordnetesVerzeichnis(const QString& pfad) {
 
 // --- Numbers -------------------------------------------------------------------------------
 
+int DezimalzahlDef(const QString& text, int def) {
+  const qsizetype ziffern = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (text.size() == ziffern)
+    return def;
+  for (qsizetype i = ziffern; i < text.size(); ++i)
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+      return def;
+  bool ok = false;
+  const int wert = text.toInt(&ok, 10);
+  return ok ? wert : def;
+}
+
 int StrToIntDefTrim(const QString& text, int def) {
   QString t = TrimAll(text);
   bool negativ = false;

@@ -166,6 +166,9 @@ QString UebergeordnetesVerzeichnis(const QString& pfad);
 // The 32-bit integer of the trimmed text (decimal, or hex after "$" or "0x"); `def` when empty,
 // unreadable or out of range.
 int StrToIntDefTrim(const QString& text, int def);
+// The integer of a text that is a decimal with an optional sign and nothing else (no blanks);
+// `def` otherwise, also when out of range.
+int DezimalzahlDef(const QString& text, int def);
 // The integer of the trimmed text when isGanzzahl, else `def`; never throws.
 int GanzzahlDef(const QString& text, int def);
 // An amount typed by a user: "." are thousands points and dropped, "," is the decimal

@@ -18,6 +18,19 @@ const QString cTabelle = QStringLiteral("RE_ARTIKEL");
 
 QString F(const char* name) { return QString::fromLatin1(name); }
 
+// The reason of LoeschenVerboten, read in the running transaction; empty when unused.
+QString VerwendungsGrund(base::FbQuery& qu, int aID, const QString& aArtNr, const QString& aKurz) {
+  const std::int64_t n =
+      base::QuGetInteger(qu, QStringLiteral("SELECT COUNT(*) FROM RE_REX X WHERE X.ARTIKEL_ID=:ID"), {{"ID", aID}});
+  qu.Close();
+  if (n <= 0)
+    return QString();
+  const QString cr = QStringLiteral("\r");
+  return QStringLiteral("Der Artikel") + cr + aArtNr + cr + aKurz + cr + QStringLiteral("wird bereits ") +
+         QString::number(n) + QStringLiteral(" mal in Rechnungen/Angeboten benutzt.") + cr +
+         QStringLiteral("Deshalb darf der Artikel nicht gelöscht werden.");
+}
+
 } // namespace
 
 void ArtikelEinrichten(base::FbDataSet& dt) {
@@ -75,6 +88,37 @@ TPruefung TArtikel::Pruefen() {
 }
 
 void TArtikel::Speichern() { base::DataSetPost(dt); }
+
+QString TArtikel::LoeschenVerboten(base::FbQuery& aQu, int aID, const QString& aArtNr, const QString& aKurz) {
+  base::FbReadScope lesen(base::QuTransaktion(aQu));
+  return VerwendungsGrund(aQu, aID, aArtNr, aKurz);
+}
+
+int TArtikel::AktivMitNummer(base::FbQuery& aQu, const QString& aArtNr) {
+  base::FbReadScope lesen(base::QuTransaktion(aQu));
+  // The search text is bound; its cast holds the whole text (FbSearchParam).
+  const std::int64_t id = base::QuGetInteger(aQu,
+                                             QStringLiteral("SELECT FIRST 1 A.ID FROM RE_ARTIKEL A"
+                                                            " WHERE UPPER(TRIM(A.ARTNR))=UPPER(%1)"
+                                                            " AND (A.STATUS IS NULL OR A.STATUS=0) ORDER BY A.ARTNR")
+                                                 .arg(base::FbSearchParam(QStringLiteral("S"), aArtNr)),
+                                             {{"S", aArtNr}});
+  aQu.Close();
+  return int(id);
+}
+
+QString TArtikel::Loeschen(base::FbQuery& aQu, int aID, const QString& aArtNr, const QString& aKurz) {
+  base::FbTransactionScope scope(base::QuTransaktion(aQu));
+  const QString grund = VerwendungsGrund(aQu, aID, aArtNr, aKurz);
+  if (grund.isEmpty()) {
+    base::QuExec(aQu, QStringLiteral("DELETE FROM RE_ARTIKEL WHERE ID=:ID"), {{"ID", aID}});
+    aQu.Close();
+  }
+  // Also when nothing was written: a nested scope left unfinished would mark the caller's
+  // transaction failed.
+  scope.Commit();
+  return grund;
+}
 
 void TArtikel::dtBeforePost() {
   TField* id = dt.FieldByName(F("ID"));

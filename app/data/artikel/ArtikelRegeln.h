@@ -42,6 +42,21 @@ public:
   // date with the time now) and ERFASSTVON (the operator; NULL without one).
   void Speichern();
 
+  // An article that positions of offers or invoices (RE_REX) use is never deleted. The German
+  // reason, naming the article by aArtNr and aKurz and the number of uses, when aID is in use;
+  // empty when it may be deleted. Reads in a read scope on aQu's transaction.
+  static QString LoeschenVerboten(base::FbQuery& aQu, int aID, const QString& aArtNr, const QString& aKurz);
+  // Deletes the article aID unless it is in use, checked again in the delete's own scope on aQu's
+  // transaction, so that a position saved while the user was asked keeps its article. Commits
+  // (inside a caller's scope the commit is the caller's). The reason when in use, and nothing is
+  // deleted; empty when deleted. A database error rolls the scope back and passes through.
+  static QString Loeschen(base::FbQuery& aQu, int aID, const QString& aArtNr, const QString& aKurz);
+
+  // The ID of an active article (STATUS NULL or 0) whose number, trimmed, equals aArtNr (case
+  // ignored); the first by number when several do, 0 when none. Reads in a read scope on aQu's
+  // transaction.
+  static int AktivMitNummer(base::FbQuery& aQu, const QString& aArtNr);
+
 private:
   void dtBeforePost();
 };

@@ -7,8 +7,6 @@
 #include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
-#include <QRegularExpression>
-
 namespace quendrel::app_data {
 
 using namespace quendrel::base;
@@ -17,16 +15,6 @@ namespace {
 
 const QString cModul = QStringLiteral("dm_OT");
 constexpr int cMaxNummer = 9999;
-
-// Decimal with an optional sign and nothing else; `def` otherwise (also out of range).
-int alsInt(const QString& text, int def) {
-  static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]+$"));
-  if (!zahl.match(text).hasMatch())
-    return def;
-  bool ok = false;
-  const int wert = text.toInt(&ok, 10);
-  return ok ? wert : def;
-}
 
 QString nummerText(const QString& praefix, int nummer) {
   if (nummer > cMaxNummer)
@@ -49,7 +37,7 @@ int naechsterZaehler(FbQuery& qu, const QString& tabelle, const QString& spalte,
          {{"MUSTER", SQLLikeEscape(praefix) + QStringLiteral("____")}});
   const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();
   qu.Close();
-  return alsInt(NachLetztemTrenner(hoechste, QString(trenner)), 0) + 1;
+  return DezimalzahlDef(NachLetztemTrenner(hoechste, QString(trenner)), 0) + 1;
 }
 
 } // namespace

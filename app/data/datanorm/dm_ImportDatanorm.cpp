@@ -447,11 +447,11 @@ TdmImportDatanorm::~TdmImportDatanorm() {
 }
 
 void TdmImportDatanorm::PARLaden() {
-  fLetzteDatanormDatei = base::GetIniFile().ReadString(IniSektion, IniLetzteDatei, QString());
+  m_letzteDatanormDatei = base::GetIniFile().ReadString(IniSektion, IniLetzteDatei, QString());
 }
 
 void TdmImportDatanorm::PARSpeichern() {
-  base::GetIniFile().WriteString(IniSektion, IniLetzteDatei, fLetzteDatanormDatei);
+  base::GetIniFile().WriteString(IniSektion, IniLetzteDatei, m_letzteDatanormDatei);
 }
 
 Currency TdmImportDatanorm::Rabatt(const QString& aGruppe) const {
@@ -761,7 +761,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
 
 QString TdmImportDatanorm::Artikelnummer(QStringView aNr, const QString& aDatei, int aZeilenNr,
                                          const QString& aZeile) const {
-  const QString artnr = fVorsilbe + aNr.toString();
+  const QString artnr = m_vorsilbe + aNr.toString();
   if (artnr.size() > MaxArtNr)
     throw EDatanormFehler(aDatei, aZeilenNr,
                           QStringLiteral("Die Artikelnummer \"") + artnr + QStringLiteral("\" ist länger als ") +
@@ -861,7 +861,7 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
 }
 
 int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDatei) {
-  fVorsilbe = aVorsilbe;
+  m_vorsilbe = aVorsilbe;
   m_artikelSaetze = 0;
   m_ohneArtikel = 0;
   m_texteOffen = false;
@@ -1000,14 +1000,14 @@ int TdmImportDatanorm::ImportDatanorm(const QString& aVorsilbe, const QString& a
   if (!base::isLeer(ordner) && QFileInfo(ordner).isDir()) {
     anfrage.folder = QDir(ordner).absolutePath();
     anfrage.fileName = QStringLiteral("DATANORM.001");
-  } else if (!fLetzteDatanormDatei.isEmpty()) {
-    anfrage.folder = QFileInfo(fLetzteDatanormDatei).absolutePath();
-    anfrage.fileName = QFileInfo(fLetzteDatanormDatei).fileName();
+  } else if (!m_letzteDatanormDatei.isEmpty()) {
+    anfrage.folder = QFileInfo(m_letzteDatanormDatei).absolutePath();
+    anfrage.fileName = QFileInfo(m_letzteDatanormDatei).fileName();
   }
   QString datei;
   if (!base::Ui().OpenFileDialog(anfrage, datei))
     return 0;
-  fLetzteDatanormDatei = datei;
+  m_letzteDatanormDatei = datei;
   PARSpeichern();
 
   const base::TDateTime start = base::Jetzt();

@@ -77,8 +77,8 @@ public:
 
   void PARLaden();
   void PARSpeichern();
-  const QString& LetzteDatanormDatei() const { return fLetzteDatanormDatei; }
-  void SetLetzteDatanormDatei(const QString& aDatei) { fLetzteDatanormDatei = aDatei; }
+  const QString& LetzteDatanormDatei() const { return m_letzteDatanormDatei; }
+  void SetLetzteDatanormDatei(const QString& aDatei) { m_letzteDatanormDatei = aDatei; }
 
   // The discount groups of the last import: DNWGR (text 4), DNRAB (currency, percent), DNFUER
   // (text 255).
@@ -95,8 +95,8 @@ private:
 
   base::FbConnection* m_db;
   base::FbTransaction m_tr;
-  QString fVorsilbe;
-  QString fLetzteDatanormDatei;
+  QString m_vorsilbe;
+  QString m_letzteDatanormDatei;
   // DNWGR -> DNRAB of mrab, the first row of a group counts.
   QHash<QString, base::Currency> m_rabatte;
   // What a run has met so far.

@@ -123,6 +123,14 @@ void BelegSperreSetzen(base::FbQuery& qu, int aMaxSekunden) {
   }
 }
 
+int BelegKunde(base::FbQuery& qu, int aRech_ID) {
+  base::FbReadScope lesen(*qu.Transaction());
+  const std::int64_t kunde =
+      base::QuGetInteger(qu, QStringLiteral("SELECT ADR_ID FROM RE_RECHNUNG WHERE ID=:ID"), {{"ID", aRech_ID}});
+  qu.Close();
+  return int(kunde);
+}
+
 TBeleg::TBeleg(base::FbDataSet& aDt, base::FbQuery& aQu, base::TkqvMemTable& aMrex, QObject* parent)
     : QObject(parent), dt(aDt), qu(aQu), mrex(aMrex) {
   connect(&mrex, &base::TDataSet::beforePost, this, [this] { mrexBeforePost(); });

@@ -43,6 +43,9 @@ base::Currency BelegBrutto(base::Currency aNetto, base::Currency aMwst);
 // Takes the lock row of all saves in the query's transaction, waiting while another
 // workstation holds it (up to aMaxSekunden, then the last lock error passes through).
 void BelegSperreSetzen(base::FbQuery& qu, int aMaxSekunden = 60);
+// The customer (ADR_ID) of the head aRech_ID; 0 when it names none or is missing. Reads in a read
+// scope on qu's transaction.
+int BelegKunde(base::FbQuery& qu, int aRech_ID);
 
 class TBeleg : public QObject {
   Q_OBJECT

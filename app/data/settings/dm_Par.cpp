@@ -13,8 +13,6 @@
 #include "base/db/ql7_fib.h"
 #include "base/text/ql7_str.h"
 
-#include <QRegularExpression>
-
 #include <memory>
 
 namespace quendrel::app_data {
@@ -42,16 +40,6 @@ TARNummernModus alsNummernModus(int wert) {
   return TARNummernModus(wert);
 }
 
-// Decimal with an optional sign and nothing else; `def` otherwise (also out of range).
-int alsInt(const QString& text, int def) {
-  static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]+$"));
-  if (!zahl.match(text).hasMatch())
-    return def;
-  bool ok = false;
-  const int wert = text.toInt(&ok, 10);
-  return ok ? wert : def;
-}
-
 void zurueckrollen(FbTransaction& tr) {
   if (tr.InTransaction())
     tr.Rollback();
@@ -75,7 +63,7 @@ QString ParAlsString(FbQuery& qu, const QString& aName, const QString& aDefault)
 }
 
 int ParAlsInt(FbQuery& qu, const QString& aName, int aDefault) {
-  return alsInt(ParAlsString(qu, aName, QString()), aDefault);
+  return DezimalzahlDef(ParAlsString(qu, aName, QString()), aDefault);
 }
 
 bool ParAlsBoolean(FbQuery& qu, const QString& aName, bool aDefault) {

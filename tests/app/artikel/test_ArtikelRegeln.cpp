@@ -1,5 +1,6 @@
 // The article row without a window: the checks of a save in their order with their fields and
-// messages, the stamp and ID of a save, and the reads of the checks leaving no transaction open.
+// messages, the stamp and ID of a save, and the reads of the checks leaving no transaction open;
+// the delete refused for an article in use, and the lookup of an active article by its number.
 
 #include "app/data/artikel/ArtikelRegeln.h"
 
@@ -7,6 +8,8 @@
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
+#include "base/db/FbError.h"
+#include "base/db/ql7_fib.h"
 #include "tests/app/artikel/ArtikelTest.h"
 
 using namespace quendrel;
@@ -122,6 +125,99 @@ TEST_F(ArtikelRegeln, CopyKeepsTheValuesWithoutTheId) {
   EXPECT_EQ(QStringLiteral("ABC-1"), s.dt.FieldByName(QStringLiteral("ARTNR"))->AsString());
   EXPECT_EQ(QStringLiteral("Stück"), s.dt.FieldByName(QStringLiteral("EINHEIT"))->AsString());
   EXPECT_EQ(base::Currency::FromCents(125), s.dt.FieldByName(QStringLiteral("EKP"))->AsCurrency());
+}
+
+// A query on a transaction of its own, as the article list has.
+struct Abfrage {
+  base::FbTransaction tr{&Datenbank().db()};
+  base::FbQuery qu{&Datenbank().db(), &tr};
+};
+
+TEST_F(ArtikelRegeln, AnArticleInUseIsNotDeletedAndTheReasonNamesItsUses) {
+  db.Beleg(10, QStringLiteral("R-1"));
+  for (int pos = 1; pos <= 2; ++pos)
+    db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, EVP, ANZAHL, NETTO) "
+                           "VALUES (%1, 10, 1, %1, 1, 1, 1, 1)")
+                .arg(pos));
+  const struct {
+    const char* name;
+    int id;
+    QString grund; // empty: deleted
+  } faelle[] = {
+      {"used twice", 1,
+       QStringLiteral("Der Artikel\rABC-1\rSchraube\rwird bereits 2 mal in Rechnungen/Angeboten benutzt.\r"
+                      "Deshalb darf der Artikel nicht gelöscht werden.")},
+      {"unused", 2, QString()},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const QString artNr = Wert(QStringLiteral("SELECT ARTNR FROM RE_ARTIKEL WHERE ID=%1").arg(f.id));
+    const QString kurz = Wert(QStringLiteral("SELECT KURZ FROM RE_ARTIKEL WHERE ID=%1").arg(f.id));
+    Abfrage a;
+    EXPECT_EQ(f.grund, TArtikel::LoeschenVerboten(a.qu, f.id, artNr, kurz));
+    EXPECT_FALSE(a.tr.InTransaction());
+    EXPECT_EQ(f.grund, TArtikel::Loeschen(a.qu, f.id, artNr, kurz));
+    EXPECT_FALSE(a.tr.InTransaction());
+    EXPECT_EQ(f.grund.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"),
+              Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=%1").arg(f.id)));
+  }
+  EXPECT_EQ(QStringLiteral("2"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_REX WHERE ARTIKEL_ID=1")));
+}
+
+// A position stored between the question and the delete keeps its article; a refusal inside a
+// caller's running scope leaves that scope free to commit its own work.
+TEST_F(ArtikelRegeln, TheDeleteChecksAgainInItsOwnScope) {
+  Abfrage a;
+  ASSERT_EQ(QString(), TArtikel::LoeschenVerboten(a.qu, 2, QStringLiteral("ABC-2"), QStringLiteral("Mutter")));
+  db.Beleg(10, QStringLiteral("R-1"));
+  db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, EVP, ANZAHL, NETTO) "
+                         "VALUES (1, 10, 1, 1, 2, 1, 1, 1)"));
+
+  base::FbTransactionScope aussen(a.tr);
+  base::QuExec(a.qu, QStringLiteral("UPDATE RE_ARTIKEL SET EINHEIT='Stk' WHERE ID=1"));
+  EXPECT_TRUE(TArtikel::Loeschen(a.qu, 2, QStringLiteral("ABC-2"), QStringLiteral("Mutter"))
+                  .contains(QStringLiteral("wird bereits 1 mal")));
+  EXPECT_NO_THROW(aussen.Commit());
+  EXPECT_EQ(QStringLiteral("Stk"), Wert(QStringLiteral("SELECT EINHEIT FROM RE_ARTIKEL WHERE ID=1")));
+  EXPECT_EQ(QStringLiteral("1"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=2")));
+}
+
+TEST_F(ArtikelRegeln, AFailedDeleteKeepsTheArticleAndTheNextAttemptDeletesIt) {
+  db.Exec(QStringLiteral("CREATE EXCEPTION TEST_ARTIKEL_FEHLER 'Löschen abgelehnt'"));
+  db.Exec(QStringLiteral("CREATE TRIGGER TEST_ARTIKEL_BD FOR RE_ARTIKEL BEFORE DELETE AS BEGIN "
+                         "IF (EXISTS(SELECT 1 FROM RE_PAR WHERE NAME = 'TEST_FEHLER')) THEN "
+                         "EXCEPTION TEST_ARTIKEL_FEHLER; END"));
+  db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME) VALUES (900, 'TEST_FEHLER')"));
+  Abfrage a;
+  EXPECT_THROW(TArtikel::Loeschen(a.qu, 2, QStringLiteral("ABC-2"), QStringLiteral("Mutter")), base::EFbError);
+  EXPECT_FALSE(a.tr.InTransaction());
+  EXPECT_EQ(QStringLiteral("1"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=2")));
+
+  db.Exec(QStringLiteral("DELETE FROM RE_PAR WHERE NAME = 'TEST_FEHLER'"));
+  EXPECT_EQ(QString(), TArtikel::Loeschen(a.qu, 2, QStringLiteral("ABC-2"), QStringLiteral("Mutter")));
+  EXPECT_EQ(QStringLiteral("0"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=2")));
+}
+
+TEST_F(ArtikelRegeln, AnActiveArticleIsFoundByItsWholeNumber) {
+  Artikel({3, QStringLiteral(" xy-9 "), QStringLiteral("Bolzen")});
+  Artikel({4, QStringLiteral("ALT-1"), QStringLiteral("Altware"), QStringLiteral("NULL"), QStringLiteral("1")});
+  Artikel({5, QStringLiteral("abc-1"), QStringLiteral("Schraube klein")});
+  const struct {
+    QString nummer;
+    int id;
+  } faelle[] = {
+      {QStringLiteral("ABC-2"), 2},
+      {QStringLiteral("xy-9"), 3},   // stored with blanks, other case
+      {QStringLiteral("ALT-1"), 0},  // inactive
+      {QStringLiteral("ABC"), 0},    // part of a number
+      {QStringLiteral("ABC-1"), 1},  // two match: the first by number
+  };
+  Abfrage a;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.nummer.toStdString());
+    EXPECT_EQ(f.id, TArtikel::AktivMitNummer(a.qu, f.nummer));
+    EXPECT_FALSE(a.tr.InTransaction());
+  }
 }
 
 } // namespace

@@ -145,6 +145,36 @@ TEST_F(ArtikelListe, AnUnusedArticleIsDeletedAfterYesOnly) {
   EXPECT_EQ(QStringList{QStringLiteral("4711")}, Nummern()); // reloaded
 }
 
+// Another workstation stores a position of the article while the user is asked: the delete
+// checks again and refuses with the same reason.
+TEST_F(ArtikelListe, AnArticleUsedWhileTheUserIsAskedIsKept) {
+  struct Workstation : test::RecordingUi {
+    test::AppTestDatenbank& db;
+    explicit Workstation(test::AppTestDatenbank& aDb) : db(aDb) {}
+    base::MsgResult MessageBox(base::MsgKind kind, const QString& caption, const QString& text,
+                               base::MsgButtons buttons, base::MsgResult defaultButton) override {
+      if (kind == base::MsgKind::Question) {
+        db.Beleg(10, QStringLiteral("R-2021-0001"));
+        db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, EVP, ANZAHL, NETTO) "
+                               "VALUES (1, 10, 1, 1, 1, 1, 1, 1)"));
+      }
+      return RecordingUi::MessageBox(kind, caption, text, buttons, defaultButton);
+    }
+  } frage(db);
+  Artikel({1, QStringLiteral("4711"), QStringLiteral("Schraube")});
+  Aufbauen();
+  Gehe(1);
+  frage.boxAnswers.push_back(base::MsgResult::Yes);
+  f->ax_Loeschen->trigger();
+  ASSERT_EQ(2u, frage.boxes.size());
+  EXPECT_EQ(base::MsgKind::Error, frage.boxes[1].kind);
+  EXPECT_EQ(QStringLiteral("Der Artikel\r4711\rSchraube\rwird bereits 1 mal in Rechnungen/Angeboten benutzt.\r"
+                           "Deshalb darf der Artikel nicht gelöscht werden."),
+            frage.boxes[1].text);
+  EXPECT_EQ(QStringLiteral("1"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL WHERE ID=1")));
+  EXPECT_EQ(QStringList{QStringLiteral("4711")}, Nummern());
+}
+
 TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongText) {
   db.Exec(QStringLiteral("INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP, EINHEIT, STATUS, KENNUNG, DNWGR, DNRAB, DNPREIS, TEXT) "
                          "VALUES (1, '4711', 'Schraube', 12.5, 'Stück', 0, 1, NULL, 0, NULL, "

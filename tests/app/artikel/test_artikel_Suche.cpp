@@ -213,3 +213,37 @@ TEST_F(ArtikelSuche, ASearchTextOfAnyLengthFindsItsArticleWithoutABox) {
 }
 
 } // namespace
+
+// The list reads in a transaction of its own that ends once every row is fetched: a short list
+// holds none while the dialog is open, a long one only until the grid has fetched its last row.
+TEST_F(ArtikelSuche, TheOpenDialogHoldsATransactionOnlyWhileRowsRemainToBeFetched) {
+  db.Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 350) DO BEGIN "
+                         "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, KENNUNG) VALUES (:I, 'L' || :I, 'Lang', 1); "
+                         "I = I + 1; END END"));
+  const struct {
+    const char* name;
+    QString text;
+    bool erste100;
+    bool offenBeimZeigen;
+  } faelle[] = {
+      {"short list", QStringLiteral("Schraube"), true, false},
+      {"first 100 of many", QStringLiteral("Lang"), true, false},
+      {"all of many", QStringLiteral("Lang"), false, true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    s.cb_Erste100->setChecked(f.erste100);
+    bool offen = !f.offenBeimZeigen, nachDemHolen = true;
+    WennSichtbar(&s, [&] {
+      offen = s.Tr->InTransaction();
+      Liste(); // fetches the rest
+      nachDemHolen = s.Tr->InTransaction();
+      QTest::mouseClick(s.bb_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(0, s.Suche(f.text));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(f.offenBeimZeigen, offen);
+    EXPECT_FALSE(nachDemHolen);
+    EXPECT_FALSE(s.Tr->InTransaction());
+  }
+}

@@ -7,6 +7,7 @@
 #include "app/parglobal/dParGlobal.h"
 #include "app/parglobal/dParHis_EingabeIntWert.h"
 
+#include "app/data/common/dm_OT.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/data/settings/dm_Par.h"
 #include "controls/forms/cxkqvDBDateEdit.h"
@@ -14,6 +15,7 @@
 #include "controls/forms/ql7_ColorButton.h"
 #include "controls/forms/ql7_Groupbox.h"
 #include "controls/keycombo/ql7_KeyComboBox.h"
+#include "base/core/DateTime.h"
 #include "base/core/Exceptions.h"
 #include "base/core/WindowMessages.h"
 #include "base/db/FbQuery.h"
@@ -485,6 +487,34 @@ TEST_F(ParGlobal, ControlOfAnUnsupportedKindStopsLoadingAndSaving) {
   EXPECT_EQ(size_t(2), ui.boxes.size());
   EXPECT_EQ(QStringList{QStringLiteral("T_SPIN=3")}, Zeilen());
   EXPECT_FALSE(d.Tr->InTransaction());
+}
+
+// The history page reads in a read of its own, or inside its pending work, which the save commits.
+TEST_F(ParGlobal, TheHistoryPageReadsWithoutHoldingATransactionAndTheSaveCommitsItsWork) {
+  {
+    base::FbTransaction t(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &t);
+    dmOT().setParHisInt(q, 1, 5, 0); // from the first day of every history
+    t.Commit();
+  }
+  const auto zeilen = [this] { return db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PARHIS WHERE ART=1")); };
+  Tam_ParGlobal d;
+  d.Laden();
+  d.tc_ParHis->addTab(QStringLiteral("Test"));
+  d.tc_ParHis->setTabData(0, 1);
+  d.tc_ParHisChange();
+  EXPECT_EQ(1, d.dtParHis->RecordCount());
+  EXPECT_FALSE(d.Tr->InTransaction());
+
+  // A value stored as the page's input dialog stores it stays pending and is shown.
+  dmOT().setParHisInt(*d.qu, 1, 7, base::EncodeDate(2021, 2, 1));
+  d.tc_ParHisChange();
+  EXPECT_EQ(2, d.dtParHis->RecordCount());
+  EXPECT_EQ(QStringLiteral("1"), zeilen());
+
+  d.Speichern();
+  EXPECT_FALSE(d.Tr->InTransaction());
+  EXPECT_EQ(QStringLiteral("2"), zeilen());
 }
 
 TEST_F(ParGlobal, DatedParameterDialogNeedsADate) {

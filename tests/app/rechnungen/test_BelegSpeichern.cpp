@@ -141,6 +141,20 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Summen,
                                            SummenFall{{-5, 0, 0}, 1900, -5, -6},
                                            SummenFall{{0, 0, 0}, 1900, 0, 0}));
 
+TEST_F(RechnungenTest, BelegKundeReadsTheHeadsAddressWithoutLeavingATransactionOpen) {
+  Kopf(10, 2, QStringLiteral("R-1"));
+  const struct {
+    int id;
+    int kunde;
+  } faelle[] = {{10, 1000}, {12, 0}}; // 12: no such head
+  BelegSitzung s;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.id);
+    EXPECT_EQ(app_data::BelegKunde(s.qu, f.id), f.kunde);
+    EXPECT_FALSE(s.tr.InTransaction());
+  }
+}
+
 TEST_F(RechnungenTest, ANewHeadTakesItsIdFromTheAddressGenerator) {
   BelegSitzung s;
   s.NeuerKopf(2, QStringLiteral("R-1"));

@@ -305,6 +305,16 @@ TEST(ql7_str, GanzzahlDefNeverThrows) {
     EXPECT_EQ(c.expected, GanzzahlDef(U(c.text), 99)) << c.text;
 }
 
+TEST(ql7_str, DezimalzahlDefTakesOnlyPlainDecimals) {
+  struct Case { const char* text; int expected; };
+  const Case cases[] = {
+      {"12", 12}, {"-3", -3}, {"+5", 5}, {" 4", 99}, {"4 ", 99}, {"+", 99}, {"", 99}, {"0x10", 99}, {"$10", 99},
+      {"2147483647", 2147483647}, {"2147483648", 99}, {"1,0", 99}, {"\u0661", 99},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, DezimalzahlDef(U(c.text), 99)) << c.text;
+}
+
 TEST(ql7_str, StrToBetragReadsGermanAmounts) {
   struct Case { const char* text; double expected; };
   const Case cases[] = {
