@@ -208,7 +208,7 @@ Tam_RexEingabe::Tam_RexEingabe(QWidget* parent) : Td_FormF2(parent) {
     SetAnzahl(Wert(ed_Anzahl));
     PreisBerechnen();
   };
-  connect(ed_EEP, &QLineEdit::textEdited, this, [this] { fEEPGeaendert = true; });
+  connect(ed_EEP, &QLineEdit::textEdited, this, [this] { m_eepGeaendert = true; });
 
   controls::Td_cxStyle::SetReadOnly(ed_EEP);
   controls::Td_cxStyle::SetReadOnly(ed_EVP);
@@ -265,15 +265,15 @@ void Tam_RexEingabe::PositionVorbelegen(TDataSet* mrex) {
   ed_Pos->setValue(pos + 1);
   ed_Faktor->setText(base::CurrToStr(faktor > eins ? faktor : eins));
   SetAnzahl(eins);
-  fArtikelGefunden = false;
+  m_artikelGefunden = false;
   fArtikel_ID = 0;
   ed_Artikel->clear();
-  fAlterArtikel.clear();
+  m_alterArtikel.clear();
   ed_Kurz->clear();
   ed_Text->clear();
   ed_EEP->setText(Betrag(Currency()));
   ed_Einheit->setText(dmFast().StandardEinheit());
-  fEEPGeaendert = false;
+  m_eepGeaendert = false;
   m_updateAm = 0;
   m_updateAmNeu = false;
   PreisAenderungAnzeigen(0);
@@ -283,12 +283,12 @@ void Tam_RexEingabe::PositionVorbelegen(TDataSet* mrex) {
 
 void Tam_RexEingabe::PositionLaden(TDataSet* mrex) {
   auto feld = [mrex](const char* name) { return mrex->FieldByName(QString::fromLatin1(name)); };
-  fArtikelGefunden = true;
+  m_artikelGefunden = true;
   fArtikel_ID = feld("ARTIKEL_ID")->AsInteger();
   ed_LOS->setValue(feld("LOS")->AsInteger());
   ed_Pos->setValue(feld("POS")->AsInteger());
   ed_Artikel->setText(feld("ARTNR")->AsString());
-  fAlterArtikel = ed_Artikel->text();
+  m_alterArtikel = ed_Artikel->text();
   ed_EEP->setText(Betrag(feld("EEP")->AsCurrency()));
   ed_Faktor->setText(base::CurrToStr(feld("FAKTOR")->AsCurrency()));
   ed_EVP->setText(Betrag(feld("EVP")->AsCurrency()));
@@ -300,7 +300,7 @@ void Tam_RexEingabe::PositionLaden(TDataSet* mrex) {
   m_updateAm = feld("UPDATEAM")->AsDateTime();
   m_updateAmNeu = false;
   PreisAenderungAnzeigen(m_updateAm);
-  fEEPGeaendert = false;
+  m_eepGeaendert = false;
   PreisBerechnen();
   fRex_ID = feld("ID")->AsInteger();
 }
@@ -338,7 +338,7 @@ bool Tam_RexEingabe::Bearbeiten(TDataSet* mrex) {
 void Tam_RexEingabe::ArtikelUebernehmen(int aArtikel_ID) {
   Tam_ArtikelSuche& suche = am_ArtikelSuche();
   fArtikel_ID = aArtikel_ID;
-  fArtikelGefunden = true;
+  m_artikelGefunden = true;
   ed_Artikel->setText(suche.GefundenArtNr());
   ed_EEP->setText(Betrag(suche.GefundenEKP()));
   ed_Kurz->setText(suche.GefundenKurz());
@@ -347,21 +347,21 @@ void Tam_RexEingabe::ArtikelUebernehmen(int aArtikel_ID) {
   m_updateAm = suche.GefundenUpdateAm();
   m_updateAmNeu = true;
   PreisAenderungAnzeigen(m_updateAm);
-  fEEPGeaendert = false;
+  m_eepGeaendert = false;
   PreisBerechnen();
-  fAlterArtikel = ed_Artikel->text();
+  m_alterArtikel = ed_Artikel->text();
 }
 
 void Tam_RexEingabe::ArtikelNummerVerlassen() {
   if (m_inArtikelPruefung)
     return;
   const QString text = ed_Artikel->text();
-  if (base::isGleich(text, fAlterArtikel))
+  if (base::isGleich(text, m_alterArtikel))
     return;
   // The number always belongs to the chosen article: a number that chooses none (or an emptied
   // one) gives way to the previous number.
   if (base::isLeer(text)) {
-    ed_Artikel->setText(fAlterArtikel);
+    ed_Artikel->setText(m_alterArtikel);
     return;
   }
   m_inArtikelPruefung = true;
@@ -375,7 +375,7 @@ void Tam_RexEingabe::ArtikelNummerVerlassen() {
   if (id != 0)
     ArtikelUebernehmen(id);
   else
-    ed_Artikel->setText(fAlterArtikel);
+    ed_Artikel->setText(m_alterArtikel);
 }
 
 void Tam_RexEingabe::ArtikelSuchen() {
@@ -408,7 +408,7 @@ bool Tam_RexEingabe::eventFilter(QObject* watched, QEvent* event) {
     const bool fensterwechsel = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (event->type() == QEvent::FocusIn) {
       if (!fensterwechsel)
-        fAlterArtikel = ed_Artikel->text();
+        m_alterArtikel = ed_Artikel->text();
     } else if (!fensterwechsel && isVisible() && !controls::isCancelButton(QApplication::focusWidget())) {
       // Closing and cancelling stay reachable without a search.
       ArtikelNummerVerlassen();
@@ -418,7 +418,7 @@ bool Tam_RexEingabe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Tam_RexEingabe::SpeichernErlaubt() {
-  if (!fArtikelGefunden) {
+  if (!m_artikelGefunden) {
     base::InfoMeldung(QStringLiteral("Bitte geben Sie eine gültige Artikelnummer ein."));
     controls::FocusControl(ed_Artikel);
     return false;
@@ -475,7 +475,7 @@ void Tam_RexEingabe::PositionSchreiben(TDataSet* mrex, int aLetztePos) {
   // UPDATEAM is the article's price-update time: it changes with a price written back here, or
   // with an article taken in the dialog (as the next load would join it); otherwise it stays.
   TField* updateAm = feld("UPDATEAM");
-  if (fEEPGeaendert && dmFast().EKPAenderbar() && dmFast().EKPreiseInArtikel()) {
+  if (m_eepGeaendert && dmFast().EKPAenderbar() && dmFast().EKPreiseInArtikel()) {
     // Committed at once in the main connection's own transaction: the new purchase price stays
     // even when the document is cancelled later.
     Datenbank().UpdateEKPArtikel(fArtikel_ID, eep);

@@ -116,9 +116,9 @@ private:
 
   int fRex_ID = 0;
   int fArtikel_ID = 0;
-  QString fAlterArtikel;
-  bool fArtikelGefunden = false;
-  bool fEEPGeaendert = false;
+  QString m_alterArtikel;
+  bool m_artikelGefunden = false;
+  bool m_eepGeaendert = false;
   // The article's price-update time as the row shows it: the loaded row's, or that of an
   // article taken in the dialog.
   base::TDateTime m_updateAm = 0;

@@ -113,7 +113,7 @@ base::IProgress& TDruckLauf::Fortschritt() const {
 }
 
 bool TDruckLauf::Abbruch() const {
-  return FAbbruch || Fortschritt().Cancelled();
+  return m_abbruch || Fortschritt().Cancelled();
 }
 
 // --- runs ----------------------------------------------------------------------------------------
@@ -129,10 +129,10 @@ void TDruckLauf::Ausfuehren(TDruckModus aModus, int aKopien, const std::function
     DateiEntfernen(tmpProjekt);
     DateiEntfernen(tmpVorlage);
     DateiEntfernen(tmpBMP);
-    DateiEntfernen(fDruckTmpname);
+    DateiEntfernen(m_druckTmpname);
     base::SanduhrAus();
   });
-  fModus = aModus;
+  m_modus = aModus;
   try {
     VorDruck();
     const int n = std::max(1, aKopien);
@@ -153,9 +153,9 @@ void TDruckLauf::Ausfuehren(TDruckModus aModus, int aKopien, const std::function
 
 void TDruckLauf::PDFSpeichern(const QString& aVerzeichnis, const QString& aDruckVorlage,
                               const QString& aPDFDateiname) {
-  fVerzeichnis = aVerzeichnis;
-  FDruckVorlage = aDruckVorlage;
-  FPDFDateiname = aPDFDateiname;
+  m_verzeichnis = aVerzeichnis;
+  m_druckVorlage = aDruckVorlage;
+  m_pdfDateiname = aPDFDateiname;
   Ausfuehren(TDruckModus::PDF);
 }
 
@@ -164,7 +164,7 @@ bool TDruckLauf::SofortEmail(const QString& aVerzeichnis, const QString& aDruckV
                              const QString& aPDFDateiVerzeichnis) {
   base::VerzeichnisErzeugen(aPDFDateiVerzeichnis, false);
   // Without a job name the file is named by the template and the program date.
-  QString name = base::MakeDateiname(FDruckjobname);
+  QString name = base::MakeDateiname(m_druckjobname);
   if (name.isEmpty()) {
     QString vorlage = VorlagenName(aDruckVorlage);
     if (vorlage.isEmpty())
@@ -197,12 +197,12 @@ double TDruckLauf::Druckbreite(const documents::PageWriter& aReport) {
 // --- the page writer's job -----------------------------------------------------------------------
 
 void TDruckLauf::RPBeforePrint() {
-  documents::SelectPrinter(FqlxPrinterName);
-  fDruckTmpname = base::GetTempDatei(QStringLiteral(".qlxReport"));
-  RP.setOutputFile(fDruckTmpname);
-  if (FDruckVorlage.isEmpty())
-    FDruckVorlage = FAuswahlKey;
-  RP.setTitle(base::MakeDateiname(FAuswahlKey.isEmpty() ? FDruckVorlage : FAuswahlText));
+  documents::SelectPrinter(m_qlxPrinterName);
+  m_druckTmpname = base::GetTempDatei(QStringLiteral(".qlxReport"));
+  RP.setOutputFile(m_druckTmpname);
+  if (m_druckVorlage.isEmpty())
+    m_druckVorlage = m_auswahlKey;
+  RP.setTitle(base::MakeDateiname(m_auswahlKey.isEmpty() ? m_druckVorlage : m_auswahlText));
 
   // DruckVorbereiten
   RP.setUnits(documents::Units::Millimetres);
@@ -212,10 +212,10 @@ void TDruckLauf::RPBeforePrint() {
   tmpBMP = base::GetTempDatei(QStringLiteral(".bmp"));
   m_fehlendeVorlagen.clear();
   m_gefundeneVorlagen = 0;
-  if (!VorlageSchreiben(FDruckVorlage, tmpProjekt)) {
+  if (!VorlageSchreiben(m_druckVorlage, tmpProjekt)) {
     // Named as the user knows it, not by the temporary file the engine would report.
-    base::FehlerMeldung(QStringLiteral("Die Druckvorlage \"") + FDruckVorlage +
-                        QStringLiteral("\" ist im Ordner \"") + fVerzeichnis +
+    base::FehlerMeldung(QStringLiteral("Die Druckvorlage \"") + m_druckVorlage +
+                        QStringLiteral("\" ist im Ordner \"") + m_verzeichnis +
                         QStringLiteral("\" nicht vorhanden. Es wird nichts gedruckt."));
     RP.abort();
   } else {
@@ -225,12 +225,12 @@ void TDruckLauf::RPBeforePrint() {
     if (!Vorlage.BeforeDruckeProjekt(projekt.absolutePath(), projekt.fileName())) {
       if (m_gefundeneVorlagen == 0 && !m_fehlendeVorlagen.isEmpty())
         base::FehlerMeldung(QStringLiteral("Die Druckvorlage \"") + m_fehlendeVorlagen.join(QStringLiteral("\", \"")) +
-                            QStringLiteral("\" aus \"") + FDruckVorlage + QStringLiteral("\" ist im Ordner \"") +
-                            fVerzeichnis + QStringLiteral("\" nicht vorhanden. Es wird nichts gedruckt."));
+                            QStringLiteral("\" aus \"") + m_druckVorlage + QStringLiteral("\" ist im Ordner \"") +
+                            m_verzeichnis + QStringLiteral("\" nicht vorhanden. Es wird nichts gedruckt."));
       RP.abort();
     }
   }
-  fisLetzterDatensatz = true;
+  m_isLetzterDatensatz = true;
   BeimDruckBeginn(RP);
 }
 
@@ -247,22 +247,22 @@ void TDruckLauf::RPPrint() {
     if (!WeiteresProjekt() || RP.aborted() || Abbruch())
       break;
     RP.newPage();
-    VorlageSchreiben(FDruckVorlage, tmpProjekt);
+    VorlageSchreiben(m_druckVorlage, tmpProjekt);
   }
 }
 
 void TDruckLauf::RPAfterPrint() {
-  auto loeschen = qScopeGuard([this] { DateiEntfernen(fDruckTmpname); });
+  auto loeschen = qScopeGuard([this] { DateiEntfernen(m_druckTmpname); });
   BeimDruckEnde(RP);
-  switch (fModus) {
+  switch (m_modus) {
   case TDruckModus::Vorschau:
   case TDruckModus::Drucker:
     // Without a window to show or print them, the pages are recorded only.
     if (m_seitenAusgabe)
-      m_seitenAusgabe(fModus, fDruckTmpname, RP);
+      m_seitenAusgabe(m_modus, m_druckTmpname, RP);
     break;
   case TDruckModus::PDF:
-    documents::RPNdrToPdf(fDruckTmpname, FPDFDateiname, RP.title());
+    documents::RPNdrToPdf(m_druckTmpname, m_pdfDateiname, RP.title());
     break;
   }
 }
@@ -271,7 +271,7 @@ void TDruckLauf::RPAfterPrint() {
 
 bool TDruckLauf::DruckvorlageSuchen(const QString& aName) {
   const QString name = base::UpperCase(aName.trimmed());
-  for (const QString& pfad : {Briefpapier, base::UpperCase(fVerzeichnis)}) {
+  for (const QString& pfad : {Briefpapier, base::UpperCase(m_verzeichnis)}) {
     dt_DruckV->Close();
     dt_DruckV->ClearParams();
     dt_DruckV->SetParam(QStringLiteral("PFAD"), pfad);
@@ -322,7 +322,7 @@ void TDruckLauf::VorlageNextRecord(const QString& aKennung, bool aFirst, bool& a
   bool ende = true;
   NaechsterDatensatz(RP, aKennung, ende, aFirst);
   fortschritt.Step();
-  fisLetzterDatensatz = ende;
+  m_isLetzterDatensatz = ende;
   aEnde = ende;
 }
 
@@ -347,9 +347,9 @@ void TDruckLauf::VorlageVariable(const QString& aName, QString& aWert) {
   } else if (NAME == QLatin1String("DRUCKZEIT")) {
     aWert = base::TimeToStr(base::Jetzt());
   } else if (NAME == QLatin1String("WENN_NICHT_LETZTER_DATENSATZ")) {
-    aWert = fisLetzterDatensatz ? QStringLiteral("Nein") : QStringLiteral("Ja");
+    aWert = m_isLetzterDatensatz ? QStringLiteral("Nein") : QStringLiteral("Ja");
   } else if (NAME == QLatin1String("WENN_LETZTER_DATENSATZ")) {
-    aWert = fisLetzterDatensatz ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    aWert = m_isLetzterDatensatz ? QStringLiteral("Ja") : QStringLiteral("Nein");
   } else if (NAME.contains(QLatin1String("_TABELLENANFANG"))) {
     aWert = aName;
   } else {
@@ -378,7 +378,7 @@ QString TDruckLauf::VariablenWert(const QString& aName) {
 QStringList TDruckLauf::VariablenAuflisten(bool aNurUndefinierte) {
   m_fehlerGezeigt = false;
   QStringList namen;
-  if (dmDruckV().VerwendeteVariablenToSL(&namen, fVerzeichnis) <= 0)
+  if (dmDruckV().VerwendeteVariablenToSL(&namen, m_verzeichnis) <= 0)
     return {};
   QStringList zeilen;
   BeimDruckBeginn(RP);
@@ -405,20 +405,20 @@ bool TDruckLauf::DruckErlaubt() {
 }
 
 void TDruckLauf::VorDruck() {
-  if (FDruckjobname.isEmpty())
-    FDruckjobname = FAuswahlText;
+  if (m_druckjobname.isEmpty())
+    m_druckjobname = m_auswahlText;
   // Without a dialog no template is chosen: the template's name stands.
-  if (FDruckjobname.isEmpty()) {
-    const QString name = VorlagenName(FDruckVorlage);
-    FDruckjobname = name.isEmpty() ? FDruckVorlage : name;
+  if (m_druckjobname.isEmpty()) {
+    const QString name = VorlagenName(m_druckVorlage);
+    m_druckjobname = name.isEmpty() ? m_druckVorlage : name;
   }
-  FAbbruch = false;
+  m_abbruch = false;
 }
 
 void TDruckLauf::NachDruck() {}
 
 void TDruckLauf::BeimDruckBeginn(documents::PageWriter& aReport) {
-  aReport.setTitle(base::MakeDateiname(FDruckjobname));
+  aReport.setTitle(base::MakeDateiname(m_druckjobname));
 }
 
 void TDruckLauf::BeiNeuerSeite(documents::PageWriter& aReport) {
@@ -465,14 +465,14 @@ void TDruckLauf::VorschauDlgInitEMail(QObject* sender, QString& aEmpfaenger, QSt
   (void)aEmpfaenger;
   (void)aEmail;
   (void)aText;
-  aSubject = FDruckjobname;
-  aDateiName = base::MakeDateiname(FDruckjobname);
+  aSubject = m_druckjobname;
+  aDateiName = base::MakeDateiname(m_druckjobname);
 }
 
 void TDruckLauf::VorschauDlgInitSaveDlg(QObject* sender, base::FileDialogRequest& aSaveDlg) {
   (void)sender;
   aSaveDlg.folder = Datenbank().EigeneDateienDir();
-  aSaveDlg.fileName = base::MakeDateiname(FDruckjobname) + QStringLiteral(".pdf");
+  aSaveDlg.fileName = base::MakeDateiname(m_druckjobname) + QStringLiteral(".pdf");
 }
 
 } // namespace quendrel::app

@@ -51,20 +51,20 @@ public:
   ~TDruckLauf() override;
 
   // --- settings ----------------------------------------------------------------------------------
-  void SetVerzeichnis(const QString& aVerzeichnis) { fVerzeichnis = aVerzeichnis; }
-  QString Verzeichnis() const { return fVerzeichnis; }
-  void SetDruckVorlage(const QString& aVorlage) { FDruckVorlage = aVorlage; }
-  QString DruckVorlage() const { return FDruckVorlage; }
-  void SetDruckjobname(const QString& aName) { FDruckjobname = aName; }
-  QString Druckjobname() const { return FDruckjobname; }
+  void SetVerzeichnis(const QString& aVerzeichnis) { m_verzeichnis = aVerzeichnis; }
+  QString Verzeichnis() const { return m_verzeichnis; }
+  void SetDruckVorlage(const QString& aVorlage) { m_druckVorlage = aVorlage; }
+  QString DruckVorlage() const { return m_druckVorlage; }
+  void SetDruckjobname(const QString& aName) { m_druckjobname = aName; }
+  QString Druckjobname() const { return m_druckjobname; }
   // The printer of mode Drucker; empty: the system's default printer.
-  void SetDrucker(const QString& aName) { FqlxPrinterName = aName; }
-  QString Drucker() const { return FqlxPrinterName; }
+  void SetDrucker(const QString& aName) { m_qlxPrinterName = aName; }
+  QString Drucker() const { return m_qlxPrinterName; }
   // The template chosen in a dialog: its key and shown text; both empty without a dialog. An
   // empty template and an empty job name are taken from it.
   void SetAuswahl(const QString& aKey, const QString& aText) {
-    FAuswahlKey = aKey;
-    FAuswahlText = aText;
+    m_auswahlKey = aKey;
+    m_auswahlText = aText;
   }
   // The progress the runs report to (not owned); nullptr: base::Progress(). Returns the previous one.
   base::IProgress* SetFortschritt(base::IProgress* aProgress) { return std::exchange(m_fortschritt, aProgress); }
@@ -84,10 +84,10 @@ public:
   bool SofortEmail(const QString& aVerzeichnis, const QString& aDruckVorlage, const QString& aEmailAdresse,
                    const QString& aSubject, const QString& aBodyText, const QString& aPDFDateiVerzeichnis);
   // The running output stops at its next check.
-  void Abbrechen() { FAbbruch = true; }
-  bool isAbbruch() const { return FAbbruch; }
+  void Abbrechen() { m_abbruch = true; }
+  bool isAbbruch() const { return m_abbruch; }
   bool Laeuft() const { return RP.printing(); }
-  TDruckModus Modus() const { return fModus; }
+  TDruckModus Modus() const { return m_modus; }
   // True when the error that left the last run (or variable list) was shown already;
   // FehlerVergessen clears it before work whose errors the caller shows.
   bool FehlerGezeigt() const { return m_fehlerGezeigt; }
@@ -139,16 +139,16 @@ protected:
   base::FbTransaction* Tr;            // read-only reads of the template rows, on db
   base::FbDataSet* dt_DruckV;         // on Tr, the template rows
 
-  QString fVerzeichnis;      // the template folder (PFAD)
-  QString FDruckVorlage;     // the template (project) to print
-  QString FDruckjobname;     // names the report, the e-mail subject and the PDF file
-  QString FPDFDateiname;     // the target of mode PDF
-  TDruckModus fModus = TDruckModus::Vorschau;
-  QString fDruckTmpname;     // the page stream of the running job (".qlxReport")
+  QString m_verzeichnis;      // the template folder (PFAD)
+  QString m_druckVorlage;     // the template (project) to print
+  QString m_druckjobname;     // names the report, the e-mail subject and the PDF file
+  QString m_pdfDateiname;     // the target of mode PDF
+  TDruckModus m_modus = TDruckModus::Vorschau;
+  QString m_druckTmpname;     // the page stream of the running job (".qlxReport")
   QString tmpProjekt, tmpVorlage, tmpBMP;  // ".vor", ".txt", ".bmp" while the pages are recorded
-  QString FqlxPrinterName;   // the printer of mode Drucker; empty: the default printer
-  bool FAbbruch = false;
-  bool fisLetzterDatensatz = true;  // the record just output is the last of its loop
+  QString m_qlxPrinterName;   // the printer of mode Drucker; empty: the default printer
+  bool m_abbruch = false;
+  bool m_isLetzterDatensatz = true;  // the record just output is the last of its loop
 
   // Writes the template (or its bitmap) aName of the folder into aDatei, the letter-paper row
   // first; a name that is not stored leaves aDatei absent. True when a row was found.
@@ -167,7 +167,7 @@ private:
   void VorlageVariable(const QString& aName, QString& aWert);
   void VorlageNextRecord(const QString& aKennung, bool aFirst, bool& aEnde);
 
-  QString FAuswahlKey, FAuswahlText;
+  QString m_auswahlKey, m_auswahlText;
   base::IProgress* m_fortschritt = nullptr;
   TSeitenAusgabe m_seitenAusgabe;
   bool m_fehlerGezeigt = false;  // the running output's exception was shown already

@@ -75,7 +75,7 @@ protected:
   void BeimDruckBeginn(documents::PageWriter& aReport) override {
     app::Tam_RechnungVorlage::BeimDruckBeginn(aReport);
     aReport.setOutputFile(QString());
-    fModus = static_cast<app::TDruckModus>(-1);  // no mode: the recorded pages are not shown or rendered
+    m_modus = static_cast<app::TDruckModus>(-1);  // no mode: the recorded pages are not shown or rendered
   }
 
 public:

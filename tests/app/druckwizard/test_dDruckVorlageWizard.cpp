@@ -173,7 +173,7 @@ public:
   int druckBeginn = 0;
   int druckEnde = 0;
 
-  using TDruckLauf::fisLetzterDatensatz;
+  using TDruckLauf::m_isLetzterDatensatz;
 
   // Folder and template for the runs, as the dialog sets them.
   void Setzen(const QString& aVerzeichnis, const QString& aVorlage) {
@@ -287,7 +287,7 @@ TEST_F(DruckVorlageWizardTest, VariablesGoToTheFirstMatchingRule) {
   EXPECT_EQ(QStringLiteral("B"), lauf.mitPunkt[0].feld);
   EXPECT_EQ(QStringLiteral("A"), lauf.mitPunkt[0].prefix);
 
-  lauf.fisLetzterDatensatz = false;
+  lauf.m_isLetzterDatensatz = false;
   EXPECT_EQ(QStringLiteral("Nein"), lauf.VariablenWert(QStringLiteral("WENN_LETZTER_DATENSATZ")));
   EXPECT_EQ(QStringLiteral("Ja"), lauf.VariablenWert(QStringLiteral("WENN_NICHT_LETZTER_DATENSATZ")));
   EXPECT_TRUE(ui.boxes.empty());

@@ -91,7 +91,7 @@ TEST(TempDatabase, ReportsAStatementOrTransactionStillOpenAtTheEnd) {
 // The exit-time leak check runs in every test program that uses a database: a child of this
 // program works on a database and ends, once forgetting a query, once not.
 TEST(LeakCheck, FindsAForgottenQueryAndNothingOfTheEngine) {
-#ifndef __SANITIZE_ADDRESS__
+#ifndef QUENDREL_SANITIZE_BUILD
   GTEST_SKIP() << "only the sanitizer build checks for leaks";
 #endif
   const QByteArray rolle = qgetenv("QUENDREL_LEAK_PROBE");
