@@ -95,7 +95,7 @@ TPruefung TAdresse::Pruefen() {
   const QString adrnr = dt.FieldByName(F("ADRNR"))->AsString();
   const QString kurz = dt.FieldByName(F("KURZ"))->AsString();
 
-  base::FbReadScope lesen(*qu.Transaction());
+  base::FbReadScope lesen(base::QuTransaktion(qu));
   if (base::isDoppeltNichtLeer(qu, cTabelle, F("ID"), id, F("ADRNR"), adrnr))
     return TPruefung::Fehler(F("ADRNR"),
                              QStringLiteral("Es existiert bereits eine Adressnummer\rmit der Bezeichnung ") + adrnr);

@@ -73,7 +73,7 @@ TPruefung TArtikel::Pruefen() {
   const TField* id = dt.FieldByName(F("ID"));
   const std::int64_t eigeneID = id->IsNull() ? 0 : id->AsLargeInt();
 
-  base::FbReadScope lesen(*qu.Transaction());
+  base::FbReadScope lesen(base::QuTransaktion(qu));
   if (artNr->AsString().isEmpty())
     return TPruefung::FeldLeer(F("ARTNR"), QStringLiteral("Artikelnummer"));
   if (base::isDoppelt(qu, cTabelle, F("ID"), eigeneID, F("ARTNR"), artNr->AsString()))

@@ -124,7 +124,7 @@ void BelegSperreSetzen(base::FbQuery& qu, int aMaxSekunden) {
 }
 
 int BelegKunde(base::FbQuery& qu, int aRech_ID) {
-  base::FbReadScope lesen(*qu.Transaction());
+  base::FbReadScope lesen(base::QuTransaktion(qu));
   const std::int64_t kunde =
       base::QuGetInteger(qu, QStringLiteral("SELECT ADR_ID FROM RE_RECHNUNG WHERE ID=:ID"), {{"ID", aRech_ID}});
   qu.Close();

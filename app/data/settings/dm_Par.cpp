@@ -108,7 +108,7 @@ int ParSchreiben(FbQuery& qu, const QString& aName, const QString& aWert) {
   pruefeSpalte(aName, aName, cParNameLaenge, QStringLiteral("Der Name"));
   pruefeSpalte(aName, aWert, cParWertLaenge, QStringLiteral("Der Wert"));
 
-  FbTransactionScope scope(*qu.Transaction());
+  FbTransactionScope scope(QuTransaktion(qu));
   int id = int(QuGetInteger(qu, QStringLiteral("SELECT ID FROM RE_PAR P WHERE UPPER(P.NAME)=UPPER(:NAME)"),
                             {{"NAME", aName}}));
   if (id != 0) {
@@ -129,7 +129,7 @@ int ParSchreiben(FbQuery& qu, const QString& aName, const QString& aWert) {
 
 QList<QPair<QString, QString>> ParZeilenLesen(FbQuery& qu) {
   QList<QPair<QString, QString>> zeilen;
-  FbReadScope lesen(*qu.Transaction());
+  FbReadScope lesen(QuTransaktion(qu));
   QuExec(qu, QStringLiteral("SELECT NAME, WERT FROM RE_PAR ORDER BY NAME"));
   for (; !qu.Eof(); qu.Next())
     zeilen.append({qu.Field(0).AsString(), qu.Field(1).IsNull() ? QString() : qu.Field(1).AsString()});
