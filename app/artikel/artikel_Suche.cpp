@@ -1,7 +1,7 @@
 #include "app/artikel/artikel_Suche.h"
 
 #include "app/data/artikel/ArtikelRegeln.h"
-#include "app/data/database/ModulRegister.h"
+#include "app/forms/EinFenster.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
@@ -104,8 +104,7 @@ void Tam_ArtikelSuche::bpGetContentStyle(QObject*, int aRecord, controls::TcxGri
 }
 
 Tam_ArtikelSuche& am_ArtikelSuche() {
-  // Kept in the module registry, so it goes before the connection it was built on.
-  return Modul<Tam_ArtikelSuche>([] { return std::make_unique<Tam_ArtikelSuche>(); });
+  return EinFenster<Tam_ArtikelSuche>();
 }
 
 } // namespace quendrel::app

@@ -21,11 +21,9 @@
 #include "controls/dialogs/dFormF2.h"
 #include "controls/forms/KqvForm.h"
 
-#include "app/data/database/ModulRegister.h"
+#include "app/forms/EinFenster.h"
 #include "app/data/forms/EingabePruefung.h"
 #include "base/db/FbTransaction.h"
-
-#include <QPointer>
 
 #include <memory>
 
@@ -104,30 +102,10 @@ private:
   void BearbeitungWiederherstellen(bool warEinfuegen, bool warBearbeiten, const std::vector<QVariant>& werte);
 };
 
-namespace dialog_detail {
-// Holds a dialog for the module registry; a dialog freed elsewhere is simply gone.
-template <class T>
-struct DialogHalter {
-  QPointer<T> dialog;
-  ~DialogHalter() { delete dialog.data(); }
-};
-} // namespace dialog_detail
-
-// The one way an edit dialog is kept: created on first use and kept in the module registry, so
-// it goes before the connection it was built on (ModuleFreigeben). A dialog freed by someone
-// else is made anew at the next use.
+// The one way an edit dialog is kept: one instance, owned by the module registry (EinFenster.h).
 template <class T>
 T& EingabeDialog() {
-  using Halter = dialog_detail::DialogHalter<T>;
-  // The dialog is made before it is registered, so the modules it creates go after it.
-  const auto erzeugen = [] {
-    auto halter = std::make_unique<Halter>();
-    halter->dialog = new T();
-    return halter;
-  };
-  if (!Modul<Halter>(erzeugen).dialog)
-    ModulFreigeben<Halter>();
-  return *Modul<Halter>(erzeugen).dialog;
+  return EinFenster<T>();
 }
 
 } // namespace quendrel::app

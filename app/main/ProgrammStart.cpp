@@ -8,7 +8,6 @@
 #include "controls/services/QuendrelApplication.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <memory>
 
@@ -17,24 +16,15 @@ namespace quendrel::app {
 using namespace app_data;
 
 int HauptfensterAusfuehren() {
-  const QList<controls::TKqvForm*> vorher = controls::TKqvForm::OpenForms();
-  int exitCode = 0;
-  {
-    auto main = std::make_unique<Tam_Main>();
-    main->show();
-    exitCode = QApplication::exec();
-    if (main->isVisible())
-      main->close();
-  }
-  // Dialogs created on first use live on after the main window; they go before the modules
-  // whose connection they use.
-  QList<QPointer<controls::TKqvForm>> offen;
-  for (controls::TKqvForm* form : controls::TKqvForm::OpenForms())
-    if (!vorher.contains(form))
-      offen << form;
-  for (const QPointer<controls::TKqvForm>& form : offen)
-    if (form && !form->parent())
-      delete form.data();
+  // Every other window has one owner of its own: a reusable window of the application the module
+  // registry (freed by ModuleFreigeben before the connection), one made through
+  // TKqvForm::AutoCreate the application (freed when the event loop ends), the rest the object or
+  // scope that made it.
+  auto main = std::make_unique<Tam_Main>();
+  main->show();
+  const int exitCode = QApplication::exec();
+  if (main->isVisible())
+    main->close();
   return exitCode;
 }
 

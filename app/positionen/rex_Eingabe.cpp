@@ -2,7 +2,7 @@
 
 #include "app/artikel/artikel_Eingabe.h"
 #include "app/artikel/artikel_Suche.h"
-#include "app/data/database/ModulRegister.h"
+#include "app/forms/EinFenster.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/data/settings/dm_Par.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
@@ -537,8 +537,7 @@ void Tam_RexEingabe::done(int result) {
 }
 
 Tam_RexEingabe& am_RexEingabe() {
-  // Kept in the module registry, so it goes before the connection it was built on.
-  return Modul<Tam_RexEingabe>([] { return std::make_unique<Tam_RexEingabe>(); });
+  return EinFenster<Tam_RexEingabe>();
 }
 
 } // namespace quendrel::app
