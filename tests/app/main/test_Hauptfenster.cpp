@@ -152,6 +152,21 @@ void Liste(app::Tam_Main* w, const QString& menue, const char* dialog, const std
 
 // The round through the program; runs in its event loop once the main window waits for the user.
 void Rundgang(app::Tam_Main* w) {
+  const QString optionen = QStringLiteral("Optionen");
+  const auto imMenue = [&](const QString& eintrag, const std::function<void(Drehbuch&)>& schritte) {
+    Drehbuch d;
+    schritte(d);
+    d.Starten();
+    test::Menue(w, eintrag, optionen);
+    EXPECT_TRUE(d.Fertig()) << "after " << eintrag.toStdString();
+  };
+  // The shipped print templates, imported as the user would after an installation beside them;
+  // the list of what was imported shows in the text-list window.
+  app_data::dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN));
+  imMenue(QStringLiteral("Druckvorlagen aktualisieren"), [](Drehbuch& d) {
+    d.Dann("quendrel::app::Td_FormSL", [](QWidget* m) { Klicke(m, QStringLiteral("OK")); });
+  });
+
   Liste(w, QStringLiteral("Kunden"), cAdresse, [](QWidget* m) {
     Klicke(m, QStringLiteral("Neue Nummer"));
     test::Tippe(static_cast<app::Tam_AdressenEingabe*>(m)->ed_KURZ, QStringLiteral("Krause"));
@@ -221,26 +236,24 @@ void Rundgang(app::Tam_Main* w) {
   Oeffne(angebote, QStringLiteral("Bearbeiten..."), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
   Oeffne(angebote, QStringLiteral("Kopie"), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
   Oeffne(angebote, QStringLiteral("Angebot in Rechnung wandeln"), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
+  Oeffne(angebote, QStringLiteral("Kunde"), [](Drehbuch& d) { d.Dann(cAdresse, Abbruch); });
+  // The print windows.
+  Oeffne(angebote, QStringLiteral("Druck"), [](Drehbuch& d) {
+    d.Dann("quendrel::documents::TDruckVorschauDlg", [](QWidget* m) { Klicke(m, QStringLiteral("Ende")); });
+  });
+  const auto esc = [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); };
+  Oeffne(angebote, QStringLiteral("Druck anderes Formular"),
+         [&](Drehbuch& d) { d.Dann("quendrel::app::Td_DruckVorlageWizard", esc); });
+  Oeffne(angebote, QStringLiteral("Druck Anschrift"),
+         [&](Drehbuch& d) { d.Dann("quendrel::documents::Td_DruckAnschrift", esc); });
 
   QWidget* rechnungen = Zeige(w, QStringLiteral("Rechnungen"));
   ASSERT_NE(rechnungen, nullptr);
   Oeffne(rechnungen, QStringLiteral("Neu..."), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
 
   // The options menu.
-  const QString optionen = QStringLiteral("Optionen");
-  const auto imMenue = [&](const QString& eintrag, const std::function<void(Drehbuch&)>& schritte) {
-    Drehbuch d;
-    schritte(d);
-    d.Starten();
-    test::Menue(w, eintrag, optionen);
-    EXPECT_TRUE(d.Fertig()) << "after " << eintrag.toStdString();
-  };
   imMenue(QStringLiteral("Einstellungen"), [](Drehbuch& d) { d.Dann("quendrel::app::Tam_ParGlobal", Abbruch); });
   imMenue(QStringLiteral("Schriftgröße"), [](Drehbuch& d) { d.Dann("quendrel::controls::Tam_EingabeKqvEdit", Abbruch); });
-  app_data::dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN));
-  imMenue(QStringLiteral("Druckvorlagen aktualisieren"), [](Drehbuch& d) {
-    d.Dann("quendrel::app::Td_FormSL", [](QWidget* m) { Klicke(m, QStringLiteral("OK")); });
-  });
   imMenue(QStringLiteral("Datensicherung (Backup)"), [](Drehbuch& d) { d.Dann("quendrel::app::Tam_Backup_IBC", Abbruch); });
   imMenue(QStringLiteral("Wiederherstellen der Daten (Restore)"),
           [](Drehbuch& d) { d.Dann("quendrel::app::Tam_Restore_IBC", Abbruch); });
@@ -303,7 +316,7 @@ TEST(Hauptfenster, EveryWindowOfTheMenusAndListsOpensAndClosesAndTheProgramEndsC
   test::StartTestChild(p, QStringLiteral("Hauptfenster.EveryWindowOfTheMenusAndListsOpensAndClosesAndTheProgramEndsClean"),
                        {{QString::fromLatin1(cOrdner), dir.path()}}, QProcess::MergedChannels);
   ASSERT_TRUE(p.waitForStarted());
-  const bool beendet = p.waitForFinished(500000);
+  const bool beendet = p.waitForFinished(300000);
   if (!beendet) {
     p.kill();
     p.waitForFinished();
