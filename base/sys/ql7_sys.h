@@ -158,6 +158,13 @@ QString PathToEnvVars(const QString& path);
 
 // Deletes the file when present; true when it no longer exists.
 bool DateiLoeschen(const QString& datei);
+// A file that holds customer data (backup, export, PDF) is readable by its user only (mode 0600)
+// from its creation on. Call before anything is written into `datei`: a missing file is created
+// empty with that mode (the umask can only narrow it) and true is returned; an existing regular
+// file is given that mode. A writer that then opens the file by name and truncates it, or writes
+// beside it and renames over it (QSaveFile), keeps the mode. A folder, link or device under the
+// name is left alone for the writer to refuse.
+bool PrivateDateiAnlegen(const QString& datei);
 bool VerzeichnisVorhanden(const QString& verzeichnis);
 bool VerzeichnisVorhandenMeldung(const QString& verzeichnis, bool mitMeldung);
 // Whether a file can be created (and is deleted again) in the folder.

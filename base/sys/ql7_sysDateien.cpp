@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <pwd.h>
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #ifndef QUENDREL_VERSION
 #define QUENDREL_VERSION "0.0.0"
@@ -140,6 +142,25 @@ QString GetTempVerzeichnis() {
   if ((st.st_mode & 0777) != 0700)
     ::chmod(native.constData(), 0700);
   return dir;
+}
+
+bool PrivateDateiAnlegen(const QString& datei) {
+  const QByteArray pfad = QFile::encodeName(datei);
+  int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EEXIST)
+    return false;
+  fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR))
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+  ::close(fd);
+  return false;
 }
 
 QString GetEigeneDateienVerzeichnis() {

@@ -1,12 +1,15 @@
 #include "base/xlsx/XlsxTabelle.h"
 
+#include "base/sys/ql7_sys.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
 namespace quendrel::base {
 
-XlsxTabelle::XlsxTabelle(const QString& datei) {
+XlsxTabelle::XlsxTabelle(const QString& datei) : m_datei(datei) {
   const QByteArray pfad = QFile::encodeName(datei);
   m_wb = workbook_new(pfad.constData());
   if (!m_wb)
@@ -27,7 +30,7 @@ XlsxTabelle::XlsxTabelle(const QString& datei) {
 
 XlsxTabelle::~XlsxTabelle() {
   if (m_wb)
-    workbook_close(m_wb);
+    Schliessen();
 }
 
 lxw_format* XlsxTabelle::format(Format f) const {
@@ -70,8 +73,12 @@ void XlsxTabelle::Wahrheitswert(int zeile, int spalte, bool wert) {
 bool XlsxTabelle::Schliessen() {
   if (!m_wb)
     return false;
+  // The workbook writes its file only now, into the private file made here (a list of customers).
+  const bool angelegt = PrivateDateiAnlegen(m_datei);
   const lxw_error geschlossen = workbook_close(m_wb);
   m_wb = nullptr;
+  if (geschlossen != LXW_NO_ERROR && angelegt && QFileInfo(m_datei).size() == 0)
+    QFile::remove(m_datei);
   return m_gut && geschlossen == LXW_NO_ERROR;
 }
 

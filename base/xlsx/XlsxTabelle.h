@@ -11,7 +11,8 @@ namespace quendrel::base {
 // One worksheet of an .xlsx file: a bold header row, then data rows (row 0 is the first row under
 // the header). Numbers carry a display format; dates are day numbers since 1899-12-30, the
 // spreadsheet's own date numbers. A failed write is remembered and ends all further writes;
-// Schliessen() writes the file and says whether everything reached it. Not copyable.
+// Schliessen() writes the file, readable by its user only (mode 0600), and says whether everything
+// reached it. Not copyable.
 class XlsxTabelle {
 public:
   enum class Format { Standard, Datum, DatumZeit, Zeit, Geld };
@@ -37,6 +38,7 @@ public:
 private:
   lxw_format* format(Format f) const;
 
+  QString m_datei;
   lxw_workbook* m_wb = nullptr;
   lxw_worksheet* m_ws = nullptr;
   lxw_format* m_kopf = nullptr;

@@ -163,6 +163,8 @@ QString TdlgDSAnzeige::ExportToCSV() {
       zeile << feld(gv->DisplayText(gv->ShownRow(p), c));
     text += zeile.join(QLatin1Char(',')).toUtf8() + "\r\n";
   }
+  // The rows hold customer data: the file is readable by its user only.
+  base::PrivateDateiAnlegen(datei);
   QFile f(datei);
   if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
     return QString();

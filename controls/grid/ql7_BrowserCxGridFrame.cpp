@@ -447,6 +447,8 @@ void TqlxBrowserCxGridFrame::writeLines(const QString& dn, const QStringList& li
   QByteArray bytes;
   for (const QString& line : lines)
     bytes += toAnsi(line) + "\r\n";
+  // The rows of a list hold customer data: the file is readable by its user only.
+  base::PrivateDateiAnlegen(dn);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
     const QString why = file.errorString();
     file.close();

@@ -2,7 +2,10 @@
 
 #include "documents/pages/TextMetrics.h"
 
+#include "base/sys/ql7_sys.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
@@ -204,14 +207,16 @@ bool RenderPdf(const PageStream& stream, QIODevice& device, const QString& title
 }
 
 bool RenderPdfFile(const PageStream& stream, const QString& fileName, const QString& title) {
+  // A private target makes the save file private from its creation on (it takes the target's mode).
+  const bool angelegt = base::PrivateDateiAnlegen(fileName);
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (!RenderPdf(stream, file, title)) {
+  const bool geschrieben = file.open(QIODevice::WriteOnly) && RenderPdf(stream, file, title) && file.commit();
+  if (!geschrieben) {
     file.cancelWriting();
-    return false;
+    if (angelegt && QFileInfo(fileName).size() == 0)
+      QFile::remove(fileName);
   }
-  return file.commit();
+  return geschrieben;
 }
 
 } // namespace quendrel::documents

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -229,9 +230,16 @@ bool RPNdrToPdf(const QString& quelle, const QString& ziel, const QString& titel
     if (!RenderPdf(stream, buffer, titel))
       throw base::Exception(QStringLiteral("Die Datei \"%1\" enthält keine Seiten.").arg(quelle));
   }
+  // Archive and e-mail copies hold customer data: a private target makes the save file private
+  // from its creation on (it takes the target's mode).
+  const bool angelegt = base::PrivateDateiAnlegen(ziel);
   QSaveFile target(ziel);
-  if (!target.open(QIODevice::WriteOnly) || target.write(pdf) != pdf.size() || !target.commit())
+  if (!target.open(QIODevice::WriteOnly) || target.write(pdf) != pdf.size() || !target.commit()) {
+    target.cancelWriting();
+    if (angelegt && QFileInfo(ziel).size() == 0)
+      QFile::remove(ziel);
     throw base::Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ziel));
+  }
   return true;
 }
 

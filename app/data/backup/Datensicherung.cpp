@@ -18,12 +18,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quendrel::app_data {
 
@@ -309,38 +304,16 @@ bool TBackupLauf::Sichern(const QString& aZiel, int aModus, base::TDateTime aJet
   return m_allesOK;
 }
 
-namespace {
-
-// A backup holds every customer and bank record: its file is readable by the user only. The
-// local engine writes into an existing file and keeps its mode, so the file is made private
-// before the run (created empty when missing; true then) and once more after it.
-bool SicherungsdateiPrivat(const QString& aDatei) {
-  const QByteArray pfad = QFile::encodeName(aDatei);
-  bool angelegt = false;
-  int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd >= 0) {
-    angelegt = true;
-  } else if (errno == EEXIST) {
-    // Only a regular file: a folder or a pipe under that name is left to the backup to refuse.
-    fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-      ::fchmod(fd, S_IRUSR | S_IWUSR);
-  }
-  if (fd >= 0)
-    ::close(fd);
-  return angelegt;
-}
-
-} // namespace
-
 void TBackupLauf::DateiSichern(const QString& aDatei) {
   if (!m_allesOK)
     return;
   m_service.BackupFile = QStringList{aDatei};
-  // A server writes the file on its own machine under its own user; only a local one is ours.
+  // A backup holds every customer and bank record: its file is readable by the user only. The
+  // local engine writes into an existing file and keeps its mode, so the file is made private
+  // before the run and once more after it. A server writes the file on its own machine under its
+  // own user; only a local one is ours.
   const bool lokal = m_konfig.Server.isEmpty();
-  const bool angelegt = lokal && SicherungsdateiPrivat(aDatei);
+  const bool angelegt = lokal && base::PrivateDateiAnlegen(aDatei);
   struct Aufraeumen {
     const QString& datei;
     bool aktiv;
@@ -351,8 +324,8 @@ void TBackupLauf::DateiSichern(const QString& aDatei) {
     }
   } aufraeumen{aDatei, angelegt};
   m_service.Run();
-  if (lokal && QFileInfo(aDatei).isFile())
-    ::chmod(QFile::encodeName(aDatei).constData(), S_IRUSR | S_IWUSR);
+  if (lokal)
+    base::PrivateDateiAnlegen(aDatei);
   aufraeumen.aktiv = angelegt && !m_allesOK;
   m_protokoll.DStrich();
   m_protokoll.Println(jetztText() + QLatin1Char(' ') + aDatei);
@@ -504,8 +477,18 @@ bool TRestoreLauf::Ruecksichern() {
     Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
     bool gesichert = false;
     bool ausnahme = false;
+    // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
+    const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
     try {
-      sicherung.Run();
+      try {
+        sicherung.Run();
+      } catch (...) {
+        if (kopieAngelegt && QFileInfo(SicherheitsDatei()).size() == 0)
+          QFile::remove(SicherheitsDatei());
+        throw;
+      }
+      if (Lokal())
+        base::PrivateDateiAnlegen(SicherheitsDatei());
       gesichert = true;
       m_rotor->Step();
       const QString ziel = Lokal() ? NeueDatei() : db;

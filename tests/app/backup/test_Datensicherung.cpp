@@ -13,6 +13,12 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/db/kqvIBConfigFile.h"
+#include "base/xlsx/XlsxTabelle.h"
+#include "controls/grid/ql7_BrowserCxGridFrame.h"
+#include "documents/pages/PageRenderer.h"
+#include "documents/pages/PageStream.h"
+#include "documents/pages/PageWriter.h"
+#include "documents/pages/RPTools.h"
 #include "tests/app/backup/DatensicherungTestHilfen.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/RecordingUi.h"
@@ -30,7 +36,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -678,3 +686,103 @@ TEST(Datensicherung, ServerRestoreAndABrokenBackup) {
 }
 
 } // namespace
+
+// Every file the program writes with customer data is readable by its user only from its creation
+// on, whatever the umask, also where an older run left a file of that name that everybody could
+// read. Before, the safety copy of a restore, the PDF files, the spreadsheet and the CSV export
+// were created with the umask's mode (0644).
+TEST(PrivateDateiAnlegen, EveryFileWithCustomerDataIsReadableByItsUserOnly) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  Adressen(t);
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
+  const auto modus = [](const QString& datei) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(datei).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
+  };
+  // One recorded page, the source of the PDF files.
+  const QString seiten = ordner + "/seiten.qlxReport";
+  {
+    documents::PageWriter w;
+    w.setOutputFile(seiten);
+    w.setPrintHandler([&w] { w.println(QStringLiteral("Rechnung für Familie Krause")); });
+    ASSERT_TRUE(w.execute());
+  }
+  QDir().mkpath(ordner + "/kopie");
+  // An old export that everybody could read is written anew.
+  const QString alteListe = ordner + "/alt.csv";
+  {
+    QFile f(alteListe);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("alt");
+  }
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(alteListe).constData(), 0644));
+
+  struct Fall {
+    const char* was;
+    std::function<QString()> schreiben; // the written file
+  };
+  test::ProtokollRecorder p;
+  QString sicherung;
+  const std::vector<Fall> faelle{
+      {"Datensicherung und ihre ZIP-Kopie",
+       [&] {
+         auto lauf = BackupLauf(p);
+         lauf->MitZipKopie = true;
+         lauf->ZipKopieNach = ordner + "/kopie";
+         EXPECT_TRUE(lauf->Sichern(ordner, app_data::bm_Einzeln, cSonntag)) << p.bericht.join('\n').toStdString();
+         sicherung = lauf->LetzterDateiname();
+         return lauf->ZipDatei();
+       }},
+      {"Datensicherung", [&] { return sicherung; }},
+      {"Sicherheitskopie vor dem Rücksichern",
+       [&] {
+         auto lauf = RestoreLauf(p, sicherung);
+         EXPECT_TRUE(lauf->Ruecksichern()) << lauf->Meldungen().join('\n').toStdString();
+         return lauf->SicherheitsDatei();
+       }},
+      {"PDF-Archiv und E-Mail-Anhang des Drucklaufs",
+       [&] {
+         const QString pdf = ordner + "/R-0001.pdf";
+         EXPECT_TRUE(documents::RPNdrToPdf(seiten, pdf, "Rechnung"));
+         return pdf;
+       }},
+      {"PDF aus der Vorschau (Speichern, E-Mail)",
+       [&] {
+         const QString pdf = ordner + "/Druck.pdf";
+         EXPECT_TRUE(documents::RenderPdfFile(documents::PageStream::load(seiten), pdf, "Rechnung"));
+         return pdf;
+       }},
+      {"Tabellenexport xlsx",
+       [&] {
+         const QString xlsx = ordner + "/liste.xlsx";
+         base::XlsxTabelle tabelle(xlsx);
+         tabelle.Kopf(0, "Kunde");
+         tabelle.Text(0, 0, "Familie Krause");
+         EXPECT_TRUE(tabelle.Schliessen());
+         return xlsx;
+       }},
+      {"CSV-Export einer Liste",
+       [&] {
+         controls::TqlxBrowserCxGridFrame liste;
+         EXPECT_TRUE(liste.ExportToCSVSilent(alteListe));
+         return alteListe;
+       }},
+      {"Verbindungsdatei",
+       [&] {
+         base::TkqvIBConfigFile conf;
+         conf.Options = base::cfoUseUser;
+         conf.ConfigFile = ordner + "/neu.IBConf";
+         conf.CreateDefaultFile = true;
+         EXPECT_TRUE(conf.LoadFromFile());
+         return conf.ConfigFile;
+       }},
+  };
+  const mode_t umaskVorher = ::umask(022);
+  for (const Fall& f : faelle) {
+    const QString datei = f.schreiben();
+    EXPECT_GT(QFileInfo(datei).size(), 0) << f.was << " " << datei.toStdString();
+    EXPECT_EQ(0600u, modus(datei)) << f.was << " " << datei.toStdString();
+  }
+  ::umask(umaskVorher);
+}
