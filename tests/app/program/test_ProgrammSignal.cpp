@@ -4,7 +4,8 @@
 // on in its box.
 //
 // On a fresh database the program opens its main window and waits there; SIGTERM closes the window
-// through its closing path (its settings are saved) and the program ends with exit code 0.
+// through its closing path (its settings are saved) and the program ends with exit code 0, in the
+// sanitizer build with its leak check on.
 //
 // The box: a database last used by a newer build (PROJEKTBUILD " 1039 ") makes the start show an
 // information box before the structure check, with the main connection attached; once the box is
@@ -82,16 +83,21 @@ struct ProgrammOrdner {
     Q_UNUSED(shutdownRegistered);
   }
 
-  void Start(QProcess& p) {
+  // With `leckpruefung` the sanitizer build checks the program for leaks when it ends (with the
+  // project's suppressions); without, the signal tests measure its end alone, which must come
+  // within a few seconds, and the exit-time leak check of a whole widget program can take longer
+  // than that on a busy machine.
+  void Start(QProcess& p, bool leckpruefung = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
     env.insert(U("HOME"), dir.path());
     env.insert(U("XDG_CONFIG_HOME"), dir.filePath(U("config")));
     env.insert(U("XDG_DATA_HOME"), dir.filePath(U("data")));
-    // The program (no test program) ends here within a few seconds or fails; the exit-time leak
-    // check of a whole widget program can take longer than that on a busy machine.
     const QString asan = env.value(U("ASAN_OPTIONS"));
-    env.insert(U("ASAN_OPTIONS"), asan.isEmpty() ? U("detect_leaks=0") : asan + U(":detect_leaks=0"));
+    const QString leck = leckpruefung ? U("detect_leaks=1:intercept_tls_get_addr=0") : U("detect_leaks=0");
+    env.insert(U("ASAN_OPTIONS"), asan.isEmpty() ? leck : asan + U(":") + leck);
+    if (leckpruefung)
+      env.insert(U("LSAN_OPTIONS"), U("suppressions=") + U(QUENDREL_LSAN_SUPP) + U(":print_suppressions=0"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(U(QUENDREL_PROGRAM), {U("Datenbank=") + conf});
@@ -125,11 +131,12 @@ bool WartetAufBenutzer(QProcess& programm, const QString& datenbank) {
   return ruhig == 10 && programm.state() == QProcess::Running;
 }
 
-// Sends `signal` and waits up to five seconds for the end; the program's output goes to `ausgabe`.
-bool BeendenMit(QProcess& programm, int signal, QByteArray& ausgabe) {
+// Sends `signal` and waits up to `ms` (five seconds) for the end; the program's output goes to
+// `ausgabe`.
+bool BeendenMit(QProcess& programm, int signal, QByteArray& ausgabe, int ms = 5000) {
   if (::kill(pid_t(programm.processId()), signal) != 0)
     return false;
-  const bool beendet = programm.waitForFinished(5000);
+  const bool beendet = programm.waitForFinished(ms);
   if (!beendet) {
     programm.kill();
     programm.waitForFinished();
@@ -195,11 +202,12 @@ TEST_P(ProgrammSignal, EndsThroughTheClosingPathAndLeavesTheDatabaseClean) {
   EXPECT_EQ(U(" 1039 "), build);
 }
 
+// The end through the closing path is also checked for leaks: the program frees what it made.
 TEST(Programm, OpensItsMainWindowAndEndsWithZeroWhenTerminated) {
   ProgrammOrdner o;
   ASSERT_TRUE(o.dir.isValid());
   QProcess programm;
-  o.Start(programm);
+  o.Start(programm, true);
   ASSERT_TRUE(programm.waitForStarted());
   ASSERT_TRUE(WartetAufBenutzer(programm, o.datenbank)) << programm.readAll().constData();
   // Before it closes, the window has saved nothing.
@@ -207,9 +215,10 @@ TEST(Programm, OpensItsMainWindowAndEndsWithZeroWhenTerminated) {
   EXPECT_FALSE(QFile::exists(ini));
 
   QByteArray ausgabe;
-  ASSERT_TRUE(BeendenMit(programm, SIGTERM, ausgabe)) << ausgabe.constData();
+  ASSERT_TRUE(BeendenMit(programm, SIGTERM, ausgabe, 120000)) << ausgabe.constData();
   EXPECT_EQ(QProcess::NormalExit, programm.exitStatus()) << ausgabe.constData();
   EXPECT_EQ(0, programm.exitCode()) << ausgabe.constData();
+  EXPECT_FALSE(ausgabe.contains("Sanitizer")) << ausgabe.constData();
 
   // The closing path saved the window's settings in its section.
   QFile f(ini);
