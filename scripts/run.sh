@@ -16,7 +16,8 @@ if [ ! -f "$conf" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/Norvane"
   mkdir -p "$data"
   # An empty SERVER opens the file through the embedded engine, which creates it at the first start.
-  printf 'SERVER=\r\nDATABASE=%s\r\nUSER_NAME=SYSDBA\r\n' "$data/quendrel.fdb" > "$conf"
+  # Readable by the user only, like every config file the program writes itself.
+  (umask 077 && printf 'SERVER=\r\nDATABASE=%s\r\nUSER_NAME=SYSDBA\r\n' "$data/quendrel.fdb" > "$conf")
   echo "Connection config file written: $conf"
 fi
 
