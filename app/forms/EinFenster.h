@@ -36,4 +36,10 @@ T& EinFenster() {
   return *app_data::Modul<Halter>(erzeugen).fenster;
 }
 
+// Frees the window of type T, if there is one; the next use makes a new one.
+template <class T>
+void FensterFreigeben() {
+  app_data::ModulFreigeben<fenster_detail::Halter<T>>();
+}
+
 } // namespace quendrel::app

@@ -6,6 +6,7 @@
 #include "app/artikel/artikel_Suche.h"
 
 #include "app/data/database/ModulRegister.h"
+#include "app/forms/EinFenster.h"
 #include "base/db/FbDataSet.h"
 #include "controls/forms/ql7_Parameter.h"
 #include "base/db/FbTransaction.h"
@@ -147,7 +148,7 @@ TEST_F(ArtikelSuche, UntickingTheFirstHundredListsEveryMatchFromTheNextSearchOnA
   EXPECT_EQ(105, zeilen);
 
   // A new dialog takes the unticked box from the settings.
-  ModulFreigeben<Tam_ArtikelSuche>();
+  FensterFreigeben<Tam_ArtikelSuche>();
   Tam_ArtikelSuche& neu = am_ArtikelSuche();
   QCoreApplication::processEvents();
   EXPECT_FALSE(neu.cb_Erste100->isChecked());
