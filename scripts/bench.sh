@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Builds the optimized benchmark configuration (no sanitizers) and runs every benchmark,
-# printing their figures.
+# printing their figures. With --build-only it builds them and stops (the CI's check that every
+# benchmark still compiles).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+case "${1:-}" in
+  "") ;;
+  --build-only) build_only=1 ;;
+  *) echo "usage: $0 [--build-only]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 build=${QUENDREL_BENCH_BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDREL_SANITIZE=OFF \
   -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
+[ "$build_only" = 1 ] && exit 0
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Each benchmark prints its figures and its goal line ("goal: ... goal met / goal missed"), e.g.
 # bench_wortumbruch: template word wrap with the real fonts, a 5 KB paragraph within 20 ms and the

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     const QString behalten = pdfArg > 0 && pdfArg + 1 < args.size() ? args.at(pdfArg + 1) : QString();
     bench::DatenbankAnlegen(dir.path());
     fill();
-    app::dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN));
-    const int vorlagen = app::dmDruckV().ImportDruckvorlagen(false);
+    app_data::dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN));
+    const int vorlagen = app_data::dmDruckV().ImportDruckvorlagen(false);
 
     const QString pdf = dir.filePath(QStringLiteral("rechnung.pdf"));
     {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
       if (args.contains(QStringLiteral("--vorschau")))
         form.VorschauRechnung(1);
     }
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
   }
   base::FbShutdown();
   return rc;

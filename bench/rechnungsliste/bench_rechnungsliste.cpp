@@ -40,8 +40,8 @@ constexpr double GoalMs = 100;
 using bench::exec;
 
 std::int64_t value(const QString& sql) {
-  base::FbTransaction tr(&app::Datenbank().db());
-  base::FbQuery q(&app::Datenbank().db(), &tr);
+  base::FbTransaction tr(&app_data::Datenbank().db());
+  base::FbQuery q(&app_data::Datenbank().db(), &tr);
   q.SetSQL(sql);
   q.ExecQuery();
   const std::int64_t v = q.Eof() ? 0 : q.Field(0).AsInt64();
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
       }
       liste.qlxTrennen();
     }
-    app::ModuleFreigeben();
+    app_data::ModuleFreigeben();
   }
   base::FbShutdown();
   return 0;
