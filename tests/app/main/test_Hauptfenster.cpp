@@ -35,6 +35,7 @@
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestChild.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -139,13 +140,23 @@ QWidget* Zeige(app::Tam_Main* w, const QString& menue) {
   return w->GetAktuellesFrame();
 }
 
+// The screen's list shows the saved row.
+void ZeileDa(QWidget* liste) {
+  EXPECT_TRUE(QTest::qWaitFor([liste] {
+    for (QAbstractItemView* v : liste->findChildren<QAbstractItemView*>())
+      if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
+        return true;
+    return false;
+  })) << liste->metaObject()->className();
+}
+
 // Every list screen: "Neu..." (saving a first row where later steps need one), then
 // "Bearbeiten...", "Kopie" and "Löschen" on that row.
 void Liste(app::Tam_Main* w, const QString& menue, const char* dialog, const std::function<void(QWidget*)>& neu) {
   QWidget* liste = Zeige(w, menue);
   ASSERT_NE(liste, nullptr) << menue.toStdString();
   Oeffne(liste, QStringLiteral("Neu..."), [&](Drehbuch& d) { d.Dann(dialog, neu); });
-  QTest::qWait(100);
+  ZeileDa(liste);
   Oeffne(liste, QStringLiteral("Bearbeiten..."), [&](Drehbuch& d) { d.Dann(dialog, Abbruch); });
   Oeffne(liste, QStringLiteral("Kopie"), [&](Drehbuch& d) { d.Dann(dialog, Abbruch); });
 }
@@ -232,7 +243,7 @@ void Rundgang(app::Tam_Main* w) {
     d.Dann("quendrel::app::Tam_ArtikelSuche", [](QWidget* m) { Klicke(m, QStringLiteral("OK")); });
     d.Dann(cArtikel, Abbruch);
   });
-  QTest::qWait(100);
+  ZeileDa(angebote);
   Oeffne(angebote, QStringLiteral("Bearbeiten..."), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
   Oeffne(angebote, QStringLiteral("Kopie"), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
   Oeffne(angebote, QStringLiteral("Angebot in Rechnung wandeln"), [](Drehbuch& d) { d.Dann(cBeleg, Abbruch); });
