@@ -324,7 +324,7 @@ void TBackupLauf::DateiSichern(const QString& aDatei) {
     }
   } aufraeumen{aDatei, angelegt};
   m_service.Run();
-  if (lokal)
+  if (lokal && QFileInfo(aDatei).isFile())
     base::PrivateDateiAnlegen(aDatei);
   aufraeumen.aktiv = angelegt && !m_allesOK;
   m_protokoll.DStrich();
@@ -487,7 +487,7 @@ bool TRestoreLauf::Ruecksichern() {
           QFile::remove(SicherheitsDatei());
         throw;
       }
-      if (Lokal())
+      if (Lokal() && QFileInfo(SicherheitsDatei()).isFile())
         base::PrivateDateiAnlegen(SicherheitsDatei());
       gesichert = true;
       m_rotor->Step();
