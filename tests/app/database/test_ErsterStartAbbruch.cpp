@@ -205,8 +205,10 @@ TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatab
   const QString danebenOrdner = StartOrdnerAnlegen(dir, QStringLiteral("daneben"));
   QProcess daneben;
   KindStarten(daneben, danebenOrdner, true);
-  ASSERT_TRUE(daneben.waitForReadyRead(300000));
-  ASSERT_TRUE(QString::fromUtf8(daneben.readAllStandardOutput()).contains(QStringLiteral("OFFEN")));
+  QString danebenAusgabe;
+  while (!danebenAusgabe.contains(QStringLiteral("OFFEN")) && daneben.waitForReadyRead(300000))
+    danebenAusgabe += QString::fromUtf8(daneben.readAllStandardOutput());
+  ASSERT_TRUE(danebenAusgabe.contains(QStringLiteral("OFFEN"))) << danebenAusgabe.toStdString();
   for (int i = 0; i < anzahl; ++i) {
     const qint64 moment = qint64(zufall.bounded(double(dauerMs)));
     SCOPED_TRACE(testing::Message() << "Saat " << saat << ", Abbruch " << i << " nach " << moment << " ms");
