@@ -12,16 +12,21 @@
 #include "controls/services/QtUiServices.h"
 #include "controls/services/QuendrelApplication.h"
 #include "controls/services/SignalBeenden.h"
+#include "controls/services/WarteHinweis.h"
 #include "controls/progress/QtProgress.h"
 #include "documents/output/Printer.h"
 #include "documents/output/ql7_TXTVorlage_Input.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
   using namespace quendrel;
+  // The box of a notice that the program shows while it waits on the database engine.
+  if (const int hinweis = controls::WarteHinweisAusfuehren(argc, argv); hinweis >= 0)
+    return hinweis;
   int exitCode = 1;
   // The program reads nothing from its standard input. The embedded backup service asks there for
   // the "next volume" of a truncated backup file and would wait for an answer from a terminal.
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     // Before the first attach, so that the Firebird client hands its signals on to us.
     controls::InstallSignalBeenden();
     controls::QtUiServices ui;
+    ui.SetWarteHinweisProgramm(QCoreApplication::applicationFilePath());
     base::SetUiServices(&ui);
     controls::QtProgress progress;
     base::SetProgress(&progress);

@@ -1,5 +1,6 @@
 #include "base/core/UiServices.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace quendrel::base {
@@ -37,18 +38,24 @@ HeadlessUi& headless() {
   return ui;
 }
 
-UiServices* g_services = nullptr;
+std::atomic<UiServices*> g_services{nullptr};
 
 } // namespace
 
+void UiServices::WaitNotice(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
 UiServices& Ui() {
-  return g_services ? *g_services : headless();
+  UiServices* services = g_services.load();
+  return services ? *services : headless();
 }
 
 UiServices* SetUiServices(UiServices* services) {
-  UiServices* previous = g_services;
-  g_services = services;
-  return previous;
+  return g_services.exchange(services);
 }
 
 } // namespace quendrel::base

@@ -55,12 +55,20 @@ public:
 
   // Lets pending window events through (long operations call this between steps).
   virtual void ProcessEvents() = 0;
+
+  // A notice while the GUI thread waits in a call that does not come back (the database engine).
+  // Called from another thread, so it must not need the GUI thread; thread-safe. WaitNoticeEnd,
+  // called by the thread that waited once its call has returned, withdraws it. The default writes
+  // the text to stderr.
+  virtual void WaitNotice(const QString& text);
+  virtual void WaitNoticeEnd() {}
 };
 
 // The services in use. Without an installed implementation a headless one answers every box with
 // its default button, writes the texts to stderr and cancels every dialog.
 UiServices& Ui();
 // Installs `services` (not owned; nullptr restores the headless one). Returns the previous one.
+// Ui() may be called from another thread for WaitNotice; installing is done on the GUI thread.
 UiServices* SetUiServices(UiServices* services);
 
 } // namespace quendrel::base

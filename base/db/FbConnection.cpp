@@ -1,5 +1,6 @@
 #include "base/db/FbConnection.h"
 
+#include "base/db/FbEngineWait.h"
 #include "base/db/FbTransaction.h"
 
 #include <QDir>
@@ -146,7 +147,10 @@ void FbConnection::Attach(const FbConnectParams& params) {
   FbDpb dpb = makeDpb(params);
   QByteArray name = params.database.toUtf8();
   ISC_STATUS_ARRAY st;
-  isc_attach_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data());
+  {
+    FbEngineWait watch(params.database);
+    isc_attach_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data());
+  }
   if (st[0] == 1 && st[1]) {
     m_handle = 0;
     EFbError e(st, QStringLiteral("Verbindung zur Datenbank \"%1\" fehlgeschlagen").arg(params.database));
@@ -171,7 +175,10 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
     dpb.addString(isc_dpb_set_db_charset, defaultCharSet.toUtf8());
   QByteArray name = params.database.toUtf8();
   ISC_STATUS_ARRAY st;
-  isc_create_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data(), 0);
+  {
+    FbEngineWait watch(params.database);
+    isc_create_database(st, short(name.size()), name.constData(), &m_handle, dpb.length(), dpb.data(), 0);
+  }
   if (st[0] == 1 && st[1]) {
     m_handle = 0;
     throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden").arg(params.database));
@@ -188,7 +195,10 @@ void FbConnection::Detach() {
   for (FbTransaction* tr : open)
     tr->connectionDetaching();
   ISC_STATUS_ARRAY st;
-  isc_detach_database(st, &m_handle);
+  {
+    FbEngineWait watch(m_params.database);
+    isc_detach_database(st, &m_handle);
+  }
   m_handle = 0;
   emit disconnected();
   FbCheck(st);

@@ -2,6 +2,7 @@
 
 #include "base/core/TextCase.h"
 #include "base/db/FbConnection.h"
+#include "base/db/FbEngineWait.h"
 
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
 
 } // namespace
 
-isc_svc_handle FbBackupRestoreService::attach() {
+isc_svc_handle FbBackupRestoreService::attach(const QString& database) {
   EnsureFirebirdLockFolder();
   QString name = QStringLiteral("service_mgr");
   if (!Server.isEmpty())
@@ -66,6 +67,7 @@ isc_svc_handle FbBackupRestoreService::attach() {
   QByteArray n = name.toUtf8();
   ISC_STATUS_ARRAY st;
   isc_svc_handle handle = 0;
+  FbEngineWait watch(Server.isEmpty() ? database : Server + QLatin1Char(':') + database);
   isc_service_attach(st, static_cast<unsigned short>(n.size()), n.constData(), &handle,
                      static_cast<unsigned short>(buf.size()), buf.data());
   FbCheck(st);
@@ -92,8 +94,8 @@ void FbBackupRestoreService::readOutput(isc_svc_handle& handle) {
   }
 }
 
-void FbBackupRestoreService::runRequest(const char* request, unsigned short length) {
-  isc_svc_handle h = attach();
+void FbBackupRestoreService::runRequest(const QString& database, const char* request, unsigned short length) {
+  isc_svc_handle h = attach(database);
   ISC_STATUS_ARRAY st;
   isc_service_start(st, &h, nullptr, length, request);
   if (st[0] == 1 && st[1]) {
@@ -119,7 +121,7 @@ void FbBackupService::Run() {
     spb.addString(isc_spb_bkp_file, f);
   if (Verbose)
     spb.addFlag(isc_spb_verbose);
-  runRequest(spb.data(), spb.length());
+  runRequest(Database, spb.data(), spb.length());
 }
 
 void FbRestoreService::Run() {
@@ -144,7 +146,94 @@ void FbRestoreService::Run() {
     spb.addInt(isc_spb_res_page_size, unsigned(PageSize));
   if (Verbose)
     spb.addFlag(isc_spb_verbose);
-  runRequest(spb.data(), spb.length());
+  runRequest(Database.value(0), spb.data(), spb.length());
+}
+
+namespace {
+
+// gfix's messages (facility 3): "Summary of validation errors", then one count per kind; the
+// kinds 129 to 135 are warnings, the others errors.
+constexpr ISC_STATUS cGfixFacility = 335740928;
+constexpr ISC_STATUS cSummary = cGfixFacility + 24;
+bool isWarning(ISC_STATUS code) {
+  return code >= cGfixFacility + 129 && code <= cGfixFacility + 135;
+}
+
+bool failed(const ISC_STATUS* st) {
+  return st[0] == 1 && st[1] != 0;
+}
+
+} // namespace
+
+bool FbRepairService::ParseSummary(const ISC_STATUS* status, FbValidationResult& result) {
+  result = FbValidationResult();
+  if (!failed(status))
+    return true;
+  if (status[1] != cSummary)
+    return false;
+  ISC_STATUS code = 0;
+  for (const ISC_STATUS* p = status + 2; *p != isc_arg_end;) {
+    const ISC_STATUS type = *p++;
+    switch (type) {
+    case isc_arg_gds:
+      code = *p++;
+      break;
+    case isc_arg_number:
+      (isWarning(code) ? result.warnings : result.errors) += int(*p++);
+      break;
+    case isc_arg_cstring:
+      p += 2;
+      break;
+    default:
+      ++p;
+      break;
+    }
+  }
+  return true;
+}
+
+void FbRepairService::Run() {
+  Result = FbValidationResult();
+  Spb spb(isc_action_svc_repair);
+  spb.addString(isc_spb_dbname, Database);
+  spb.addInt(isc_spb_options, (Mode == Action::Mend ? isc_spb_rpr_mend_db : isc_spb_rpr_validate_db) | isc_spb_rpr_full);
+  isc_svc_handle h = attach(Database);
+  auto detach = [&h] {
+    ISC_STATUS_ARRAY st2;
+    isc_service_detach(st2, &h);
+  };
+  // The engine ends the service with its summary as an error status. The start may already
+  // return the summary, and not always whole; the query that follows returns it whole.
+  ISC_STATUS_ARRAY st;
+  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
+  FbValidationResult found;
+  if (failed(st) && !ParseSummary(st, found)) {
+    EFbError e(st);
+    detach();
+    throw e;
+  }
+  for (;;) {
+    char request[] = {isc_info_svc_line};
+    char result[1024];
+    isc_service_query(st, &h, nullptr, 0, nullptr, sizeof request, request, sizeof result, result);
+    if (failed(st)) {
+      if (!ParseSummary(st, found)) {
+        EFbError e(st);
+        detach();
+        throw e;
+      }
+      break;
+    }
+    if (result[0] != isc_info_svc_line)
+      break;
+    const unsigned short len = static_cast<unsigned short>(isc_vax_integer(result + 1, 2));
+    if (len == 0)
+      break;
+    if (OnLine)
+      OnLine(QString::fromUtf8(result + 3, len));
+  }
+  detach();
+  Result = found;
 }
 
 } // namespace quendrel::base

@@ -1,6 +1,7 @@
 #include "controls/services/QtUiServices.h"
 
 #include "controls/services/SignalBeenden.h"
+#include "controls/services/WarteHinweis.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,7 +16,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace quendrel::controls {
 
@@ -54,6 +57,22 @@ base::MsgResult endingAnswer(base::MsgButtons buttons, base::MsgResult defaultBu
 }
 
 } // namespace
+
+void QtUiServices::WaitNotice(const QString& text) {
+  base::UiServices::WaitNotice(text);
+  if (m_programm.isEmpty())
+    return;
+  const pid_t box = WarteHinweisStarten(m_programm, ::getpid(), text);
+  std::lock_guard<std::mutex> lock(m_hinweisMutex);
+  m_hinweis = box;
+}
+
+void QtUiServices::WaitNoticeEnd() {
+  std::lock_guard<std::mutex> lock(m_hinweisMutex);
+  if (m_hinweis > 0)
+    ::kill(m_hinweis, SIGTERM);
+  m_hinweis = 0;
+}
 
 QString MitZeilenumbruechen(const QString& text) {
   QString t = text;

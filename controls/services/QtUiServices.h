@@ -13,10 +13,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <mutex>
+#include <sys/types.h>
+
 namespace quendrel::controls {
 
 class QtUiServices : public base::UiServices {
 public:
+  // The program that shows a wait notice's box (WarteHinweis.h): the running program when it
+  // hands such calls on; unset, a wait notice goes to stderr only.
+  void SetWarteHinweisProgramm(const QString& programm) { m_programm = programm; }
+
   // The window that owns boxes and dialogs and shows the hint in its status bar. Without one, the
   // first visible QMainWindow is used, then the active window.
   void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
@@ -36,9 +43,16 @@ public:
   bool SelectFolderDialog(const QString& caption, QString& folder) override;
   bool InputText(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
+  // The text goes to stderr and, with a program set, into a box of its own process, closed again
+  // by WaitNoticeEnd.
+  void WaitNotice(const QString& text) override;
+  void WaitNoticeEnd() override;
 
 private:
   QPointer<QWidget> m_mainWindow;
+  QString m_programm;
+  std::mutex m_hinweisMutex;
+  pid_t m_hinweis = 0;
 };
 
 // Where an open-file dialog starts: the proposed name inside the start folder. A name that is a

@@ -67,4 +67,25 @@ bool RecordingUi::InputText(const QString&, const QString&, QString& value) {
   return true;
 }
 
+void RecordingUi::WaitNotice(const QString& text) {
+  base::UiServices::WaitNotice(text);
+  std::lock_guard<std::mutex> lock(m_waitMutex);
+  m_waitNotices << text;
+}
+
+void RecordingUi::WaitNoticeEnd() {
+  std::lock_guard<std::mutex> lock(m_waitMutex);
+  ++m_waitNoticesEnded;
+}
+
+QStringList RecordingUi::waitNotices() const {
+  std::lock_guard<std::mutex> lock(m_waitMutex);
+  return m_waitNotices;
+}
+
+int RecordingUi::waitNoticesEnded() const {
+  std::lock_guard<std::mutex> lock(m_waitMutex);
+  return m_waitNoticesEnded;
+}
+
 } // namespace quendrel::test

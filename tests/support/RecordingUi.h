@@ -7,6 +7,7 @@
 #include "base/core/UiServices.h"
 
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace quendrel::test {
@@ -51,6 +52,11 @@ public:
   bool SelectFolderDialog(const QString& caption, QString& folder) override;
   bool InputText(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override {}
+  // Recorded from any thread; they also go to stderr.
+  void WaitNotice(const QString& text) override;
+  void WaitNoticeEnd() override;
+  QStringList waitNotices() const;
+  int waitNoticesEnded() const;
 
   std::vector<base::FileDialogRequest> fileRequests;
 
@@ -59,6 +65,9 @@ public:
 
 private:
   base::UiServices* m_previous;
+  mutable std::mutex m_waitMutex;
+  QStringList m_waitNotices;
+  int m_waitNoticesEnded = 0;
   bool nextFile(QString& out);
 };
 

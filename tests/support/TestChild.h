@@ -3,7 +3,8 @@
 // Starts this test program again as a child process that runs only one test. The child finds
 // its role in the extra environment variables and leaves through std::exit with an exit code;
 // the parent reads the child's standard output. Children run offscreen, with the same leak check
-// as their parent: the exit code says how a child went.
+// as their parent: the exit code says how a child went. A variable given with a null value is
+// removed from the child's environment.
 
 #include <QCoreApplication>
 #include <QList>
@@ -17,8 +18,12 @@ namespace quendrel::test {
 inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<QPair<QString, QString>>& env,
                            QProcess::ProcessChannelMode mode = QProcess::ForwardedErrorChannel) {
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  for (const auto& [name, wert] : env)
-    e.insert(name, wert);
+  for (const auto& [name, wert] : env) {
+    if (wert.isNull())
+      e.remove(name);
+    else
+      e.insert(name, wert);
+  }
   e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(e);
   p.setProcessChannelMode(mode);

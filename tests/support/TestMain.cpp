@@ -1,9 +1,10 @@
 // Test entry point: an application object exists for every test (Qt Gui, or Qt Widgets when
 // built with QUENDREL_TEST_WIDGETS), running on the offscreen platform unless told otherwise.
 // Each test process keeps its settings, data and temporary files in a folder of its own
-// (XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR), removed at its end, so no test reads what another
-// test or an earlier run saved, and the user's own settings stay untouched. Child processes
-// inherit the folder. Widget tests see Qt's German texts and default locale, as the program does.
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR, XDG_RUNTIME_DIR, XDG_CACHE_HOME, and the embedded
+// Firebird engine's lock folder FIREBIRD_LOCK), removed at its end, so no test reads what another
+// test or an earlier run saved, the user's own settings stay untouched, and no test program waits
+// on engine locks that another one left. Child processes inherit the folder. Widget tests see Qt's German texts and default locale, as the program does.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using TestApplication = QGuiApplication;
 #endif
 
 #include <QDir>
+#include <QFileDevice>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -35,6 +37,14 @@ int main(int argc, char** argv) {
     // taken by a test running at the same time.
     QDir().mkpath(QString::fromLocal8Bit(ordner + "/tmp"));
     setenv("TMPDIR", (ordner + "/tmp").constData(), 1);
+    // The embedded engine's lock folder of its own: a child killed inside the engine can leave a
+    // mutex of the engine's shared files locked, and every program that shares the folder would
+    // wait for it. The program's own lock folders of a database land here too.
+    QDir().mkpath(QString::fromLocal8Bit(ordner + "/firebird"));
+    setenv("FIREBIRD_LOCK", (ordner + "/firebird").constData(), 1);
+    QDir().mkdir(QString::fromLocal8Bit(ordner + "/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", (ordner + "/run").constData(), 1);
+    setenv("XDG_CACHE_HOME", (ordner + "/cache").constData(), 1);
   }
   TestApplication app(argc, argv);
 #ifdef QUENDREL_TEST_WIDGETS

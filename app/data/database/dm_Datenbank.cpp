@@ -7,6 +7,7 @@
 #include "base/core/WindowMessages.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
+#include "base/db/FbLockFolder.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sys.h"
@@ -88,6 +89,10 @@ QString TDatenbank::ProgrammDatei() const {
 void TDatenbank::CloseDB() {
   m_qu.Unprepare();
   m_db.Close();
+}
+
+void TDatenbank::SetSperrordner(std::unique_ptr<FbLockFolder> sperre) {
+  m_sperrordner = std::move(sperre);
 }
 
 void TDatenbank::SetEigeneDateienDir(const QString& dir) {

@@ -25,6 +25,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+namespace quendrel::base {
+class FbLockFolder;
+}
 
 namespace quendrel::app_data {
 
@@ -65,6 +70,12 @@ public:
   // program.
   void SetProgrammDatei(const QString& datei) { m_programmDatei = datei; }
   QString ProgrammDatei() const;
+
+  // The lock folder of an embedded main database, held from the start road until the module goes
+  // (after the connection is closed): its lock file tells a later start that this run ended
+  // cleanly. nullptr for a server database and before the start road.
+  base::FbLockFolder* Sperrordner() const { return m_sperrordner.get(); }
+  void SetSperrordner(std::unique_ptr<base::FbLockFolder> sperre);
 
   // The program's documents folder ("Quendrel" in the user's documents folder), ending with "/".
   const QString& EigeneDateienDir() const { return m_eigeneDateienDir; }
@@ -114,6 +125,8 @@ public:
   void UpdateEKPArtikel(int aArtikel_ID, base::Currency aEKP);
 
 private:
+  // First, so it goes last, after the connection.
+  std::unique_ptr<base::FbLockFolder> m_sperrordner;
   base::TkqvFIBDatabase m_db;
   base::FbTransaction m_tr;
   base::FbQuery m_qu;

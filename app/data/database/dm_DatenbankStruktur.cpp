@@ -12,15 +12,19 @@ using namespace quendrel::base;
 const QString StrukturFehlerText =
     QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird beendet.\r");
 
+QString DatenbankInAnderemProgrammText(const QString& aDatenbank) {
+  return QStringLiteral("Die Datenbank\r") + aDatenbank +
+         QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\r"
+                        "Mehrere Arbeitsplätze können eine Datenbank nur über den Firebird-Server gemeinsam nutzen.");
+}
+
 QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank) {
   const auto* fb = dynamic_cast<const EFbError*>(&e);
   if (!fb)
     return QString();
   for (ISC_STATUS code : fb->gdscodes())
     if (code == fbcode::AlreadyOpened)
-      return QStringLiteral("Die Datenbank\r") + aDatenbank +
-             QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\r"
-                            "Mehrere Arbeitsplätze können eine Datenbank nur über den Firebird-Server gemeinsam nutzen.");
+      return DatenbankInAnderemProgrammText(aDatenbank);
   return QString();
 }
 

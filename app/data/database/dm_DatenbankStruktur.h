@@ -27,6 +27,8 @@ extern const QString StrukturFehlerText;
 // The German message for a database file that the embedded engine of another program holds open
 // (Firebird's own text is an English lock error); empty for any other failure.
 QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank);
+// The same message, for a database that another running process of this program holds.
+QString DatenbankInAnderemProgrammText(const QString& aDatenbank);
 
 class TDatenbankStruktur {
 public:

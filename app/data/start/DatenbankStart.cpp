@@ -2,6 +2,7 @@
 
 #include "app/data/common/dm_OT.h"
 #include "app/data/database/dm_DatenbankStruktur.h"
+#include "app/data/start/DatenbankPruefung.h"
 #include "app/data/start/dm_Korrektur.h"
 #include "base/core/CommandLine.h"
 #include "base/core/Exceptions.h"
@@ -83,6 +84,10 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
       throw Exception(QStringLiteral("In der Datei \r") + conf +
                       QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
                                      "deshalb nicht möglich."));
+    // An embedded database gets its engine's lock folder before the engine is loaded, and is
+    // checked after a run that did not end cleanly before anything opens it.
+    if (d.db().ConfigFile().DBServer().isEmpty() && !d.Sperrordner() && !EingebetteteDatenbankVorbereiten(d))
+      return false;
 
     if (mitUpdate) {
       bool reorg = false;

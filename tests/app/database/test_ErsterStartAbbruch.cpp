@@ -2,7 +2,10 @@
 // config file and no database, killed with SIGKILL at a random moment of its first start, then
 // started twice more. Each later start must reach the main window without a box, and the database
 // must be complete: the same structure as one built without interruption, its bookkeeping row,
-// build, forced addresses and imported templates, and no build file left beside it.
+// build, forced addresses and imported templates, and no build file left beside it. Meanwhile
+// another program stays open on a database of its own, so a kill inside the embedded engine's
+// shared files would make later starts wait if they shared its lock folder. The children choose
+// their engine's lock folder as the program does (FIREBIRD_LOCK unset).
 //
 // Each killed start and its two successors take some seconds, so CTest kills 3 starts;
 // scripts/first-start-kills.sh kills 20 (QUENDREL_ABBRUCH_ANZAHL). The random seed is printed,
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +49,7 @@ using namespace quendrel::app_data;
 namespace {
 
 const char* const cOrdner = "QUENDREL_ABBRUCH_ORDNER";
+const char* const cOffen = "QUENDREL_ABBRUCH_OFFEN";
 
 // The program file of a start folder; its config file "quendrel.IBConf" names "daten.fdb" there.
 QString Programm(const QString& ordner) {
@@ -66,11 +72,18 @@ struct Lauf {
   QString ausgabe; // the child's report lines ("HAUPTFENSTER", "BOX"), without the test framework's
 };
 
+void KindStarten(QProcess& p, const QString& ordner, bool offen = false) {
+  QList<QPair<QString, QString>> env = {{QString::fromLatin1(cOrdner), ordner}, {QStringLiteral("FIREBIRD_LOCK"), QString()}};
+  if (offen)
+    env << qMakePair(QString::fromLatin1(cOffen), QStringLiteral("1"));
+  test::StartTestChild(p, QStringLiteral("ErsterStartKind.Start"), env);
+}
+
 // Starts the program as a child on `ordner`; with killNachMs >= 0 it is killed after that many
 // milliseconds (when it has not ended by then).
 Lauf Starten(const QString& ordner, qint64 killNachMs = -1, qint64* dauerMs = nullptr) {
   QProcess p;
-  test::StartTestChild(p, QStringLiteral("ErsterStartKind.Start"), {{QString::fromLatin1(cOrdner), ordner}});
+  KindStarten(p, ordner);
   Lauf lauf;
   if (!p.waitForStarted(30000))
     return lauf;
@@ -144,12 +157,23 @@ TEST(ErsterStartKind, Start) {
   // The shipped templates, which a first start imports.
   dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN "/"));
   bool hauptfenster = false;
-  const int code = Programmstart(Programm(ordner), [&hauptfenster] {
-    QTimer::singleShot(0, [&hauptfenster] {
+  // Open: the main window stays until the file "ende" appears in the folder.
+  const bool offen = qEnvironmentVariableIsSet(cOffen);
+  const int code = Programmstart(Programm(ordner), [&hauptfenster, offen, &ordner] {
+    QTimer pruefer;
+    QObject::connect(&pruefer, &QTimer::timeout, [&hauptfenster, offen, &ordner] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        hauptfenster = hauptfenster || (qobject_cast<Tam_Main*>(w) && w->isVisible());
-      QCoreApplication::quit();
+        if (!hauptfenster && qobject_cast<Tam_Main*>(w) && w->isVisible()) {
+          hauptfenster = true;
+          if (offen) {
+            std::printf("OFFEN\n");
+            std::fflush(stdout);
+          }
+        }
+      if (!offen || (hauptfenster && QFileInfo::exists(ordner + QStringLiteral("/ende"))))
+        QCoreApplication::quit();
     });
+    pruefer.start(offen ? 50 : 0);
     return HauptfensterAusfuehren();
   });
   std::printf("HAUPTFENSTER %d\n", hauptfenster ? 1 : 0);
@@ -176,13 +200,24 @@ TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatab
   QRandomGenerator zufall(saat);
   const int anzahl = AnzahlAbbrueche();
   int gekillt = 0;
+  qint64 laengsterStart = 0;
+  // Another program stays open through every kill.
+  const QString danebenOrdner = StartOrdnerAnlegen(dir, QStringLiteral("daneben"));
+  QProcess daneben;
+  KindStarten(daneben, danebenOrdner, true);
+  QString danebenAusgabe;
+  while (!danebenAusgabe.contains(QStringLiteral("OFFEN")) && daneben.waitForReadyRead(300000))
+    danebenAusgabe += QString::fromUtf8(daneben.readAllStandardOutput());
+  ASSERT_TRUE(danebenAusgabe.contains(QStringLiteral("OFFEN"))) << danebenAusgabe.toStdString();
   for (int i = 0; i < anzahl; ++i) {
     const qint64 moment = qint64(zufall.bounded(double(dauerMs)));
     SCOPED_TRACE(testing::Message() << "Saat " << saat << ", Abbruch " << i << " nach " << moment << " ms");
     const QString ordner = StartOrdnerAnlegen(dir, QStringLiteral("lauf%1").arg(i));
     gekillt += Starten(ordner, moment).gekillt ? 1 : 0;
     for (int n = 1; n <= 2; ++n) {
-      const Lauf danach = Starten(ordner);
+      qint64 dauer = 0;
+      const Lauf danach = Starten(ordner, -1, &dauer);
+      laengsterStart = std::max(laengsterStart, dauer);
       EXPECT_EQ(0, danach.exitCode) << "Start " << n << ":\n" << danach.ausgabe.toStdString();
       EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), danach.ausgabe) << "Start " << n;
     }
@@ -190,6 +225,12 @@ TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatab
     EXPECT_FALSE(QFileInfo::exists(base::TKqvIBCDef::NewDatabaseBuildPath(Datenbankdatei(ordner))));
     QDir(ordner).removeRecursively();
   }
+  QFile ende(danebenOrdner + QStringLiteral("/ende"));
+  ASSERT_TRUE(ende.open(QIODevice::WriteOnly));
+  ende.close();
+  EXPECT_TRUE(daneben.waitForFinished(120000));
+  EXPECT_EQ(0, daneben.exitCode()) << "the program that stayed open";
   // A moment late in the start can miss a child that runs faster than the first one did.
-  std::printf("%d von %d Starts gekillt\n", gekillt, anzahl);
+  std::printf("%d von %d Starts gekillt, laengster spaeterer Start %lld ms\n", gekillt, anzahl,
+              static_cast<long long>(laengsterStart));
 }

@@ -1,0 +1,224 @@
+// The embedded engine's lock folder of a database and the program's lock file in it, the notice
+// of a call that waits on the engine, and the lock folder every test program gets. The cases that
+// need a process of their own run this test program again as a child (TestChild.h): the engine
+// reads FIREBIRD_LOCK once per process, and a wait on a lock left by a dead process never ends.
+
+#include "base/db/FbConnection.h"
+#include "base/db/FbEngineWait.h"
+#include "base/db/FbLockFolder.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
+#include "tests/support/db/EngineSperre.h"
+#include "tests/support/db/TempDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace quendrel;
+using base::FbLockFolder;
+
+namespace {
+
+const char* const cRolle = "QUENDREL_SPERRE_ROLLE";
+const char* const cDatenbank = "QUENDREL_SPERRE_DB";
+
+QString zustand(FbLockFolder::State s) {
+  switch (s) {
+  case FbLockFolder::State::Taken: return QStringLiteral("Taken");
+  case FbLockFolder::State::TakenAfterKill: return QStringLiteral("TakenAfterKill");
+  case FbLockFolder::State::InUse: return QStringLiteral("InUse");
+  }
+  return QString();
+}
+
+// Starts this program as a child in `rolle` on `datenbank`; further variables in `env`.
+void Kind(QProcess& p, const QString& rolle, const QString& datenbank, QList<QPair<QString, QString>> env = {}) {
+  env << qMakePair(QString::fromLatin1(cRolle), rolle) << qMakePair(QString::fromLatin1(cDatenbank), datenbank);
+  test::StartTestChild(p, QStringLiteral("SperreKind.Rolle"), env, QProcess::MergedChannels);
+}
+
+// Reads the child's output until it holds `text` or the child ends (or after 120 s); the output.
+QString LesenBis(QProcess& p, const QString& text) {
+  QString ausgabe;
+  QDeadlineTimer frist(120000);
+  while (!ausgabe.contains(text) && !frist.hasExpired()) {
+    if (!p.waitForReadyRead(500) && p.state() == QProcess::NotRunning)
+      break;
+    ausgabe += QString::fromUtf8(p.readAll());
+  }
+  return ausgabe + QString::fromUtf8(p.readAll());
+}
+
+void Beenden(QProcess& p) {
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(30000);
+  }
+}
+
+// A keeper child on its own database in `folder` (FIREBIRD_LOCK), and the mutex of the engine's
+// trace file there locked by a process that has ended.
+bool OrdnerVergiften(QProcess& halter, const QString& folder, const QString& halterDatenbank) {
+  Kind(halter, QStringLiteral("halten"), halterDatenbank, {{QStringLiteral("FIREBIRD_LOCK"), folder}});
+  if (!LesenBis(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")))
+    return false;
+  return test::MutexToterProzessSperren(folder + QStringLiteral("/fb12_trace"));
+}
+
+} // namespace
+
+// The children's roles.
+TEST(SperreKind, Rolle) {
+  const QString rolle = qEnvironmentVariable(cRolle);
+  if (rolle.isEmpty())
+    GTEST_SKIP() << "runs only as a child of the tests below";
+  const QString datenbank = qEnvironmentVariable(cDatenbank);
+  if (rolle == QLatin1String("halten"))
+    test::EngineHalten(datenbank);
+  if (rolle == QLatin1String("warten")) {
+    test::RecordingUi ui;
+    base::SetFbEngineWaitLimit(std::chrono::seconds(2));
+    base::FbConnection c;
+    base::FbConnectParams cp;
+    cp.database = datenbank;
+    c.Attach(cp); // waits for good
+    std::exit(0);
+  }
+  // "nehmen", "nehmen-kill": takes the lock of the database; then attaches it or dies.
+  FbLockFolder sperre(datenbank);
+  std::printf("ZUSTAND %s\nFIREBIRD_LOCK %s\n", qPrintable(zustand(sperre.state())), qgetenv("FIREBIRD_LOCK").constData());
+  std::fflush(stdout);
+  if (rolle == QLatin1String("nehmen-kill"))
+    std::raise(SIGKILL);
+  if (sperre.held()) {
+    base::FbConnection c;
+    base::FbConnectParams cp;
+    cp.database = datenbank;
+    c.CreateDatabase(cp, 4096, QString());
+    c.Detach();
+    std::printf("ANGEMELDET\n");
+    std::fflush(stdout);
+  }
+  std::exit(0);
+}
+
+// Taken, held by another process, left by a killed one: what each start finds, and the check
+// that a killed run asks for, which stays due until it has passed.
+TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+  {
+    FbLockFolder erste(db);
+    EXPECT_EQ(FbLockFolder::State::Taken, erste.state());
+    EXPECT_FALSE(erste.CheckDue());
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser,
+              QFileInfo(erste.folder()).permissions());
+    EXPECT_EQ(erste.folder(), FbLockFolder::FolderFor(dir.path() + QStringLiteral("/./daten.fdb")));
+    EXPECT_TRUE(erste.folder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+
+    QProcess zweite;
+    Kind(zweite, QStringLiteral("nehmen"), db);
+    EXPECT_TRUE(LesenBis(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
+    zweite.waitForFinished(30000);
+  }
+  QProcess getoetet;
+  Kind(getoetet, QStringLiteral("nehmen-kill"), db);
+  EXPECT_TRUE(LesenBis(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND Taken")));
+  getoetet.waitForFinished(30000);
+  {
+    FbLockFolder nachKill(db);
+    EXPECT_EQ(FbLockFolder::State::TakenAfterKill, nachKill.state());
+    EXPECT_TRUE(nachKill.CheckDue());
+  }
+  {
+    FbLockFolder ohnePruefung(db);
+    EXPECT_EQ(FbLockFolder::State::Taken, ohnePruefung.state());
+    EXPECT_TRUE(ohnePruefung.CheckDue()) << "a clean run without the check leaves it due";
+    ohnePruefung.CheckPassed();
+  }
+  FbLockFolder danach(db);
+  EXPECT_EQ(FbLockFolder::State::Taken, danach.state());
+  EXPECT_FALSE(danach.CheckDue());
+}
+
+// The engine's shared file of the database's folder holds a mutex locked by a process that has
+// ended, and another process keeps the file in use: the first lock of a process without
+// FIREBIRD_LOCK removes the engine's files, points the engine at the folder, and the attach goes
+// through.
+TEST(FbLockFolder, AStartAttachesOverAMutexThatADeadProcessLeftLocked) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+  const QString folder = FbLockFolder::FolderFor(db);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QProcess halter;
+  ASSERT_TRUE(OrdnerVergiften(halter, folder, dir.filePath(QStringLiteral("halter.fdb"))));
+
+  QProcess start;
+  Kind(start, QStringLiteral("nehmen"), db, {{QStringLiteral("FIREBIRD_LOCK"), QString()}});
+  const QString ausgabe = LesenBis(start, QStringLiteral("ANGEMELDET"));
+  Beenden(start);
+  Beenden(halter);
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("FIREBIRD_LOCK ") + folder)) << ausgabe.toStdString();
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("ANGEMELDET"))) << ausgabe.toStdString();
+}
+
+// The same folder with FIREBIRD_LOCK set (so the program leaves the engine's files alone): the
+// attach waits for good, and says so in German after the wait limit.
+TEST(FbEngineWait, AnAttachThatWaitsOnALockLeftByADeadProcessSaysSoInGerman) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("sperrordner"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QProcess halter;
+  ASSERT_TRUE(OrdnerVergiften(halter, folder, dir.filePath(QStringLiteral("halter.fdb"))));
+  const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+  {
+    // The database must exist, so the attach reaches the engine's files.
+    base::FbConnection c;
+    base::FbConnectParams cp;
+    cp.database = db;
+    c.CreateDatabase(cp, 4096, QString());
+  }
+  QProcess wartet;
+  Kind(wartet, QStringLiteral("warten"), db, {{QStringLiteral("FIREBIRD_LOCK"), folder}});
+  const QString ausgabe = LesenBis(wartet, QStringLiteral("neu."));
+  Beenden(wartet);
+  Beenden(halter);
+  QString erwartet = base::FbEngineWaitText(2, db, folder);
+  erwartet.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  EXPECT_TRUE(ausgabe.contains(erwartet)) << ausgabe.toStdString();
+}
+
+// The engine's files of an earlier run go; the program's own files stay.
+TEST(FbLockFolder, RemoveEngineFilesKeepsTheProgramsOwnFiles) {
+  QTemporaryDir dir;
+  for (const char* name : {"fb_init", "fb12_trace", "fb_lock_00fe", "quendrel.lock", "quendrel.pruefen"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QDir().mkpath(dir.filePath(QStringLiteral("fb_trace_x")));
+  EXPECT_EQ(4, FbLockFolder::RemoveEngineFiles(dir.path()));
+  EXPECT_EQ(QStringList({QStringLiteral("quendrel.lock"), QStringLiteral("quendrel.pruefen")}),
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name));
+}
+
+// Every test program runs its embedded engine in a lock folder inside its own temporary folder,
+// and its children inherit it: a child killed inside the engine cannot make another test program
+// wait.
+TEST(TestMain, EveryTestProgramHasAnEngineLockFolderOfItsOwn) {
+  const QString ordner = qEnvironmentVariable("QUENDREL_TEST_ORDNER");
+  ASSERT_FALSE(ordner.isEmpty());
+  EXPECT_EQ(ordner + QStringLiteral("/firebird"), qEnvironmentVariable("FIREBIRD_LOCK"));
+  test::TempDatabase db;
+  EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/firebird/fb_init")));
+}
