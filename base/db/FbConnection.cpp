@@ -86,13 +86,14 @@ FbDpb makeDpb(const FbConnectParams& p) {
   // A file without a server is opened by the embedded engine only. Otherwise a file the engine
   // cannot open (not yet created, or busy) goes on to a Firebird server running on this machine,
   // whose refused login returns only after its delay for failed logins.
-  // The embedded engine's page cache is set by the process's first attachment to a database. A
-  // write transaction larger than the cache has the engine write data pages ahead of the pointer
-  // page that lists them, and a kill in between damages the table; a large cache keeps a large
-  // Datanorm apply inside it.
-  if (isLocalPath(p.database))
-    dpb.addString(isc_dpb_config, QByteArrayLiteral("Providers=Engine12\nDefaultDbCachePages=") +
-                                      QByteArray::number(FbEmbeddedPageBuffers));
+  // The page cache goes in the attachment's configuration: the embedded engine takes it when the
+  // attachment opens the database (isc_dpb_num_buffers it ignores).
+  if (isLocalPath(p.database)) {
+    QByteArray config = QByteArrayLiteral("Providers=Engine12");
+    if (p.pageBuffers > 0)
+      config += QByteArrayLiteral("\nDefaultDbCachePages=") + QByteArray::number(p.pageBuffers);
+    dpb.addString(isc_dpb_config, config);
+  }
   // Names and passwords in the DPB are UTF-8.
   dpb.addString(isc_dpb_utf8_filename, QByteArray());
   return dpb;

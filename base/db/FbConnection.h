@@ -29,6 +29,11 @@ struct FbConnectParams {
   QString password;                 // sent only when not empty
   QString charSet = QStringLiteral("UTF8");
   QString role;
+  // Pages of page cache this attachment asks the embedded engine for; 0 takes the engine's
+  // setting. The engine sets the cache of a database, which the process's attachments share,
+  // at its first attachment and keeps it until the last one is gone; a later attachment's wish
+  // is ignored. A server keeps its own setting.
+  int pageBuffers = 0;
 };
 
 // The database text of a connection: the path alone without a server, else "server:path" or
@@ -102,7 +107,9 @@ void FbShutdown();
 // signal thread starts at the first attach and loses, for good, a signal that comes before it
 // runs: a program keeps its own handler too (installed before the first attach, the client's
 // handler calls it).
-// Pages of the embedded engine's cache asked for by every local attachment.
+// Pages of the embedded engine's cache asked for by the main connection, which hosts the large
+// writes (the Datanorm import): a write transaction that outgrows the cache can leave a table
+// damaged when the process is killed (docs/transactions.md).
 constexpr int FbEmbeddedPageBuffers = 32768;
 
 using FbSignalHook = void (*)();

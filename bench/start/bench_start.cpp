@@ -1,7 +1,8 @@
 // Start-up of the program to a connected database, each run a process of its own: the first start
 // that creates the embedded database, and the start on an up-to-date database (the Verbunden road
 // with every check, no main window), next to isql-fb attaching to the same database and selecting
-// one row. Prints the median of 10 runs of each.
+// one row. Prints the median of 10 runs of each and the ratio of the start to the attach (goal: at
+// most 2).
 //
 // Child mode (used by the benchmark itself): bench_start --start <program file> runs the start road
 // for that program file and exits with its code.
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   std::printf("first start, database created:   median %8.1f ms (%d runs)\n", mErster, Runs);
   std::printf("start on an up-to-date database: median %8.1f ms (%d runs)\n", mAktuell, Runs);
   std::printf("isql-fb attach and select 1 row: median %8.1f ms (%d runs)\n", mIsql, Runs);
-  std::printf("up-to-date start / isql attach:  %.2f (goal: at most 3)\n", mAktuell / mIsql);
+  std::printf("up-to-date start / isql attach:  %.2f (goal: at most 2)%s\n", mAktuell / mIsql,
+              mAktuell / mIsql <= 2 ? "  goal met" : "  goal missed");
   return 0;
 }

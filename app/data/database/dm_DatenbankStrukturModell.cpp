@@ -392,6 +392,31 @@ void DatenbankStrukturDefinieren(TKqvIBDef& Def) {
                {"KURZ", "RE_KURZ", false, "", N, ""},
            });
 
+  // The staging table of the Datanorm import: a run writes the supplier's articles here and
+  // applies them to RE_ARTIKEL at its end (docs/transactions.md). Its rows live for one
+  // transaction in a file of the attachment's own. A global temporary table holds no data between
+  // runs, so every change of the structure creates it anew, as the model declares it; that also
+  // replaces the table an import of an earlier version created itself.
+  TTableItem* staging = AddTable(Def, "RE_DATANORM_IMPORT", "Zwischentabelle des Datanorm-Imports",
+                                 {
+                                     {"NEU", "RE_INT", false, "", N, "1 - Artikel kommt mit diesem Import neu dazu"},
+                                     {"ID", "RE_ID", false, "", N, ""},
+                                     {"ARTNR", "RE_ARTIKELNR", false, "", N, ""},
+                                     {"KURZ", "RE_KURZ", false, "", N, ""},
+                                     {"TEXT", "RE_TEXT", false, "", N, ""},
+                                     {"EKP", "RE_CURRENCY", false, "", N, ""},
+                                     {"PKZ", "RE_ID", false, "", N, ""},
+                                     {"KENNUNG", "RE_INT", false, "", N, ""},
+                                     {"EINHEIT", "RE_EINHEIT", false, "", N, ""},
+                                     {"STATUS", "RE_INT", false, "", N, ""},
+                                     {"DNWGR", "RE_DNWGR", false, "", N, ""},
+                                     {"DNRAB", "RE_DNRAB", false, "", N, ""},
+                                     {"DNPREIS", "RE_CURRENCY", false, "", N, ""},
+                                 },
+                                 {{"ARTNR", "ARTNR"}});
+  staging->Typ = TTableTyp::ttGlobalTemporyTableTransaction;
+  Def.ReCreateTempTable = true;
+
   AddTrigger(parHis, "RE_PARHIS_AD", ibtaDelete,
              {QStringLiteral("BEGIN"), QStringLiteral("  EXECUTE PROCEDURE RE_SET_PARHISBIS(OLD.ART);"),
               QStringLiteral("END")});

@@ -46,6 +46,8 @@ constexpr int MaxWgr = 4;
 // 10^6 hundredths.
 constexpr qint64 MaxCent = 999999999999LL;
 constexpr qint64 MaxRabatt = 999999;
+// The largest value of a multiplier (kind 2, thousandths) or a surcharge (kind 3, percent).
+constexpr qint64 MaxFaktorWert = 99999999;
 // Progress steps: one per this many bytes of a file.
 constexpr qint64 BytesProSchritt = 1 << 16;
 
@@ -93,13 +95,40 @@ struct TPreisSatz {
   bool gruppeBehalten = false; // a discount of the article's own: its discount group stays
 };
 
-// A text line of a record without its trailing blanks (the fields are often padded to their
-// width); a blank field becomes an empty line.
+// A short-text line of an article record without its trailing blanks (the fields are padded to
+// their width); a blank field becomes an empty line. Long-text lines keep theirs: a line of a
+// wrapped text may end with the blank before the next line's word.
 QString TextZeile(QStringView feld) {
   qsizetype n = feld.size();
   while (n > 0 && feld[n - 1].isSpace())
     --n;
   return feld.left(n).toString();
+}
+
+// A field of a record in a message: by its position counted from 1, as an editor shows it (the
+// record kind is the 1st field).
+QString FeldName(int feld) { return QString::number(feld + 1) + QStringLiteral(". Feld"); }
+
+bool IstLeer(QStringView z) {
+  for (QChar c : z)
+    if (!c.isSpace())
+      return false;
+  return true;
+}
+
+// The text of an article: its lines joined by line breaks, without the blanks at its very end.
+QString TextAusZeilen(const QStringList& zeilen) {
+  QString text = zeilen.join(QStringLiteral("\r\n"));
+  qsizetype n = text.size();
+  while (n > 0 && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t')))
+    --n;
+  text.truncate(n);
+  return text;
+}
+
+// True when every line is blank: the article has no text.
+bool OhneText(const QStringList& zeilen) {
+  return std::all_of(zeilen.begin(), zeilen.end(), [](const QString& z) { return IstLeer(z); });
 }
 
 // The key of a long text as records compare it: trimmed, without regard to case.
@@ -158,20 +187,38 @@ private:
 
 namespace {
 
-// The price less the discount in percent (Currency, 1/10000 percent), rounded to cents halves
-// away from zero; both as cents.
-qint64 Einkaufspreis(qint64 cent, Currency rabatt) {
-  if (rabatt.IsZero())
-    return cent;
-  // cent * (100 - rabatt%) / 100 with rabatt in 1/10000 percent: exact in 128 bits.
-  const __int128 zaehler = __int128(cent) * (__int128(100) * Currency::Scale - rabatt.Raw());
-  const __int128 nenner = __int128(100) * Currency::Scale;
+// q rounded to a whole number, halves away from zero.
+__int128 Gerundet(__int128 zaehler, __int128 nenner) {
   __int128 q = zaehler / nenner;
   const __int128 r = zaehler % nenner;
   if (2 * (r < 0 ? -r : r) >= nenner)
     q += zaehler < 0 ? -1 : 1;
-  return qint64(q);
+  return q;
 }
+
+// A price times a chain of factors, each a fraction, applied one after another and rounded once
+// at the end. Exact in 128 bits for the factors a price block can hold (at most three, each
+// numerator below 10^9, prices below 10^12 cents).
+class TPreisFaktoren {
+public:
+  void Mal(qint64 zaehler, qint64 nenner) {
+    m_zaehler *= zaehler;
+    m_nenner *= nenner;
+  }
+  // A discount in percent (Currency: 1/10000 percent).
+  void Rabatt(Currency prozent) {
+    if (!prozent.IsZero())
+      Mal(100 * Currency::Scale - prozent.Raw(), 100 * Currency::Scale);
+  }
+  // cent times the chain, rounded to whole cents.
+  __int128 Cent(qint64 cent) const { return Gerundet(__int128(cent) * m_zaehler, m_nenner); }
+  // The discount in percent that the chain amounts to, in hundredths of a percent, rounded.
+  __int128 HundertstelProzent() const { return Gerundet((m_nenner - m_zaehler) * 10000, m_nenner); }
+
+private:
+  __int128 m_zaehler = 1;
+  __int128 m_nenner = 1;
+};
 
 void SetText(FbParam p, const QString& s) {
   if (s.isEmpty())
@@ -187,41 +234,15 @@ void SetCur(FbParam p, const std::optional<Currency>& c) {
     p.SetNull();
 }
 
-// A run writes the supplier's articles into a global temporary table first and changes RE_ARTIKEL
-// only at its end, by one MERGE of the rows that differ. The engine keeps a temporary table's
-// pages in a file of the attachment's own that goes with the process; the database file is
-// written by the short apply alone. Embedded Firebird 3 leaves pointer-page errors when the
-// process is killed while it writes data pages of a table that grows, and a run that wrote into
-// RE_ARTIKEL for its whole length was exposed for its whole length (docs/transactions.md).
-// ON COMMIT DELETE ROWS: the rows of a run vanish with its transaction, whether it commits, rolls
-// back or dies.
-const QString StagingTabelle = QStringLiteral("RE_DATANORM_IMPORT");
-
-// The staging table, created on the first run against a database. NEU marks the rows the run
-// inserts (their ID is drawn from the generator RE_ARTIKEL while they are staged).
-void StagingAnlegen(base::FbConnection* db) {
-  auto vorhanden = [db] {
-    base::FbTransaction tr(db);
-    base::FbQuery q(db, &tr);
-    const bool da = base::QuGetInteger(q, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"),
-                                       {{"N", StagingTabelle}}) > 0;
-    tr.Commit();
-    return da;
-  };
-  if (vorhanden())
-    return;
-  try {
-    db->ExecuteImmediate(QStringLiteral(
-        "CREATE GLOBAL TEMPORARY TABLE RE_DATANORM_IMPORT (NEU SMALLINT, ID RE_ID, ARTNR RE_ARTIKELNR, KURZ RE_KURZ, "
-        "TEXT RE_TEXT, EKP RE_CURRENCY, PKZ RE_ID, KENNUNG RE_INT, EINHEIT RE_EINHEIT, STATUS RE_INT, DNWGR RE_DNWGR, "
-        "DNRAB RE_DNRAB, DNPREIS RE_CURRENCY) ON COMMIT DELETE ROWS"));
-    db->ExecuteImmediate(QStringLiteral("CREATE INDEX RE_DATANORM_IMPORT_ARTNR ON RE_DATANORM_IMPORT (ARTNR)"));
-  } catch (const base::EFbError&) {
-    // Another workstation may have created it in the meantime.
-    if (!vorhanden())
-      throw;
-  }
-}
+// A run writes the supplier's articles into the global temporary table RE_DATANORM_IMPORT of the
+// structure model first and changes RE_ARTIKEL only at its end, by one MERGE of the rows that
+// differ. The engine keeps a temporary table's pages in a file of the attachment's own that goes
+// with the process; the database file is written by the short apply alone. Embedded Firebird 3
+// leaves pointer-page errors when the process is killed while it writes data pages of a table
+// that grows, and a run that wrote into RE_ARTIKEL for its whole length was exposed for its whole
+// length (docs/transactions.md). ON COMMIT DELETE ROWS: the rows of a run vanish with its
+// transaction, whether it commits, rolls back or dies. NEU marks the rows the run inserts (their
+// ID is drawn from the generator RE_ARTIKEL while they are staged).
 
 // The columns a run writes; the others of RE_ARTIKEL (entry and price-update marks) stay.
 const char* const ImportSpalten[] = {"KURZ", "TEXT", "EKP", "PKZ", "KENNUNG", "EINHEIT", "STATUS", "DNWGR", "DNRAB", "DNPREIS"};
@@ -330,10 +351,10 @@ public:
   }
 
   void Artikel(const TArtikelSatz& s) {
-    const QString text = s.text.join(QStringLiteral("\r\n"));
+    const QString text = TextAusZeilen(s.text);
     const bool lang = text.size() > KurzerText;
     FbParam* p = Platz(!s.voll ? Art::Texte : s.mitPreis ? Art::VollMitPreis : Art::VollOhnePreis, s.artnr);
-    const bool leer = std::all_of(s.text.begin(), s.text.end(), [](const QString& z) { return z.isEmpty(); });
+    const bool leer = OhneText(s.text);
     SetText(p[KU], s.text.isEmpty() ? QString() : s.text.first());
     SetText(p[TK], lang || leer ? QString() : text);
     SetText(p[TL], lang && !leer ? text : QString());
@@ -530,13 +551,6 @@ void TdmImportDatanorm::RabatteLesen(const QString& aDatei) {
 
 namespace {
 
-bool IstLeer(const QString& z) {
-  for (QChar c : z)
-    if (!c.isSpace())
-      return false;
-  return true;
-}
-
 bool IstRabattOderWarengruppen(const QString& aDatei) {
   const QString endung = QFileInfo(aDatei).suffix();
   return endung.compare(QLatin1String("RAB"), Qt::CaseInsensitive) == 0 ||
@@ -625,14 +639,15 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
     return c;
   };
   // The price of an article: nothing unless the price mark is a whole number. A list price (mark
-  // 1) gives the purchase price less the discount; a net price (mark 2) is the purchase price,
-  // less only a discount of the article's own.
+  // 1) gives the purchase price: the price times every factor of the record (the discount groups'
+  // discounts and the article's own discounts and surcharges); a net price (mark 2) is the
+  // purchase price times the article's own factors only.
   struct Preis {
     bool gueltig = false;
     std::optional<Currency> ekp, dnpreis;
     qint64 pkz = 0;
   };
-  auto preis = [&](QStringView kennzeichen, qint64 c, Currency rabatt, bool auchNetto) {
+  auto preis = [&](QStringView kennzeichen, qint64 c, const TPreisFaktoren& liste, const TPreisFaktoren& netto) {
     Preis p;
     qint64 pkz = 0;
     if (!DatanormGanzzahl(kennzeichen, pkz))
@@ -644,7 +659,10 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
     p.pkz = pkz;
     if (pkz == 1 || pkz == 2) {
       p.dnpreis = listenpreis;
-      p.ekp = Currency::FromCents(pkz == 1 || auchNetto ? Einkaufspreis(c, rabatt) : c);
+      const __int128 ekp = (pkz == 1 ? liste : netto).Cent(c);
+      if (ekp > MaxCent || ekp < -MaxCent)
+        throw fehler(QStringLiteral("Der Einkaufspreis nach den Rabatten ist zu groß"));
+      p.ekp = Currency::FromCents(qint64(ekp));
     }
     return p;
   };
@@ -667,7 +685,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
       m_tSaetze = true;
       const QString k = TextSchluessel(f[2]);
       if (akt.gueltig && offen && !k.isEmpty() && (k == akt.schluessel || k == akt.nr)) {
-        offen->text << TextZeile(f[6]) << TextZeile(f[9]);
+        offen->text << f.Text(6) << f.Text(9);
         akt.text = true;
       } else {
         // A text that does not follow its article is placed in the second pass, once every
@@ -701,7 +719,9 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
         s.rab = Rabatt(s.wgr);
         const qint64 c = betrag(f[9]);
         s.ekp = cent(c);
-        const Preis p = preis(f[6], c, s.rab, false);
+        TPreisFaktoren liste;
+        liste.Rabatt(s.rab);
+        const Preis p = preis(f[6], c, liste, TPreisFaktoren());
         if (p.gueltig) {
           s.mitPreis = true;
           s.ekp = p.ekp;
@@ -719,30 +739,67 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
       ++m_artikelSaetze;
       schreibeOffen();
       aktuellAbschliessen();
-      // Three blocks of article number, price mark, price, discount kind and discount group or
-      // discount value.
-      static constexpr int bloecke[3][5] = {{2, 3, 4, 5, 6}, {11, 12, 13, 14, 15}, {20, 21, 22, 23, 24}};
-      for (const auto& b : bloecke) {
-        const QStringView nr = f[b[0]];
-        if (nr.isEmpty() || f[b[2]].trimmed().isEmpty())
+      // Three blocks of nine fields: article number, price mark, price, then three pairs of a
+      // discount kind and its value. Kind 0 (or none): the value is a discount group, whose
+      // discount applies to a list price; kind 1: a discount in hundredths of a percent; kind 2: a
+      // multiplier in thousandths; kind 3: a surcharge in percent. The pairs apply one after
+      // another to the price, rounded once to cents at the end.
+      for (const int b : {2, 11, 20}) {
+        const QStringView nr = f[b];
+        if (nr.isEmpty() || f[b + 2].trimmed().isEmpty())
           continue;
-        const qint64 c = betrag(f[b[2]]);
+        const qint64 c = betrag(f[b + 2]);
         TPreisSatz s;
-        Currency rab;
-        // Discount kind 1: the value is the article's own discount in hundredths of a percent.
-        const bool eigenerRabatt = f[b[3]].trimmed() == QLatin1String("1");
-        if (eigenerRabatt) {
-          qint64 wert = 0;
-          if (!DatanormGanzzahl(f[b[4]], wert) || wert < 0 || wert > 10000)
-            throw fehler(QStringLiteral("Der Rabatt \"") + f.Text(b[4]) +
-                         QStringLiteral("\" ist kein Satz von 0 bis 10000 Hundertstel Prozent"));
-          rab = Currency::FromRaw(wert * (Currency::Scale / 100));
-          s.gruppeBehalten = true;
-        } else {
-          s.wgr = gruppe(f[b[4]]);
-          rab = Rabatt(s.wgr);
+        TPreisFaktoren liste, netto, prozente;
+        bool gruppeGenannt = false, eigene = false;
+        for (int k = b + 3; k < b + 9; k += 2) {
+          const QStringView rabattArt = f[k].trimmed(), wert = f[k + 1];
+          qint64 artNr = 0;
+          if (!rabattArt.isEmpty() && (!DatanormGanzzahl(rabattArt, artNr) || artNr < 0 || artNr > 3))
+            throw fehler(QStringLiteral("Die Rabattart \"") + f.Text(k) + QStringLiteral("\" im ") + FeldName(k) +
+                         QStringLiteral(" ist unbekannt (bekannt sind 0 bis 3)"));
+          if (artNr == 0) {
+            const QString g = gruppe(wert);
+            if (g.isEmpty())
+              continue;
+            if (!gruppeGenannt)
+              s.wgr = g;
+            gruppeGenannt = true;
+            liste.Rabatt(Rabatt(g));
+            prozente.Rabatt(Rabatt(g));
+            continue;
+          }
+          qint64 v = 0;
+          if (!DatanormGanzzahl(wert, v))
+            throw fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
+                         QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) + QStringLiteral(" ist keine ganze Zahl"));
+          eigene = true;
+          if (artNr == 1) {
+            if (v < 0 || v > 10000)
+              throw fehler(QStringLiteral("Der Rabatt \"") + f.Text(k + 1) + QStringLiteral("\" im ") + FeldName(k + 1) +
+                           QStringLiteral(" ist kein Satz von 0 bis 10000 Hundertstel Prozent"));
+            liste.Mal(10000 - v, 10000);
+            netto.Mal(10000 - v, 10000);
+            prozente.Mal(10000 - v, 10000);
+          } else {
+            if (v < 0 || v > MaxFaktorWert)
+              throw fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
+                           QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) +
+                           QStringLiteral(" liegt nicht zwischen 0 und ") + QString::number(MaxFaktorWert));
+            const qint64 zaehler = artNr == 2 ? v : 100 + v, nenner = artNr == 2 ? 1000 : 100;
+            liste.Mal(zaehler, nenner);
+            netto.Mal(zaehler, nenner);
+          }
         }
-        const Preis p = preis(f[b[1]], c, rab, eigenerRabatt);
+        // DNRAB: the discount in percent of the groups and the kind-1 pairs together; kinds 2
+        // and 3 change the price but are no discount in percent. Without a group of its own the
+        // record keeps the article's discount group when it gives discounts of its own.
+        const __int128 hundertstel = prozente.HundertstelProzent();
+        if (hundertstel > MaxRabatt || hundertstel < -MaxRabatt)
+          throw fehler(QStringLiteral("Die Rabatte ergeben zusammen keinen Satz von -9999,99 bis 9999,99 Prozent"));
+        const Currency rab = Currency::FromRaw(qint64(hundertstel) * (Currency::Scale / 100));
+        s.gruppeBehalten = !gruppeGenannt && eigene;
+        const Preis p = preis(f[b + 1], c, liste, netto);
         if (!p.gueltig)
           continue;
         s.artnr = artikelnummer(nr);
@@ -798,7 +855,7 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
   auto blockSchreiben = [&] {
     if (!block.aktiv)
       return;
-    const QString text = block.zeilen.join(QStringLiteral("\r\n"));
+    const QString text = TextAusZeilen(block.zeilen);
     const QStringList artikel = m_verweise->Leer() ? QStringList() : m_verweise->Artikel(block.schluessel);
     if (!artikel.isEmpty()) {
       for (const QString& artnr : artikel)
@@ -807,14 +864,14 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
       // No article names it as its text: a text of the article with that number, if there is one.
       bool geschrieben = false;
       if (!block.nr.isEmpty()) {
-        if (block.zeilen.first().size() > MaxKurz)
+        const QString kurz = TextZeile(block.zeilen.first());
+        if (kurz.size() > MaxKurz)
           throw EDatanormFehler(aDatei, block.zeilenNr,
                                 QStringLiteral("Der Kurztext ist länger als ") + QString::number(MaxKurz) +
                                     QStringLiteral(" Zeichen"),
                                 block.ersteZeile);
-        const bool leer = std::all_of(block.zeilen.begin(), block.zeilen.end(), [](const QString& z) { return z.isEmpty(); });
         geschrieben = aSchreiber.TexteErsetzen(Artikelnummer(block.nr, aDatei, block.zeilenNr, block.ersteZeile),
-                                               block.zeilen.first(), leer ? QString() : text);
+                                               kurz, OhneText(block.zeilen) ? QString() : text);
       }
       if (!geschrieben)
         ++m_ohneArtikel;
@@ -843,7 +900,7 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
         block.zeilenNr = leser.ZeilenNr();
         block.ersteZeile = zeile;
       }
-      block.zeilen << TextZeile(f[6]) << TextZeile(f[9]);
+      block.zeilen << f.Text(6) << f.Text(9);
     } else if (art == QLatin1String("A") && (kennung == QLatin1String("N") || kennung == QLatin1String("A"))) {
       blockSchreiben();
       akt = TAktuell();
@@ -878,12 +935,6 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
   }
 
   base::ProgressRun lauf(10, QStringLiteral("Datanorm"));
-  try {
-    StagingAnlegen(m_db);
-  } catch (const base::EFbError& e) {
-    throw base::Exception(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r") +
-                          e.message() + Zurueckgenommen);
-  }
   // A run writes every article of the supplier, often millions of rows, in one transaction. The
   // transaction keeps no undo log of its own: a rollback still undoes all of it, but the server
   // does not hold the old version of every row in memory. It sees the articles as they were at

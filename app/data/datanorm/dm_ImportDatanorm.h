@@ -4,8 +4,9 @@
 // "datpreis*" of a folder and its sub-folders, the discount file "DATANORM.RAB") and writes the
 // articles into RE_ARTIKEL under the supplier's prefix.
 //
-// The run is one transaction: the supplier's articles are copied into a staging table and set
-// inactive there, every file is written into that table, and at the end one statement applies
+// The run is one transaction: the supplier's articles are copied into the staging table
+// RE_DATANORM_IMPORT (a global temporary table of the structure model) and set inactive there,
+// every file is written into that table, and at the end one statement applies
 // the rows that differ to RE_ARTIKEL before the commit. Any error (a malformed line, a price-unit
 // code outside 0 to 3, a missing file, a database error, a cancel in the progress window) rolls
 // the whole run back, so the catalogue is either fully updated or as it was. Files are read as streams with one line

@@ -1,5 +1,8 @@
 #include "app/database/dm_DatenbankStrukturIBC.h"
 
+#include "app/data/database/ModulRegister.h"
+#include "app/data/datanorm/dm_ImportDatanorm.h"
+
 #include "base/core/Exceptions.h"
 #include "base/db/FbQuery.h"
 #include "tests/app/database/AppDatenbank.h"
@@ -59,7 +62,7 @@ TEST(DatenbankStruktur, ModelCounts) {
   TKqvIBCDef& def = struktur.Def();
   EXPECT_EQ(26, def.Domain().Count());
   EXPECT_EQ(8, def.Generator().Count());
-  EXPECT_EQ(9, def.Table().Count());
+  EXPECT_EQ(10, def.Table().Count());
   EXPECT_EQ(2, def.StoredProcedure().Count());
   EXPECT_EQ(QStringLiteral("Quendrel 4.x"), def.Description);
   EXPECT_EQ(QStringLiteral("UNICODE_FSS"), def.Charset);
@@ -78,8 +81,8 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
     EXPECT_EQ(0, korrekturen);
     FbConnection& c = struktur.con();
 
-    EXPECT_EQ(QStringList({"RE_ADRESSEN", "RE_ARTIKEL", "RE_DRUCKV", "RE_KGRUPPE", "RE_LOGBUCH", "RE_PAR",
-                           "RE_PARHIS", "RE_RECHNUNG", "RE_REX"}),
+    EXPECT_EQ(QStringList({"RE_ADRESSEN", "RE_ARTIKEL", "RE_DATANORM_IMPORT", "RE_DRUCKV", "RE_KGRUPPE", "RE_LOGBUCH",
+                           "RE_PAR", "RE_PARHIS", "RE_RECHNUNG", "RE_REX"}),
               Column(c, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 "
                         "AND RDB$RELATION_NAME STARTING 'RE_' ORDER BY 1"));
     EXPECT_EQ(QStringList({"RE_ADRESSEN", "RE_ARTIKEL", "RE_DRUCKV", "RE_LOGBUCH", "RE_PAR", "RE_PARHIS",
@@ -100,6 +103,7 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
     EXPECT_EQ(QStringList({"IDX_RE_ADRESSEN_ERFASSTAM", "IDX_RE_ADRESSEN_ERFASSTVON", "IDX_RE_ADRESSEN_KURZ",
                            "IDX_RE_ARTIKEL_ARTNR", "IDX_RE_ARTIKEL_DNWGR", "IDX_RE_ARTIKEL_ERFASSTAM",
                            "IDX_RE_ARTIKEL_ERFASSTVON", "IDX_RE_ARTIKEL_KENNUNG", "IDX_RE_ARTIKEL_KURZ",
+                           "IDX_RE_DATANORM_IMPORT_ARTNR",
                            "IDX_RE_DRUCKV_ART", "IDX_RE_DRUCKV_DATEINAME", "IDX_RE_DRUCKV_FREIGEGEBEN",
                            "IDX_RE_DRUCKV_PFAD", "IDX_RE_DRUCKV_READONLY", "IDX_RE_RECHNUNG_ADR_ID",
                            "IDX_RE_RECHNUNG_DATUM", "IDX_RE_RECHNUNG_DATUMDESC", "IDX_RE_RECHNUNG_KURZ", "IDX_RE_RECHNUNG_RECHNR",
@@ -140,6 +144,73 @@ TEST(DatenbankStruktur, NewDatabaseHasExactlyTheModelledObjects) {
     EXPECT_EQ(1, korrekturen);
   }
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The staging table of the Datanorm import used to be created by the first import, with an index
+// of another name and NEU as SMALLINT. A database of that time, with or without the table, gets
+// the table as the model declares it at the next start, keeps its data, and imports.
+TEST(DatenbankStruktur, ADatabaseWhoseImportCreatedTheStagingTableItselfUpgradesToTheModelledTable) {
+  for (const bool alterImport : {true, false}) {
+    SCOPED_TRACE(alterImport ? "the import had created the table" : "no import yet");
+    RecordingUi ui;
+    QTemporaryDir dir;
+    const QString conf = WriteConfigFile(dir.path(), dir.filePath(QStringLiteral("alt.fdb")));
+    {
+      // The program before: its model had no staging table.
+      TDatenbankStruktur vorher;
+      TKqvIBCDef& def = vorher.Def();
+      def.Table().Delete(def.Table().IndexOfName(QStringLiteral("RE_DATANORM_IMPORT")));
+      def.ReCreateTempTable = false;
+      def.ProgramFileDate = [] { return kProgrammDatum; };
+      ASSERT_EQ(TibDBOpenResult::iboNewFile, vorher.OpenDatenbank(conf, false));
+      FbConnection& c = vorher.con();
+      if (alterImport) {
+        // What that import ran against a database without the table.
+        c.ExecuteImmediate(QStringLiteral(
+            "CREATE GLOBAL TEMPORARY TABLE RE_DATANORM_IMPORT (NEU SMALLINT, ID RE_ID, ARTNR RE_ARTIKELNR, "
+            "KURZ RE_KURZ, TEXT RE_TEXT, EKP RE_CURRENCY, PKZ RE_ID, KENNUNG RE_INT, EINHEIT RE_EINHEIT, "
+            "STATUS RE_INT, DNWGR RE_DNWGR, DNRAB RE_DNRAB, DNPREIS RE_CURRENCY) ON COMMIT DELETE ROWS"));
+        c.ExecuteImmediate(QStringLiteral("CREATE INDEX RE_DATANORM_IMPORT_ARTNR ON RE_DATANORM_IMPORT (ARTNR)"));
+      }
+      c.ExecuteImmediate(QStringLiteral(
+          "INSERT INTO RE_ARTIKEL (ID, ARTNR, KURZ, EKP, STATUS, KENNUNG) VALUES (1, 'AB1', 'Alt', 5, 0, 1)"));
+    }
+    {
+      TDatenbankStruktur struktur;
+      struktur.Def().ProgramFileDate = [] { return kProgrammDatum + 30; };
+      EXPECT_EQ(TibDBOpenResult::iboChange, struktur.OpenDatenbank(conf, false));
+      FbConnection& c = struktur.con();
+      // 5: a global temporary table whose rows go with the transaction.
+      EXPECT_EQ(QStringList{QStringLiteral("5")},
+                Column(c, "SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RE_DATANORM_IMPORT'"));
+      EXPECT_EQ(QStringList({"NEU|RE_INT", "ID|RE_ID", "ARTNR|RE_ARTIKELNR", "KURZ|RE_KURZ", "TEXT|RE_TEXT",
+                             "EKP|RE_CURRENCY", "PKZ|RE_ID", "KENNUNG|RE_INT", "EINHEIT|RE_EINHEIT", "STATUS|RE_INT",
+                             "DNWGR|RE_DNWGR", "DNRAB|RE_DNRAB", "DNPREIS|RE_CURRENCY"}),
+                Column(c, "SELECT TRIM(RDB$FIELD_NAME) || '|' || TRIM(RDB$FIELD_SOURCE) FROM RDB$RELATION_FIELDS "
+                          "WHERE RDB$RELATION_NAME = 'RE_DATANORM_IMPORT' ORDER BY RDB$FIELD_POSITION"));
+      EXPECT_EQ(QStringList{QStringLiteral("IDX_RE_DATANORM_IMPORT_ARTNR")},
+                Column(c, "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'RE_DATANORM_IMPORT'"));
+      EXPECT_EQ(QStringList{QStringLiteral("AB1|Alt|5.00")},
+                Column(c, "SELECT ARTNR || '|' || KURZ || '|' || EKP FROM RE_ARTIKEL"));
+    }
+    {
+      TDatenbankStruktur struktur;
+      struktur.Def().ProgramFileDate = [] { return kProgrammDatum + 30; };
+      EXPECT_EQ(TibDBOpenResult::iboNone, struktur.OpenDatenbank(conf, false));
+    }
+    // The import runs on it.
+    QFile datei(dir.filePath(QStringLiteral("DATANORM.001")));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write(QByteArray("V 131226Lieferant").leftJustified(123, ' ') + "04EUR\r\nA;N;1;00;Neu;;1;0;STK;700;\r\n");
+    datei.close();
+    quendrel::app_data::ModuleFreigeben();
+    quendrel::app_data::Datenbank().OpenDB(conf);
+    EXPECT_EQ(1, quendrel::app_data::dmImportDatanorm().Importieren(QStringLiteral("AB"), datei.fileName()));
+    EXPECT_EQ(QStringList{QStringLiteral("AB1|Neu|7.00")},
+              Column(quendrel::app_data::Datenbank().db(), "SELECT ARTNR || '|' || KURZ || '|' || EKP FROM RE_ARTIKEL"));
+    quendrel::app_data::ModuleFreigeben();
+    EXPECT_TRUE(ui.boxes.empty());
+  }
 }
 
 // Every failure of the engine ends in the fatal start message with the reason, copied to the

@@ -507,6 +507,30 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
        {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;07\r\nA;N;4712;00;Muffe;;1;0;STK;100;07\r\n"},
         {"DATPREIS.001", h + "P;A;4711;1;5000;1;10000;;;;;4712;1;10000;1;5500\r\n"}},
        "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|0.00|50.00|07|100.00|Rohr/|0\nAB4712|45.00|100.00|07|55.00|Muffe/|0", 3},
+      // A price block is article number, price mark and price, then three pairs of a discount kind
+      // and its value, applied one after another and rounded to cents once at the end. Kind 0 (or
+      // none): a discount group, whose discount counts for a list price only; 1: hundredths of a
+      // percent off; 2: a multiplier in thousandths; 3: a surcharge in percent. DNRAB holds the
+      // discount in percent of the groups and kind-1 pairs together; without a group of its own the
+      // block keeps the article's group.
+      {"discount kind 2, a multiplier",
+       {{"DATANORM.001", h + "A;N;K2;00;Rohr;;1;0;STK;100;07\r\n"}, {"DATPREIS.001", h + "P;A;K2;1;10000;2;500\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK2|50.00|100.00|07|0.00|Rohr/|0", 2},
+      {"discount kind 3, a surcharge", {{"DATPREIS.001", h + "P;A;K3;1;10000;3;10\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK3|110.00|100.00|-|0.00|-|0", 1, "", "", 0, "DATPREIS.001"},
+      {"two discounts of kind 1", {{"DATPREIS.001", h + "P;A;K1B;1;10000;1;1000;1;1000\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK1B|81.00|100.00|-|19.00|-|0", 1, "", "", 0, "DATPREIS.001"},
+      {"three pairs of kinds 1, 2 and 3, rounded once (step by step 8.66)",
+       {{"DATPREIS.001", h + "P;A;K123;1;999;1;1000;2;875;3;10\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK123|8.65|9.99|-|10.00|-|0", 1, "", "", 0, "DATPREIS.001"},
+      {"a discount group after a discount of kind 1, for a list and for a net price",
+       {{"DATANORM.RAB", rab}, {"DATPREIS.001", h + "P;A;K0;1;10000;1;1000;0;A1;;;K0N;2;10000;0;A1;3;10\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK0|67.05|100.00|A1|32.95|-|0\nABK0N|110.00|100.00|A1|25.50|-|0", 1, "", "",
+       0, "DATPREIS.001"},
+      {"an unknown discount kind", {{"DATPREIS.001", h + "P;A;K4;1;10000;1;1000;4;500\r\n"}}, nullptr, 2,
+       "Die Rabattart \"4\" im 8. Feld ist unbekannt", "DATPREIS.001", 0, "DATPREIS.001"},
+      {"a discount value that is no whole number", {{"DATPREIS.001", h + "P;A;K2;1;10000;2;1,5\r\n"}}, nullptr, 2,
+       "Der Wert \"1,5\" der Rabattart 2 im 7. Feld ist keine ganze Zahl", "DATPREIS.001", 0, "DATPREIS.001"},
       {"a discount beyond 100 percent",
        {{"DATPREIS.001", h + "P;A;4711;1;5000;1;10001\r\n"}}, nullptr, 2, "10001|0 bis 10000", "DATPREIS.001", 0,
        "DATPREIS.001"},
@@ -529,7 +553,7 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
                              "B;N;1; ; ; ;0;0;0; ; ;004.050;0;0; ; ;\r\n"
                              "T;N;TX1;;1;;Zeile eins ;2;;Zeile zwei\r\n"
                              "T;N;TX1;;3;;Zeile drei;4;; \r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|A1|0.00|Rohr/Kupfer/Zeile eins/Zeile zwei/Zeile drei/|0", 4},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|A1|0.00|Rohr/Kupfer/Zeile eins /Zeile zwei/Zeile drei/|0", 4},
       {"texts before their articles, in another file, shared, and one of no article",
        {{"DATANORM.001", h + "T;N;TX2;;1;;Text zwei a;2;;Text zwei b\r\n"
                              "T;N;TX9;;1;;Niemandes Text;2;;\r\n"
@@ -540,6 +564,17 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
        "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB2|2.00|2.00|-|0.00|Muffe//Text zwei a/Text zwei b|0\n"
        "AB3|3.00|3.00|-|0.00|Bogen//Text drei/|0\nAB4|1.50|1.50|-|0.00|Muffe klein//Text zwei a/Text zwei b|0",
        6, "", "", 1},
+      // A long-text line is taken as it stands: a wrapped line keeps the blank before the next
+      // line's word, behind its article and before it; only the end of the whole text is trimmed.
+      {"long-text lines with trailing blanks",
+       {{"DATANORM.001", h + "A;N;1;00;Rohr;;1;0;STK;100;;;TX1\r\n"
+                             "T;N;TX1;;1;;Dieses Rohr kann ;2;;zur Not auch \r\n"
+                             "T;N;TX1;;3;;gebogen werden. ;4;;  \r\n"
+                             "T;N;TX2;;1;;Vor dem ;2;;Artikel  \r\n"
+                             "A;N;2;00;Muffe;;1;0;STK;200;;;TX2\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|-|0.00|Rohr//Dieses Rohr kann /zur Not auch /gebogen werden. /|0\n"
+       "AB2|2.00|2.00|-|0.00|Muffe//Vor dem /Artikel|0",
+       5},
       {"a text by article number for an article of the catalogue",
        {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;\r\nT;N;0001;;1;;Wieder da;2;;\r\n"}},
        "AB0001|12.34|20.00|X1|10.00|Wieder da/|0\nAB4711|1.00|1.00|-|0.00|Rohr/|0", 2},

@@ -329,12 +329,37 @@ TEST(FbConnection, MissingDatabaseRaisesItsCode) {
 namespace quendrel {
 namespace {
 
+// The pages of the page cache the engine works with for an attachment (isc_info_num_buffers).
+int Seitenpuffer(base::FbConnection& c) {
+  const char items[] = {isc_info_num_buffers, isc_info_end};
+  char buf[32];
+  ISC_STATUS_ARRAY st;
+  isc_database_info(st, c.Handle(), sizeof items, items, sizeof buf, buf);
+  base::FbCheck(st);
+  if (buf[0] != isc_info_num_buffers)
+    return 0;
+  return int(isc_vax_integer(buf + 3, short(isc_vax_integer(buf + 1, 2))));
+}
+
 // A write transaction that outgrows the page cache can leave a table damaged when the process is
-// killed (docs/transactions.md), so a local attachment asks for the large cache.
-TEST(FbConnection, ALocalDatabaseGetsTheLargePageCache) {
+// killed (docs/transactions.md), so the connection that hosts large writes asks for the large
+// cache. The embedded engine gives it to the first attachment of a database only: the cache,
+// shared by the process's attachments, stays as that one set it.
+TEST(FbConnection, TheFirstAttachmentOfADatabaseSetsItsPageCache) {
   test::TempDatabase db;
-  EXPECT_EQ(QString::number(base::FbEmbeddedPageBuffers),
-            db.Value(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")));
+  const int klein = Seitenpuffer(db.connection());
+  EXPECT_LT(klein, base::FbEmbeddedPageBuffers);
+  base::FbConnectParams p = db.connection().Params();
+  p.pageBuffers = base::FbEmbeddedPageBuffers;
+  {
+    base::FbConnection spaeter;
+    spaeter.Attach(p);
+    EXPECT_EQ(klein, Seitenpuffer(spaeter));
+    spaeter.Detach();
+  }
+  db.connection().Detach();
+  db.connection().Attach(p);
+  EXPECT_EQ(base::FbEmbeddedPageBuffers, Seitenpuffer(db.connection()));
 }
 
 } // namespace
