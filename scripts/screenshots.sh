@@ -2,9 +2,11 @@
 # Takes the README's screenshots under a virtual X server (Xvfb): the main window with its start
 # page and the address dialog of the own address, on a fresh embedded database whose own address
 # is filled with a sample firm. Writes docs/images/hauptfenster.png and docs/images/adresse.png.
-# The six screens, the offer dialog, the position dialog and the settings, backup and restore
-# dialogs on a database with a small firm's data, by the test build's picture program: the
-# docs/images/schirm_*.png, angebot_*.png, position.png, einstellungen.png, datensicherung.png and
+# The six screens with the lists on their detail pages and the invoice list found by a search
+# text, the offer dialog, the customer search, the position dialog with its article search, and
+# the settings, backup and restore dialogs on a database with a small firm's data, by the test
+# build's picture program: the docs/images/schirm_*.png, angebot_*.png, suchbegriff.png,
+# kunden_suchen.png, position.png, artikel_suchen.png, einstellungen.png, datensicherung.png and
 # wiederherstellen.png.
 # Then an invoice with 30 positions printed through the shipped standard template (by the
 # invoice-printing benchmark, which builds that invoice): its preview window as
@@ -123,5 +125,6 @@ for f in "$work"/seite-*.png; do
   n=$((10#${n%.png}))
   cp "$f" "docs/images/rechnung_seite$n.png"
 done
-echo "docs/images/hauptfenster.png, adresse.png, schirm_*.png, angebot_*.png, position.png," \
-  "einstellungen.png, datensicherung.png, wiederherstellen.png, rechnung_vorschau.png and rechnung_seite*.png written"
+echo "docs/images/hauptfenster.png, adresse.png, schirm_*.png, angebot_*.png, suchbegriff.png," \
+  "kunden_suchen.png, position.png, artikel_suchen.png, einstellungen.png, datensicherung.png," \
+  "wiederherstellen.png, rechnung_vorschau.png and rechnung_seite*.png written"

@@ -1,5 +1,6 @@
 #include "app/adressen/adressen_Suche.h"
 
+#include "app/data/common/FeldAnzeige.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include "base/db/FbDataSet.h"
@@ -12,13 +13,16 @@
 
 namespace quendrel::app {
 
+using namespace app_data;
+
 namespace {
 QPointer<Tam_Adressen_Suche> g_suche;
 }
 
 Tam_Adressen_Suche::Tam_Adressen_Suche(QWidget* parent) : Td_FormFIBSuche(parent) {
   setObjectName(QStringLiteral("am_Adressen_Suche"));
-  resize(560, 420);
+  // Wide enough for the columns of the list.
+  resize(780, 420);
 }
 
 Tam_Adressen_Suche::~Tam_Adressen_Suche() = default;
@@ -42,7 +46,15 @@ int Tam_Adressen_Suche::Suche(const QString& aContaining, int aAdrArt) {
     auto aus = qScopeGuard([] { base::SanduhrAus(); });
     ListeOeffnen();
   }
+  TFeldAnzeige::SetField_AdressNr(dt->FindField(QStringLiteral("ADRNR")));
+  TFeldAnzeige::SetField_AdresseKurz(dt->FindField(QStringLiteral("KURZ")), aAdrArt);
+  TFeldAnzeige::SetField_Kurz(dt->FindField(QStringLiteral("ORT")), QStringLiteral("Ort"), 20);
+  TFeldAnzeige::SetField_Kurz(dt->FindField(QStringLiteral("STR")), QStringLiteral("Straße"));
+  TFeldAnzeige::SetField_Telefon(dt->FindField(QStringLiteral("TEL")));
   bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);
+  setWindowTitle(aAdrArt == 3   ? QStringLiteral("Kunden suchen")
+                 : aAdrArt == 2 ? QStringLiteral("Lieferanten suchen")
+                                : QStringLiteral("Adressen suchen"));
   if (ShowModal() != QDialog::Accepted || !dt->Active() || dt->IsEmpty())
     return 0;
   return dt->FieldByName(QStringLiteral("ID"))->AsInteger();

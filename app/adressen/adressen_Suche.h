@@ -14,7 +14,8 @@ public:
   ~Tam_Adressen_Suche() override;
 
   // Shows the addresses of kind aAdrArt containing aContaining (Firebird's CONTAINING, no case)
-  // modally; the picked row's ID, 0 on "Abbruch".
+  // modally, captioned "Kunden suchen", "Lieferanten suchen" or "Adressen suchen" by the kind; the
+  // picked row's ID, 0 on "Abbruch".
   int Suche(const QString& aContaining, int aAdrArt);
 };
 

@@ -135,7 +135,8 @@ void Tam_Artikel::DatenHolen() {
   dtOeffnen();
   TFeldAnzeige::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
   TFeldAnzeige::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
-  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("EKP"));
+  // Headed "Einkaufspreis" as in the article dialog: the column's own name is no label.
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("Einkaufspreis"));
   TFeldAnzeige::SetField_RexPos(dt->FindField(QStringLiteral("STATUS")));
   if (vorher != 0)
     base::DataSetLocateID(dt, vorher);

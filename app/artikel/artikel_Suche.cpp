@@ -1,6 +1,7 @@
 #include "app/artikel/artikel_Suche.h"
 
 #include "app/data/artikel/ArtikelRegeln.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "app/forms/EinFenster.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
@@ -26,7 +27,8 @@ using base::TField;
 Tam_ArtikelSuche::Tam_ArtikelSuche(QWidget* parent) : Td_FormFIBSuche(parent) {
   setObjectName(QStringLiteral("am_ArtikelSuche"));
   setWindowTitle(QStringLiteral("Artikel suchen"));
-  resize(640, 420);
+  // Wide enough for the columns of the list.
+  resize(780, 420);
   dt->DateTimeDisplayFormat = QStringLiteral("dd.mm.yyyy HH:mm");
   dt->TimeDisplayFormat = QStringLiteral("HH:mm");
 
@@ -39,7 +41,12 @@ Tam_ArtikelSuche::Tam_ArtikelSuche(QWidget* parent) : Td_FormFIBSuche(parent) {
 
   bp->OnGetContentStyle = [this](QObject* sender, int aRecord, controls::TcxGridDBColumn* aItem,
                                  controls::TcxStyle*& aStyle) { bpGetContentStyle(sender, aRecord, aItem, aStyle); };
-  bp->OnAfterCreateAllItems = [this](QObject*) { bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false); };
+  // The long text, the price date and the status are read from the row, not shown: inactive
+  // articles show by their style.
+  bp->OnAfterCreateAllItems = [this](QObject*) {
+    for (const char* name : {"ID", "TEXT", "UPDATEAM", "STATUS"})
+      bp->qlxSetGridColumnVisible(QString::fromLatin1(name), false);
+  };
 }
 
 Tam_ArtikelSuche::~Tam_ArtikelSuche() = default;
@@ -50,6 +57,10 @@ void Tam_ArtikelSuche::Open(const TArtikelAbfrage& aWhere) {
   dt->Close();
   ArtikelSucheSQL(cb_Erste100->isChecked(), aWhere).Anwenden(*dt);
   ListeOeffnen();
+  TFeldAnzeige::SetField_ArtikelNr(dt->FindField(QStringLiteral("ARTNR")));
+  TFeldAnzeige::SetField_ArtikelKurz(dt->FindField(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("EKP")), QStringLiteral("Einkaufspreis"));
+  TFeldAnzeige::SetField_Einheit(dt->FindField(QStringLiteral("EINHEIT")));
 }
 
 int Tam_ArtikelSuche::Uebernehmen(bool aMitZeile) {

@@ -17,7 +17,8 @@ using namespace app_data;
 
 Td_FormFIBSuche::Td_FormFIBSuche(QWidget* parent) : controls::Td_FormF2(parent) {
   setObjectName(QStringLiteral("d_FormFIBSuche"));
-  setWindowTitle(QStringLiteral("d_FormFIBSuche"));
+  // The dialogs name what they look for; the base only says that it searches.
+  setWindowTitle(QStringLiteral("Suchen"));
   ax_OK->setText(QStringLiteral("OK"));
 
   m_daten = std::make_unique<base::FbDatenTrio>(this, &Datenbank().db());

@@ -11,6 +11,7 @@
 #include "controls/grid/dcxStyle.h"
 #include "controls/services/ql7_sysForms.h"
 
+#include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
@@ -57,14 +58,11 @@ TkqvEdit* PreisEdit(const QString& name, TkqvEditDataTye typ) {
 // The value of a numeric edit; a text that is no number counts as 0 (accepting the dialog
 // refuses such a text before anything is written).
 Currency Wert(const TkqvEdit* e) {
-  Currency wert;
-  if (!base::TryStrToCurr(e->text(), wert))
+  try {
+    return e->asFloat();
+  } catch (const base::EConvertError&) {
     return Currency();
-  return wert;
-}
-
-QString Betrag(Currency wert) {
-  return base::FormatCurr(wert, 2, false);
+  }
 }
 
 } // namespace
@@ -158,6 +156,10 @@ Tam_RexEingabe::Tam_RexEingabe(QWidget* parent) : Td_FormF2(parent) {
   ed_Einheit->setObjectName(QStringLiteral("ed_Einheit"));
   ed_EVP->setFocusPolicy(Qt::NoFocus);
   ed_Netto->setFocusPolicy(Qt::NoFocus);
+  // Amounts show with thousands separators and cents (display format ",0.00"); the quantity's
+  // places follow the settings (AnzeigeEinstellen).
+  for (TkqvEdit* preis : {ed_EEP, ed_EVP, ed_Netto})
+    preis->SetAnzeigeStellen(2);
   gb_Preisberechnung = new QGroupBox(QStringLiteral("Preisberechnung "), pa_Client);
   gb_Preisberechnung->setObjectName(QStringLiteral("gb_Preisberechnung"));
   auto* preisLayout = new QGridLayout(gb_Preisberechnung);
@@ -200,10 +202,7 @@ Tam_RexEingabe::Tam_RexEingabe(QWidget* parent) : Td_FormF2(parent) {
 
   // Leaving a price input computes the prices again; the quantity keeps its decimal places.
   ed_Faktor->OnExit = [this](QObject*) { PreisBerechnen(); };
-  ed_EEP->OnExit = [this](QObject*) {
-    ed_EEP->setText(Betrag(Wert(ed_EEP)));
-    PreisBerechnen();
-  };
+  ed_EEP->OnExit = [this](QObject*) { PreisBerechnen(); };
   ed_Anzahl->OnExit = [this](QObject*) {
     SetAnzahl(Wert(ed_Anzahl));
     PreisBerechnen();
@@ -228,14 +227,15 @@ Tam_RexEingabe::TPreise Tam_RexEingabe::PreisBerechnen(Currency aFaktor, Currenc
 
 void Tam_RexEingabe::PreisBerechnen() {
   const TPreise p = PreisBerechnen(Wert(ed_Faktor), Wert(ed_EEP).RoundToCents(), Wert(ed_Anzahl));
-  ed_EVP->setText(Betrag(p.EVP));
-  ed_Netto->setText(Betrag(p.NETTO));
+  ed_EVP->SetasFloat(p.EVP);
+  ed_Netto->SetasFloat(p.NETTO);
 }
 
 void Tam_RexEingabe::SetAnzahl(Currency aWert) {
-  const int stellen = std::clamp(dmFast().StandardAnzahlDecimal(), 0, 4);
-  // The edit holds the value itself: a quantity with more places than shown keeps them.
-  ed_Anzahl->setText(aWert.Round(stellen) == aWert ? base::FormatCurr(aWert, stellen, false) : base::CurrToStr(aWert));
+  // The display format ",0." and the places of the settings. The edit holds the value itself: a
+  // quantity with more places than shown keeps them.
+  ed_Anzahl->SetAnzeigeStellen(std::clamp(dmFast().StandardAnzahlDecimal(), 0, 4));
+  ed_Anzahl->SetasFloat(aWert);
 }
 
 void Tam_RexEingabe::AnzeigeEinstellen() {
@@ -271,7 +271,7 @@ void Tam_RexEingabe::PositionVorbelegen(TDataSet* mrex) {
   m_alterArtikel.clear();
   ed_Kurz->clear();
   ed_Text->clear();
-  ed_EEP->setText(Betrag(Currency()));
+  ed_EEP->SetasFloat(Currency());
   ed_Einheit->setText(dmFast().StandardEinheit());
   m_eepGeaendert = false;
   m_updateAm = 0;
@@ -289,11 +289,11 @@ void Tam_RexEingabe::PositionLaden(TDataSet* mrex) {
   ed_Pos->setValue(feld("POS")->AsInteger());
   ed_Artikel->setText(feld("ARTNR")->AsString());
   m_alterArtikel = ed_Artikel->text();
-  ed_EEP->setText(Betrag(feld("EEP")->AsCurrency()));
+  ed_EEP->SetasFloat(feld("EEP")->AsCurrency());
   ed_Faktor->setText(base::CurrToStr(feld("FAKTOR")->AsCurrency()));
-  ed_EVP->setText(Betrag(feld("EVP")->AsCurrency()));
+  ed_EVP->SetasFloat(feld("EVP")->AsCurrency());
   SetAnzahl(feld("ANZAHL")->AsCurrency());
-  ed_Netto->setText(Betrag(feld("NETTO")->AsCurrency()));
+  ed_Netto->SetasFloat(feld("NETTO")->AsCurrency());
   ed_Kurz->setText(feld("KURZ")->AsString());
   ed_Einheit->setText(feld("EINHEIT")->AsString());
   ed_Text->setPlainText(feld("TEXT")->AsString());
@@ -340,7 +340,7 @@ void Tam_RexEingabe::ArtikelUebernehmen(int aArtikel_ID) {
   fArtikel_ID = aArtikel_ID;
   m_artikelGefunden = true;
   ed_Artikel->setText(suche.GefundenArtNr());
-  ed_EEP->setText(Betrag(suche.GefundenEKP()));
+  ed_EEP->SetasFloat(suche.GefundenEKP());
   ed_Kurz->setText(suche.GefundenKurz());
   ed_Einheit->setText(base::isLeer(suche.GefundenEinheit()) ? dmFast().StandardEinheit() : suche.GefundenEinheit());
   ed_Text->setPlainText(suche.GefundenText());

@@ -300,10 +300,12 @@ void Tam_AngeboteRechnungen::DatenHolen() {
 }
 
 void Tam_AngeboteRechnungen::SpaltenEinrichten() {
-  for (const char* name : {"ID", "ADR_ID", "ART", "BEZ", "BEZAHLT", "KOPFTEXT", "FUSSTEXT", "MWST", "ERFASSTAM",
-                           "ERFASSTVON"})
-    bp->qlxSetGridColumnVisible(QString::fromLatin1(name), false);
-  bp->qlxSetGridColumnVisible(QStringLiteral("NETTO"), true);
+  // Only the columns with a label of their own show: the search reads every column of the head
+  // (service period, payment terms, ...), the plain list a fixed set.
+  bp->qlxSetGridColumnVisibleAusser({QStringLiteral("KUNDE"), QStringLiteral("DATUM"), QStringLiteral("RECHNR"),
+                                     QStringLiteral("KURZ"), QStringLiteral("NETTO"), QStringLiteral("BRUTTO"),
+                                     QStringLiteral("SKONTO1PROZENT"), QStringLiteral("SKONTO1TAGE")},
+                                    false);
   const bool skonto = fRArt == 2 && dmFast().mitSkontoArbeiten();
   bp->qlxSetGridColumnVisible(QStringLiteral("SKONTO1PROZENT"), skonto);
   bp->qlxSetGridColumnVisible(QStringLiteral("SKONTO1TAGE"), skonto);

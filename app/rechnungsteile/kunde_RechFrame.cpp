@@ -1,6 +1,7 @@
 #include "app/rechnungsteile/kunde_RechFrame.h"
 
 #include "app/data/common/BelegAusgabe.h"
+#include "app/data/common/FeldAnzeige.h"
 #include "app/data/common/dm_Get.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "controls/datum/ql7_DatumButton.h"
@@ -102,8 +103,16 @@ void Tam_KundeRechFrame::qlxRefresh() {
     base::FormatSQL(dt->SelectSQL); // puts it on the clipboard
   dtOeffnen();
 
+  TFeldAnzeige::SetField_RechnungNr(dt->FindField(QStringLiteral("RECHNR")), 2);
+  TFeldAnzeige::SetField_Datum(dt->FindField(QStringLiteral("DATUM")));
+  TFeldAnzeige::SetField_RechnungKurz(dt->FindField(QStringLiteral("KURZ")));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("NETTO")), QStringLiteral("Netto"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("BRUTTO")), QStringLiteral("Brutto"));
+  TFeldAnzeige::SetField_CurrencyNZ(dt->FindField(QStringLiteral("BEZAHLT")), QStringLiteral("Bezahlt"));
   bp->ApplyBestFit();
   bp->qlxSetGridColumnVisible(QStringLiteral("ID"), false);
+  // Every row is an invoice: the kind says nothing here.
+  bp->qlxSetGridColumnVisible(QStringLiteral("ART"), false);
   bp->AddFooterCount(QStringLiteral("DATUM"));
   bp->AddFooterSumFloat(QStringLiteral("NETTO"));
   bp->AddFooterSumFloat(QStringLiteral("BRUTTO"));

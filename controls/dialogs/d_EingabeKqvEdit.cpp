@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quendrel::controls {
@@ -115,11 +116,22 @@ bool Tam_EingabeKqvEdit::EingabeString(const QString& caption, const QString& be
 bool Tam_EingabeKqvEdit::EingabeSuchbegriff(QString& value, int width) {
   const QString okCaption = ax_OK->text();
   ax_OK->setText(QStringLiteral("Suchen"));
+  // Enter in the edit starts the search, as in every other search field ("Suchen" is the default
+  // button meanwhile); in the other questions Enter moves on like Tab.
+  bb_OK->setDefault(true);
+  OnTestReturn = [this](QObject*, bool& replaceReturn) {
+    if (focusWidget() == ed)
+      replaceReturn = false;
+  };
   struct Zurueck {
-    QAction* ax;
+    Tam_EingabeKqvEdit* d;
     QString text;
-    ~Zurueck() { ax->setText(text); }
-  } zurueck{ax_OK, okCaption};
+    ~Zurueck() {
+      d->ax_OK->setText(text);
+      d->bb_OK->setDefault(false);
+      d->OnTestReturn = nullptr;
+    }
+  } zurueck{this, okCaption};
   me->setPlainText(QStringLiteral("Bitte geben Sie einen Suchbegriff ein.\n"
                                   "Der Suchbegriff sollte mindestens drei Zeichen lang sein,\n"
                                   "um nicht zu viel Suchergebnisse zu liefern."));

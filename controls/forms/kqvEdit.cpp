@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace quendrel::controls {
@@ -26,6 +27,38 @@ void ShowError(const QString& text) {
 
 QChar DecimalSeparator() {
   return base::FormatSettings().DecimalSeparator;
+}
+
+// The text without its thousands separators when they stand every three digits of the whole
+// part ("1.234.567,5"); otherwise the text as it is, which then is no number.
+QString OhneTausender(const QString& text) {
+  const QChar tausender = base::FormatSettings().ThousandSeparator;
+  const QString t = text.trimmed();
+  if (!t.contains(tausender))
+    return text;
+  qsizetype ende = t.indexOf(DecimalSeparator());
+  if (ende < 0)
+    ende = t.size();
+  qsizetype anfang = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+  const QStringList gruppen = t.mid(anfang, ende - anfang).split(tausender);
+  for (qsizetype i = 0; i < gruppen.size(); ++i) {
+    const QString& g = gruppen[i];
+    const bool ziffern = std::all_of(g.begin(), g.end(), [](QChar c) { return c.isDigit(); });
+    if (!ziffern || g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3))
+      return text;
+  }
+  return t.left(anfang) + gruppen.join(QString()) + t.mid(ende);
+}
+
+// The decimals the value needs so that no digit is lost (0 to 4).
+int BenoetigteStellen(Currency value) {
+  std::int64_t rest = value.Raw() % Currency::Scale;
+  int stellen = 4;
+  while (stellen > 0 && rest % 10 == 0) {
+    rest /= 10;
+    --stellen;
+  }
+  return stellen;
 }
 
 } // namespace
@@ -76,9 +109,22 @@ Currency TkqvEdit::asFloat() const {
   if (t.isEmpty())
     return Currency();
   Currency value;
-  if (!base::TryStrToCurr(t, value))
+  if (!base::TryStrToCurr(MitAnzeigeFormat() ? OhneTausender(t) : t, value))
     throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(t));
   return value;
+}
+
+void TkqvEdit::SetAnzeigeStellen(int stellen) {
+  m_anzeigeStellen = stellen;
+}
+
+bool TkqvEdit::MitAnzeigeFormat() const {
+  return m_anzeigeStellen >= 0 &&
+         (m_dataType == TkqvEditDataTye::kqvdtFloat || m_dataType == TkqvEditDataTye::kqvdtCurrency);
+}
+
+QString TkqvEdit::FormatText(Currency value, bool bearbeiten) const {
+  return base::FormatCurr(value, std::max(m_anzeigeStellen, BenoetigteStellen(value)), !bearbeiten);
 }
 
 void TkqvEdit::SetasFloat(Currency value) {
@@ -92,11 +138,17 @@ void TkqvEdit::SetasFloat(Currency value) {
     break;
   }
   case TkqvEditDataTye::kqvdtCurrency:
-    setText(base::CurrToStr(value.RoundToCents()));
+  case TkqvEditDataTye::kqvdtFloat: {
+    const Currency wert = m_dataType == TkqvEditDataTye::kqvdtCurrency ? value.RoundToCents()
+                          : m_dezimalstellen >= 0                       ? value.Round(m_dezimalstellen)
+                                                                        : value;
+    // Being edited: the plain number, as focusing the edit shows it.
+    if (MitAnzeigeFormat())
+      setText(FormatText(wert, hasFocus() && !isReadOnly()));
+    else
+      setText(base::CurrToStr(wert));
     break;
-  case TkqvEditDataTye::kqvdtFloat:
-    setText(base::CurrToStr(m_dezimalstellen >= 0 ? value.Round(m_dezimalstellen) : value));
-    break;
+  }
   case TkqvEditDataTye::kqvdtText:
     setText(base::CurrToStr(value));
     break;
@@ -182,6 +234,13 @@ bool TkqvEdit::Pruefen() {
 }
 
 void TkqvEdit::focusInEvent(QFocusEvent* event) {
+  // The plain number to edit, before the edit selects its text for the focus.
+  const bool fensterwechsel = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+  if (MitAnzeigeFormat() && !isReadOnly() && !fensterwechsel && !text().isEmpty()) {
+    Currency wert;
+    if (base::TryStrToCurr(OhneTausender(text()), wert))
+      setText(FormatText(wert, true));
+  }
   QLineEdit::focusInEvent(event);
   UpdateAlignment();
 }

@@ -30,6 +30,15 @@ public:
   int Dezimalstellen() const { return m_dezimalstellen; }
   void SetDezimalstellen(int stellen) { m_dezimalstellen = stellen; }
 
+  // kqvdtFloat and kqvdtCurrency: the display format ",0." followed by this many zeros; -1 (the
+  // default): none. While the edit is not being edited, a value it is given (SetasFloat, and so
+  // the normalised text) shows with thousands separators and at least this many decimals (more
+  // when the value has more, so the text keeps it: "1.234,50"); being edited it shows the plain
+  // number ("1234,50"). Both texts read back as the same value; separators typed by hand must
+  // stand every three digits.
+  int AnzeigeStellen() const { return m_anzeigeStellen; }
+  void SetAnzeigeStellen(int stellen);
+
   // 0 for an empty text; EConvertError for a text that is no whole number.
   int asInteger() const;
   // EConvertError "Wert kann nicht negativ sein" for a negative value in a kqvdtWord edit.
@@ -56,9 +65,13 @@ protected:
 private:
   void Normalisieren();
   void UpdateAlignment();
+  // The value's text by the display format: with thousands separators unless `bearbeiten`.
+  QString FormatText(base::Currency value, bool bearbeiten) const;
+  bool MitAnzeigeFormat() const;
 
   TkqvEditDataTye m_dataType = TkqvEditDataTye::kqvdtText;
   int m_dezimalstellen = -1;
+  int m_anzeigeStellen = -1;
 };
 
 // A button that cancels its dialog: leaving an invalid numeric edit towards it is let through.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -194,11 +195,22 @@ public:
         isSectionHidden(logical))
       return {};
     const int w = sectionSize(logical);
-    const int bw = std::min(16, w / 2);
+    const int bw = std::min(cButtonBreite, w / 2);
     return QRect(sectionViewportPosition(logical) + w - bw, 0, bw, height());
   }
 
+  // The width the header text needs, with the sort indicator and the filter button.
+  int textBreite(int logical) const { return sectionSizeFromContents(logical).width(); }
+
 protected:
+  // Also what fitting a column to its content asks for the header.
+  QSize sectionSizeFromContents(int logical) const override {
+    QSize size = QHeaderView::sectionSizeFromContents(logical);
+    if (logical >= 0 && logical < m_view->ColumnCount() && m_view->Columns(logical)->OptionsFiltering)
+      size.rwidth() += cButtonBreite;
+    return size;
+  }
+
   void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
     const QRect button = buttonRect(logical).translated(0, rect.top());
     if (button.isEmpty()) {
@@ -252,6 +264,7 @@ private:
                        [c](const TcxFilterCondition& f) { return f.Column == c; });
   }
 
+  static constexpr int cButtonBreite = 16;
   TcxGridDBTableView* m_view;
   bool m_setting = false;
   bool m_swallowRelease = false;
@@ -307,8 +320,10 @@ int TcxGridDBColumn::Width() const {
 
 void TcxGridDBColumn::SetWidth(int width) {
   const int i = Index();
-  if (i >= 0)
+  if (i >= 0) {
+    m_startBreite = false;
     m_view->setColumnWidth(i, std::max(width, MinWidth));
+  }
 }
 
 TcxDataSortOrder TcxGridDBColumn::SortOrder() const {
@@ -326,6 +341,7 @@ void TcxGridDBColumn::ApplyBestFit() {
   const int i = Index();
   if (i < 0)
     return;
+  m_startBreite = false;
   m_view->resizeColumnToContents(i);
   if (BestFitMaxWidth > 0 && Width() > BestFitMaxWidth)
     SetWidth(BestFitMaxWidth);
@@ -358,6 +374,12 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent)
     invalidateSummaries();
   });
   connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateSummaries(); });
+  // A width the user drags (or the program sets on the header) is the column's own. Hiding and
+  // showing a column resize its section to 0 and back, which changes nothing of its width.
+  connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int alt, int neu) {
+    if (!m_inStartBreiten && alt > 0 && neu > 0 && logical >= 0 && logical < ColumnCount())
+      Columns(logical)->m_startBreite = false;
+  });
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
     invalidateSummaries();
     // A reopened data set: filter its new rows once the reopen is over.
@@ -405,8 +427,54 @@ void TcxGridDBTableView::CreateAllItems() {
     for (int i = 0; i < ds->FieldCount(); ++i)
       m_columns.push_back(std::make_unique<TcxGridDBColumn>(this, ds->Fields(i)->FieldName()));
   applyFieldNames();
-  for (int i = 0; i < ColumnCount(); ++i)
+  for (int i = 0; i < ColumnCount(); ++i) {
     setColumnHidden(i, false);
+    Columns(i)->m_startBreite = true;
+  }
+  startBreitenVormerken();
+}
+
+int TcxGridDBTableView::StartBreite(const TcxGridDBColumn* column) const {
+  const int i = column ? column->Index() : -1;
+  if (i < 0)
+    return 0;
+  int zeichen = 10;
+  bool text = false;
+  if (const TField* f = column->Field()) {
+    zeichen = f->DisplayWidth > 0 ? f->DisplayWidth : f->Size() > 0 ? std::min(f->Size(), 30) : 10;
+    text = f->IsStringType();
+  }
+  // Texts by the font's average character, numbers and dates by its digit; the cell's text
+  // margins on both sides.
+  const QFontMetrics fm = fontMetrics();
+  const int zeichenBreite =
+      text ? fm.averageCharWidth() : std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+  const int rand = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const int breite = std::max(m_header->textBreite(i), zeichen * zeichenBreite + rand);
+  return std::max(breite, column->MinWidth);
+}
+
+void TcxGridDBTableView::StartBreitenVerwerfen() {
+  for (const auto& c : m_columns)
+    c->m_startBreite = false;
+}
+
+void TcxGridDBTableView::startBreitenVormerken() {
+  if (m_startBreitenGeplant)
+    return;
+  m_startBreitenGeplant = true;
+  QTimer::singleShot(0, this, [this] {
+    m_startBreitenGeplant = false;
+    startBreitenSetzen();
+  });
+}
+
+void TcxGridDBTableView::startBreitenSetzen() {
+  m_inStartBreiten = true;
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (Columns(i)->m_startBreite)
+      setColumnWidth(i, StartBreite(Columns(i)));
+  m_inStartBreiten = false;
 }
 
 void TcxGridDBTableView::ClearItems() {
@@ -423,6 +491,8 @@ void TcxGridDBTableView::ClearItems() {
 TcxGridDBColumn* TcxGridDBTableView::CreateColumn(const QString& fieldName) {
   m_columns.push_back(std::make_unique<TcxGridDBColumn>(this, fieldName));
   applyFieldNames();
+  m_columns.back()->m_startBreite = true;
+  startBreitenVormerken();
   return m_columns.back().get();
 }
 

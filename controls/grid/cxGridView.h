@@ -21,6 +21,12 @@
 // Cell styles: the OnGetContentStyle handler's style, else the column's content style, else the
 // view's even/odd content style (by model row). A style's unset colours and font leave the
 // platform's look.
+//
+// Widths: a new column starts as wide as its header text (with the sort indicator and the filter
+// button) and its field's display width need (StartBreite). The start width is applied once the
+// event loop turns after the columns were made, so that the owner's display settings of the
+// opened data set (labels, widths) count. A width set before that, by the program (SetWidth,
+// ApplyBestFit), the user or a loaded layout (StartBreitenVerwerfen), wins.
 
 #include "controls/grid/DataSetModel.h"
 
@@ -116,6 +122,9 @@ private:
   TcxGridDBTableView* m_view;
   QString m_fieldName;
   QString m_caption;
+  // The column still has the width it started with (no width set by the program, the user or a
+  // loaded layout since it was made).
+  bool m_startBreite = false;
 };
 
 // The platform's numbering, also written into the footer layout.
@@ -202,6 +211,12 @@ public:
 
   // Drops every column, then makes one per field of the data set in field order.
   void CreateAllItems();
+  // Header text (with sort indicator and filter button) and display width: the field's
+  // DisplayWidth in characters (a text's average character, a number's or date's digit), else its
+  // size up to 30 characters, else 10; never below MinWidth.
+  int StartBreite(const TcxGridDBColumn* column) const;
+  // The widths shown now are the columns' own (a layout was loaded): no start width replaces them.
+  void StartBreitenVerwerfen();
   void ClearItems();
   int ColumnCount() const { return int(m_columns.size()); }
   TcxGridDBColumn* Columns(int index) const { return m_columns.at(size_t(index)).get(); }
@@ -318,6 +333,8 @@ private:
   void invalidateSummaries();
   void chooseFromDropDown(TcxGridDBColumn* column, const TcxFilterDropDownItem& item);
   void showSortIndicator();
+  void startBreitenVormerken();
+  void startBreitenSetzen();
 
   Model* m_model;
   Footer* m_footer;
@@ -333,6 +350,8 @@ private:
   // The sort by field name, so that it survives the columns' rebuild.
   QString m_sortFieldName;
   TcxDataSortOrder m_sortOrder = TcxDataSortOrder::soNone;
+  bool m_startBreitenGeplant = false;
+  bool m_inStartBreiten = false;
 };
 
 } // namespace quendrel::controls

@@ -410,6 +410,9 @@ public:
   void SetColumnVisible(int c, bool v) override { m_header->setSectionHidden(c, !v); }
   QByteArray SaveColumns() const override { return m_header->saveState(); }
   int LoadColumns(const QByteArray& data) override {
+    // A stored layout's widths are the columns' own: no start width replaces them.
+    if (auto* gv = qobject_cast<TcxGridDBTableView*>(m_view))
+      gv->StartBreitenVerwerfen();
     return !data.isEmpty() && m_header->restoreState(data) ? m_header->count() : 0;
   }
 

@@ -27,12 +27,15 @@ QString nummerText(const QString& praefix, int nummer) {
 // `tabelle` that starts with `praefix` (taken literally) followed by four digits. A number typed
 // by hand with other characters there ("R-2026-Test") sorts above every counter as text; taken
 // as the highest it would count from 0001 again and propose an existing number every time.
+// The prefix is compared without case, both sides upper-cased by the server, as the save checks
+// a number for uniqueness: "r-2021-0002" stored makes "R-2021-0002" taken.
 int naechsterZaehler(FbQuery& qu, const QString& tabelle, const QString& spalte, const QString& praefix, QChar trenner) {
   FbReadScope lesen(QuTransaktion(qu));
   const QString x = QStringLiteral("X.") + SQLName(spalte);
   QuExec(qu,
-         QStringLiteral("SELECT MAX(") + x + QStringLiteral(") FROM ") + SQLName(tabelle) + QStringLiteral(" X WHERE ") +
-             x + QStringLiteral(" LIKE :MUSTER ESCAPE \"\\\" AND RIGHT(") + x +
+         QStringLiteral("SELECT MAX(UPPER(") + x + QStringLiteral(")) FROM ") + SQLName(tabelle) +
+             QStringLiteral(" X WHERE UPPER(") + x +
+             QStringLiteral(") LIKE UPPER(CAST(:MUSTER AS VARCHAR(8191))) ESCAPE \"\\\" AND RIGHT(") + x +
              QStringLiteral(", 4) SIMILAR TO \"[0-9]{4}\""),
          {{"MUSTER", SQLLikeEscape(praefix) + QStringLiteral("____")}});
   const QString hoechste = (qu.Eof() || qu.Field(0).IsNull()) ? QString() : qu.Field(0).AsString();

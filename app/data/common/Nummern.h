@@ -3,8 +3,9 @@
 // The numbers the program proposes for offers, invoices and customers: one above the highest
 // stored number of the same prefix (the kind's letter, then year and month of the program date
 // as the numbering mode says) followed by four digits; numbers with other characters there are
-// passed over. The prefix is matched literally, wildcards and all. A counter above 9999 raises
-// the internal error of "dm_OT". Reads run in a read scope on the query's transaction.
+// passed over. The prefix is matched literally, wildcards and all, and without regard to case,
+// as the save compares numbers. A counter above 9999 raises the internal error of "dm_OT".
+// Reads run in a read scope on the query's transaction.
 
 #include "app/data/database/re_const.h"
 

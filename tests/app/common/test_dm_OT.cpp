@@ -104,6 +104,50 @@ TEST(dmOT, PrefixWithWildcardsNumbersOnlyItsOwnDocuments) {
   }
 }
 
+// The save refuses a number that differs from a stored one only by case; the proposal counts
+// such numbers the same way, so it never proposes a number the save then refuses.
+TEST(dmOT, ANumberStoredInLowerCaseCountsForTheProposalAsForTheSave) {
+  struct Fall {
+    std::vector<const char*> gespeichert;
+    const char* vorsilbe; // empty: a customer number
+    const char* erwartet;
+  };
+  const Fall faelle[] = {
+      {{"r-2021-0002", "R-2021-0001"}, "R", "R-2021-0003"},
+      {{"r-2021-0005"}, "R", "R-2021-0006"},
+      {{"a-2021-0009", "R-2021-0010"}, "A", "A-2021-0010"},
+      {{"rx-2021-0004", "RX-2021-0002"}, "RX", "RX-2021-0005"},
+      {{"k-0007", "K-0003"}, "", "K-0008"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.erwartet);
+    AppTestDatenbank fx(c15Juni2021);
+    const bool kunde = QString::fromUtf8(f.vorsilbe).isEmpty();
+    int id = 0;
+    for (const char* nr : f.gespeichert) {
+      ++id;
+      if (kunde)
+        fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART) VALUES (%1, '%2', 'X%1', 3)")
+                    .arg(id)
+                    .arg(QString::fromUtf8(nr)));
+      else
+        fx.Beleg(id, QString::fromUtf8(nr));
+    }
+    Arbeit a;
+    const QString nummer = kunde ? dmOT().NeueKundenNummer(a.qu)
+                                 : dmOT().NeueARNummer(a.qu, QString::fromUtf8(f.vorsilbe), arn_X_JJJJ_0001,
+                                                       QLatin1Char('-'));
+    EXPECT_EQ(QString::fromUtf8(f.erwartet), nummer);
+    // The save's own check finds no stored number equal to the proposal.
+    const bool doppelt = kunde ? base::isDoppeltNichtLeer(a.qu, QStringLiteral("RE_ADRESSEN"), QStringLiteral("ID"), 0,
+                                                          QStringLiteral("ADRNR"), nummer)
+                               : base::isDoppeltNichtLeer(a.qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("ID"), 0,
+                                                          QStringLiteral("RECHNR"), nummer);
+    EXPECT_FALSE(doppelt) << nummer.toStdString();
+    base::TrRollback(a.tr);
+  }
+}
+
 // An edit left behind by a failed operation must never reach the database through a later,
 // unrelated commit on the same transaction.
 TEST(dmOT, FailedOperationLeavesNothingForALaterCommit) {

@@ -1,6 +1,8 @@
 // Takes the README's pictures of the screens: the main window on a database with a small firm's
-// data, each of the six screens opened from the menu, the offer dialog on its positions, the
-// position dialog, and the settings, backup and restore dialogs, each reached through the visible
+// data, each of the six screens opened from the menu, the customers' invoices and the invoice
+// positions on their pages, the invoice list found by a search text, the offer dialog on its
+// head and positions, the customer search with its search text, the position dialog and its
+// article search, and the settings, backup and restore dialogs, each reached through the visible
 // menu entries and buttons. Each picture is what the X server shows of the window (run under a
 // virtual X server with the xcb platform: scripts/screenshots.sh). Not a CTest test: it runs only
 // when QUENDREL_BILDER names the folder the pictures go to.
@@ -15,6 +17,10 @@
 #include "app/data/rights/dm_Recht.h"
 #include "app/data/settings/dm_Par.h"
 #include "base/sys/ql7_sys.h"
+#include "controls/dialogs/d_EingabeKqvEdit.h"
+#include "base/db/FbDataSet.h"
+#include "controls/forms/kqvEdit.h"
+#include "controls/listframes/d_BrowserFrame.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "tests/app/common/AppTestDatenbank.h"
 #include "tests/support/Drehbuch.h"
@@ -23,11 +29,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -93,11 +102,12 @@ void Fuellen(AppTestDatenbank& db) {
       {"3", "2", "R-2021-0001", "11", "Treppenhaus Auenstraße", "2021-06-07"},
       {"4", "2", "R-2021-0002", "10", "Fassade Am Anger", "2021-06-14"},
   };
-  // Positions of every head: article ID, quantity, unit price.
-  const int positionen[][3] = {{4, 16, 49}, {1, 6, 16}, {6, 120, 6}, {2, 3, 24}};
+  // Positions of every head: article ID, quantity, unit price in cents (the purchase price times
+  // 1.25); the first one runs into thousands.
+  const int positionen[][3] = {{6, 1200, 600}, {4, 16, 4750}, {1, 6, 1563}, {2, 3, 2363}};
   long long nettoCent = 0;
   for (const auto& p : positionen)
-    nettoCent += 100LL * p[1] * p[2];
+    nettoCent += 1LL * p[1] * p[2];
   const long long bruttoCent = (nettoCent * 119 + 50) / 100;
   int posId = 1;
   for (const auto& b : belege) {
@@ -110,15 +120,15 @@ void Fuellen(AppTestDatenbank& db) {
                 .arg(double(bruttoCent) / 100, 0, 'f', 2));
     int pos = 1;
     for (const auto& p : positionen)
-      db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EVP, ANZAHL, EINHEIT, "
-                             "NETTO, TEXT) SELECT %1, %2, 1, %3, ID, KURZ, %4, %5, EINHEIT, %6, KURZ FROM RE_ARTIKEL "
-                             "WHERE ID = %7")
+      db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EEP, FAKTOR, EVP, ANZAHL, "
+                             "EINHEIT, NETTO, TEXT) SELECT %1, %2, 1, %3, ID, KURZ, EKP, 1.25, %4, %5, EINHEIT, %6, "
+                             "KURZ FROM RE_ARTIKEL WHERE ID = %7")
                   .arg(posId++)
                   .arg(QString::fromLatin1(b[0]))
                   .arg(pos++)
-                  .arg(p[2])
+                  .arg(p[2] / 100.0, 0, 'f', 2)
                   .arg(p[1])
-                  .arg(p[1] * p[2])
+                  .arg(p[1] * p[2] / 100.0, 0, 'f', 2)
                   .arg(p[0]));
   }
 }
@@ -163,6 +173,26 @@ TEST_F(Bildschirmfotos, EveryScreenAndDialogWithData) {
     Foto(w, name);
   }
 
+  // The lists on the detail pages, and the invoice list found by a search text.
+  for (const auto& [menue, seite, zurueck, name] :
+       {std::tuple{"Kunden", "Rechnungen", "Kunde", "schirm_kunden_rechnungen"},
+        std::tuple{"Rechnungen", "Positionen", "Rechnung", "schirm_rechnungen_positionen"}}) {
+    Menue(w, QString::fromUtf8(menue));
+    Seite(w->GetAktuellesFrame(), QString::fromUtf8(seite));
+    Foto(w, name);
+    Seite(w->GetAktuellesFrame(), QString::fromUtf8(zurueck));
+  }
+  Menue(w, QStringLiteral("Rechnungen"));
+  auto* suchfeld = w->GetAktuellesFrame()->findChild<QLineEdit*>(QStringLiteral("SuchEdit"));
+  ASSERT_NE(suchfeld, nullptr);
+  Tippe(suchfeld, QStringLiteral("Fassade"));
+  // The search reads every column of the heads once its timer has run.
+  auto* liste = qobject_cast<controls::TdBrowserFrame*>(w->GetAktuellesFrame());
+  ASSERT_NE(liste, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([liste] { return liste->dt->FindField(QStringLiteral("LZRVON")) != nullptr; }));
+  Foto(w, "schirm_rechnungen_suche");
+  suchfeld->clear();
+
   // The offer dialog on its positions, and one position opened from there.
   Menue(w, QStringLiteral("Angebote"));
   auto* angebote = qobject_cast<Tam_Angebote*>(w->GetAktuellesFrame());
@@ -173,13 +203,31 @@ TEST_F(Bildschirmfotos, EveryScreenAndDialogWithData) {
     d.Dann("quendrel::app::Tam_RechnungenEingabe", [](QWidget* m) {
       Seite(m, QStringLiteral("Kopf"));
       Foto(m, "angebot_kopf");
+      Klicke(m, QStringLiteral("Kunde suchen"));
       Seite(m, QStringLiteral("Positionen"));
       Foto(m, "angebot_positionen");
       Klicke(m, QStringLiteral("Bearbeiten..."));
       Klicke(m, QStringLiteral("Abbruch"));
     });
+    // "Kunde suchen": the search text, then the customers found.
+    d.Dann("quendrel::controls::Tam_EingabeKqvEdit", [](QWidget* m) {
+      auto* e = static_cast<controls::Tam_EingabeKqvEdit*>(m);
+      Tippe(e->ed, QStringLiteral("Leipzig"));
+      Foto(m, "suchbegriff");
+      QTest::keyClick(e->ed, Qt::Key_Return);
+    });
+    d.Dann("quendrel::app::Tam_Adressen_Suche", [](QWidget* m) {
+      Foto(m, "kunden_suchen");
+      Klicke(m, QStringLiteral("Abbruch"));
+    });
+    // The position, and its article search.
     d.Dann("quendrel::app::Tam_RexEingabe", [](QWidget* m) {
       Foto(m, "position");
+      Klicke(m, QStringLiteral("Artikel suchen"));
+      Klicke(m, QStringLiteral("Abbruch"));
+    });
+    d.Dann("quendrel::app::Tam_ArtikelSuche", [](QWidget* m) {
+      Foto(m, "artikel_suchen");
       Klicke(m, QStringLiteral("Abbruch"));
     });
     d.Starten();

@@ -645,6 +645,38 @@ TEST_F(RexEingabe, APurchasePriceIsWrittenBackOnlyWhenChangedAndAllowed) {
   }
 }
 
+// Prices and the quantity show with thousands separators (display format ",0.00"); typed
+// without them they are priced and written as before.
+TEST_F(RexEingabe, AmountsAndTheQuantityShowThousandsSeparators) {
+  Einstellungen(true, false);
+  Artikel({3, QStringLiteral("G-1"), QStringLiteral("Gerüst"), QStringLiteral("1234.50")});
+  Anfuegen({1, 1});
+  QStringList gesehen;
+  QString beimBearbeiten;
+  Beim(&d, [&] {
+    Eingeben(d.ed_Artikel, QStringLiteral("G-1"));
+    gesehen << d.ed_EEP->text() << d.ed_EVP->text() << d.ed_Netto->text();
+    Eingeben(d.ed_Anzahl, QStringLiteral("1000"));
+    gesehen << d.ed_Anzahl->text() << d.ed_Netto->text();
+    d.ed_EEP->setFocus(Qt::TabFocusReason);
+    beimBearbeiten = d.ed_EEP->text();
+    Eingeben(d.ed_EEP, QStringLiteral("2345,6"));
+    gesehen << d.ed_EEP->text() << d.ed_EVP->text() << d.ed_Netto->text();
+    Speichern();
+  });
+  const int recId = d.Neu(mrex.get());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  EXPECT_EQ((QStringList{"1.234,50", "1.234,50", "1.234,50", "1.000,00", "1.234.500,00", "2.345,60", "2.345,60",
+                         "2.345.600,00"}),
+            gesehen);
+  EXPECT_EQ(QStringLiteral("1234,50"), beimBearbeiten);
+  ASSERT_TRUE(mrex->Locate(QStringLiteral("RecId"), {recId}));
+  EXPECT_EQ(C("2345.6"), Betrag("EEP"));
+  EXPECT_EQ(C("2345.6"), Betrag("EVP"));
+  EXPECT_EQ(C("1000"), Betrag("ANZAHL"));
+  EXPECT_EQ(C("2345600"), Betrag("NETTO"));
+}
+
 // The dialog opens with the focus in "Los". A click on a read-only price takes the focus, so
 // digits typed next change neither the lot number nor the price.
 TEST_F(RexEingabe, AClickOnAReadOnlyPriceTakesTheFocusAndTypingChangesNothing) {

@@ -174,6 +174,54 @@ TEST_F(EingabeTest, MinimumLengthKeepsTheDialogOpenAndIsGoneAfterwards) {
   EXPECT_EQ(3, dialog.me->document()->blockCount());
 }
 
+// Enter typed into the search question starts the search as "Suchen" does; in the other
+// questions it keeps moving on like Tab, also after a search question.
+TEST_F(EingabeTest, EnterInTheSearchQuestionSearchesAndOnlyThere) {
+  enum class Frage { Suche, Text, SucheMitMindestLaenge };
+  struct Case {
+    const char* name;
+    Frage frage;
+    bool offenNachEnter;
+  };
+  const Case cases[] = {
+      {"search question", Frage::Suche, false},
+      {"text question after it", Frage::Text, true},
+      {"search question with a minimum length", Frage::SucheMitMindestLaenge, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool offen = true;
+    Drehbuch drehbuch(&dialog, {[&](QDialog* d) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+      auto* e = static_cast<Tam_EingabeKqvEdit*>(d);
+      e->ed->setFocus();
+      e->ed->selectAll();
+      QTest::keyClicks(e->ed, QStringLiteral("Farbe"));
+      QTest::keyClick(e->ed, Qt::Key_Return);
+      offen = e->isVisible();
+      if (offen)
+        e->bb_Cancel->click();
+    }});
+    QString wert;
+    bool ergebnis = false;
+    switch (c.frage) {
+    case Frage::Suche:
+      ergebnis = dialog.EingabeSuchbegriff(wert);
+      break;
+    case Frage::Text:
+      ergebnis = dialog.EingabeString(QStringLiteral("Name"), wert);
+      break;
+    case Frage::SucheMitMindestLaenge:
+      ergebnis = dialog.EingabeSuchbegriffMindestLaenge(wert, 3);
+      break;
+    }
+    EXPECT_EQ(c.offenNachEnter, offen);
+    EXPECT_EQ(!c.offenNachEnter, ergebnis);
+    EXPECT_EQ(c.offenNachEnter ? QString() : QStringLiteral("Farbe"), wert);
+    EXPECT_FALSE(dialog.bb_OK->isDefault());
+  }
+}
+
 // A dialog whose modal run fails, as when an error escapes from it.
 class FailingDialog : public Tam_EingabeKqvEdit {
 public:

@@ -190,6 +190,60 @@ TEST(kqvEdit, LeavingNormalisesTheText) {
   }
 }
 
+// The display format ",0.00": thousands separators while the edit is not being edited, the
+// plain number while it is; both read back as the value, and separators typed out of place are
+// no number.
+TEST(kqvEdit, DisplayFormatShowsThousandsSeparatorsOnlyWhileNotEdited) {
+  struct Case {
+    T type;
+    int stellen;
+    const char* typed;
+    const char* shown;   // after leaving
+    const char* editing; // when entered again
+    qint64 raw;
+  };
+  const Case cases[] = {
+      {T::kqvdtCurrency, 2, "1234,5", "1.234,50", "1234,50", 12345000},
+      {T::kqvdtCurrency, 2, "1.234,5", "1.234,50", "1234,50", 12345000},
+      {T::kqvdtCurrency, 2, "-1234567", "-1.234.567,00", "-1234567,00", -12345670000},
+      {T::kqvdtCurrency, 2, "999,999", "1.000,00", "1000,00", 10000000},
+      {T::kqvdtFloat, 2, "2,5", "2,50", "2,50", 25000},
+      // More places than the format shows stay in the text: the edit holds the value.
+      {T::kqvdtFloat, 2, "1234,125", "1.234,125", "1234,125", 12341250},
+      {T::kqvdtFloat, 0, "12000", "12.000", "12000", 120000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LeaveFixture f(c.type);
+    f.number->SetAnzeigeStellen(c.stellen);
+    f.number->setText(QString::fromUtf8(c.typed));
+    f.other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QString::fromUtf8(c.shown), f.number->text());
+    EXPECT_EQ(Currency::FromRaw(c.raw), f.number->asFloat());
+    f.number->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QString::fromUtf8(c.editing), f.number->text());
+    EXPECT_EQ(Currency::FromRaw(c.raw), f.number->asFloat());
+    EXPECT_TRUE(f.ui.boxes.empty());
+  }
+
+  for (const char* falsch : {"1.23,4", "12.34", "1..234", "1.234.5"}) {
+    SCOPED_TRACE(falsch);
+    LeaveFixture f(T::kqvdtCurrency);
+    f.number->SetAnzeigeStellen(2);
+    f.number->setText(QString::fromUtf8(falsch));
+    f.other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(1u, f.ui.boxes.size());
+    EXPECT_EQ(f.number, f.form.focusWidget());
+  }
+
+  // Without a display format a value keeps its plain text.
+  LeaveFixture f(T::kqvdtCurrency);
+  f.number->SetasFloat(Currency::FromRaw(12345000));
+  EXPECT_EQ(QStringLiteral("1234,5"), f.number->text());
+  f.number->setText(QStringLiteral("1.234,5"));
+  EXPECT_THROW(f.number->asFloat(), base::EConvertError);
+}
+
 TEST(kqvEdit, InvalidTextKeepsTheFocusButLetsCancelThroughAndOkChecksAgain) {
   LeaveFixture f(T::kqvdtInteger);
   f.number->setText(QStringLiteral("-"));

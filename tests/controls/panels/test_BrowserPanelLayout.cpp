@@ -142,6 +142,60 @@ TYPED_TEST(BrowserPanelLayout, ComesBackAfterSaveChangeLoad) {
   EXPECT_EQ(LayoutOf(this->grid()), reset);
 }
 
+// The grid panel's columns start as wide as their header and their field's display width need,
+// once the owner has set the labels and widths of the opened data set; a stored layout loaded
+// onto the columns still wins.
+class CxPanelBreiten : public BrowserPanelLayout<TqlxBrowserCxPanel> {
+protected:
+  // Reopens the list the way a list screen does: open, then the display settings of its fields.
+  void Oeffnen() {
+    ds.Close();
+    ds.Open();
+    ds.FieldByName(QStringLiteral("NAME"))->DisplayLabel = QStringLiteral("Rechnungsnummer");
+    ds.FieldByName(QStringLiteral("NAME"))->DisplayWidth = 4;
+    ds.FieldByName(QStringLiteral("ORT"))->DisplayLabel = QStringLiteral("Ort");
+    ds.FieldByName(QStringLiteral("ORT"))->DisplayWidth = 40;
+  }
+  QList<int> Breiten() {
+    QList<int> b;
+    for (int c = 0; c < grid()->horizontalHeader()->count(); ++c)
+      b << grid()->horizontalHeader()->sectionSize(c);
+    return b;
+  }
+};
+
+TEST_F(CxPanelBreiten, ANewColumnFitsItsHeaderAndDisplayWidthAndAStoredLayoutWins) {
+  Oeffnen();
+  QApplication::processEvents();
+  QHeaderView* h = grid()->horizontalHeader();
+  const int zeichen = grid()->fontMetrics().averageCharWidth();
+  // NAME: the header is the wider need; ORT: the display width of 40 characters.
+  const int name = 1, ort = 2;
+  EXPECT_GE(h->sectionSize(name), h->sectionSizeHint(name));
+  EXPECT_GE(h->sectionSize(name), grid()->fontMetrics().horizontalAdvance(QStringLiteral("Rechnungsnummer")) + 16);
+  EXPECT_GE(h->sectionSize(ort), 40 * zeichen);
+  EXPECT_LT(h->sectionSize(ort), 40 * zeichen + 40);
+  for (int c = 0; c < h->count(); ++c)
+    EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << c;
+
+  // A layout saved with other widths, loaded onto the columns of the next opening before the
+  // start widths are applied.
+  h->resizeSection(name, 61);
+  h->resizeSection(ort, 222);
+  const QList<int> gespeichert = Breiten();
+  parameter.Speichern();
+  Oeffnen();
+  parameter.Laden();
+  QApplication::processEvents();
+  EXPECT_EQ(gespeichert, Breiten());
+
+  // A width the program sets is kept as well.
+  Oeffnen();
+  panel->GridView()->Columns(ort)->SetWidth(150);
+  QApplication::processEvents();
+  EXPECT_EQ(150, h->sectionSize(ort));
+}
+
 } // namespace
 } // namespace quendrel::controls
 
