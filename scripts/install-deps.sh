@@ -16,6 +16,8 @@ packages=(
   libzip-dev libxlsxwriter-dev zip unzip
   # tests: GoogleTest, PDF checks, fonts, locales, fuzzing
   libgtest-dev libgmock-dev poppler-utils fonts-liberation2 fonts-dejavu-core locales clang libclang-rt-14-dev
+  # tests of window places under a real window manager (a virtual X server and openbox)
+  xvfb openbox
   # the layering check of app/ (scripts/app_includes.py)
   python3
   # desktop integration

@@ -9,7 +9,8 @@
 # kunden_suchen.png, position.png, artikel_suchen.png, einstellungen.png, datensicherung.png and
 # wiederherstellen.png.
 # Then an invoice with 30 positions printed through the shipped standard template (by the
-# invoice-printing benchmark, which builds that invoice): its preview window as
+# invoice-printing benchmark, which builds that invoice; among its positions the unit "pauschal",
+# a unit and a short text of their columns' full length, and long texts): its preview window as
 # docs/images/rechnung_vorschau.png and the pages of its PDF as docs/images/rechnung_seite<N>.png.
 # Usage: scripts/screenshots.sh [program [invoice-printing benchmark [picture program]]]
 #        (default: builds them as scripts/run.sh, scripts/bench.sh and scripts/test.sh do)

@@ -65,8 +65,8 @@ Td_FormSL::Td_FormSL(QWidget* parent) : controls::TKqvForm(parent) {
   me = new controls::TqlxMemo(this);
   me->setObjectName(QStringLiteral("me"));
   me->setLineWrapMode(QPlainTextEdit::NoWrap);
-  me->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  me->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  me->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   ax_OK = new QAction(QStringLiteral("OK"), this);
   ax_OK->setObjectName(QStringLiteral("ax_OK"));

@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace quendrel::app {
 
 using namespace app_data;
@@ -310,33 +313,40 @@ void Tam_RechnungVorlage::PositionstabelleDrucken(PageWriter& aReport) {
     const QString euro = QStringLiteral(" €");
     auto text = [&](const char* feld) { return dmGet_DT().RexFBN(*dt_Rex, QString::fromLatin1(feld)); };
     for (dt_Rex->First(); !dt_Rex->Eof(); dt_Rex->Next()) {
-      PlatzSichern(aReport);
-      aReport.resetTabIndex();
-      aReport.printTab(text("POS"));
-      aReport.printTab(text("ANZAHL"));
-      aReport.printTab(text("EINHEIT"));
-      aReport.printTab(text("KURZ"));
-      aReport.printTab(text("EVP") + euro);
-      aReport.printTab(text("NETTO") + euro);
-      aReport.crlf();
+      // Each value stays inside its column: one longer than its column (a long unit, a long short
+      // text) goes on in the lines below, in the same column.
+      const QStringList werte{text("POS"), text("ANZAHL"), text("EINHEIT"),
+                              text("KURZ"), text("EVP") + euro, text("NETTO") + euro};
+      std::vector<QStringList> zellen;
+      for (int i = 0; i < werte.size(); ++i) {
+        const documents::TabStop spalte = aReport.tab(i + 1);
+        zellen.push_back(documents::WrapText(aReport.metrics(), aReport.effectiveFont(), werte.at(i),
+                                             spalte.width - 2 * spalte.margin));
+      }
       // The long text's lines, each wrapped to the width right of its indent.
-      const QString lang = text("ARTIKELTEXT_OHNE_KURZ_MEHRZEILIG");
-      if (!lang.isEmpty()) {
-        const double links = aReport.leftMargin() + cLangtextEinzug;
-        const double breite = aReport.pageWidth() - aReport.rightMargin() - links;
-        QString zeilen = lang;
-        zeilen.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString& zeile : zeilen.split(QLatin1Char('\n'))) {
-          QStringList teile = documents::WrapText(aReport.metrics(), aReport.effectiveFont(), zeile, breite);
-          if (teile.isEmpty())
-            teile << QString();  // an empty line of the text stays a line
-          for (const QString& teil : teile) {
-            PlatzSichern(aReport);
-            aReport.setX(links);
-            aReport.print(teil);
-            aReport.crlf();
-          }
+      const double links = aReport.leftMargin() + cLangtextEinzug;
+      QStringList langtext;
+      if (const QString lang = text("ARTIKELTEXT_OHNE_KURZ_MEHRZEILIG"); !lang.isEmpty())
+        langtext = documents::WrapText(aReport.metrics(), aReport.effectiveFont(), lang,
+                                       aReport.pageWidth() - aReport.rightMargin() - links);
+      // The long text starts below the short text and the amounts; the lines of a long unit (left
+      // of it) run beside it.
+      qsizetype langAb = 1;
+      for (std::size_t i = 3; i < zellen.size(); ++i)
+        langAb = std::max(langAb, zellen[i].size());
+      qsizetype zeilen = langAb + langtext.size();
+      for (const QStringList& zelle : zellen)
+        zeilen = std::max(zeilen, zelle.size());
+      for (qsizetype z = 0; z < zeilen; ++z) {
+        PlatzSichern(aReport);
+        aReport.resetTabIndex();
+        for (const QStringList& zelle : zellen)
+          aReport.printTab(z < zelle.size() ? zelle.at(z) : QString());
+        if (z >= langAb && z - langAb < langtext.size()) {
+          aReport.setX(links);
+          aReport.print(langtext.at(z - langAb));
         }
+        aReport.crlf();
       }
       aReport.crlf();
     }

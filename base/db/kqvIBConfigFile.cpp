@@ -167,7 +167,16 @@ bool TkqvIBConfigFile::LoadFromFile() {
   }
   if (lines.isEmpty())
     return false;
-  LoadFromList(lines);
+  try {
+    LoadFromList(lines);
+  } catch (const EConvertError& e) {
+    // Only the scrambled password can fail: say which file and which line, and the way out.
+    throw EConvertError(QStringLiteral("Das Kennwort (PASSWORD=) in der Datei\r") + path +
+                        QStringLiteral("\rlässt sich nicht entschlüsseln (isKey=ja sagt, es sei verschlüsselt).\r"
+                                       "Tragen Sie es verschlüsselt neu ein, oder tragen Sie es im Klartext ein und "
+                                       "löschen Sie die Zeile isKey=ja.\r\r") +
+                        e.message());
+  }
   m_useCache = false;
   return true;
 }

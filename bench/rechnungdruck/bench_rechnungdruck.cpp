@@ -58,12 +58,16 @@ void fill() {
                       "'Sehr geehrter Herr Krause,' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
                       "'für die ausgeführten Arbeiten berechnen wir Ihnen:', "
                       "'Vielen Dank für Ihren Auftrag.')"));
+  // Units and short texts of every length the table meets: "pauschal", a unit of the column's
+  // full 30 characters and a short text of the full 60.
   exec(QStringLiteral(
-           "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE K VARCHAR(40); BEGIN WHILE (I <= %1) DO BEGIN "
-           "K = DECODE(MOD(I, 5), 0, 'Wandfläche streichen', 1, 'Fensterrahmen lackieren', 2, 'Untergrund spachteln', "
-           "3, 'Sockel beschichten', 'Gerüst stellen'); "
+           "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE K VARCHAR(80); DECLARE E VARCHAR(30); "
+           "BEGIN WHILE (I <= %1) DO BEGIN "
+           "K = LEFT(DECODE(MOD(I, 5), 0, 'Wandfläche streichen', 1, 'Gerüst stellen', 2, 'Holzfenster außen "
+           "schleifen, grundieren und zweifach lackieren', 3, 'Untergrund spachteln', 'Sockel beschichten'), 60); "
+           "E = DECODE(MOD(I, 5), 0, 'm²', 1, 'pauschal', 2, 'Stk', 3, 'Quadratmeter Wandfläche gesamt', 'lfm'); "
            "INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EVP, ANZAHL, EINHEIT, NETTO, TEXT) "
-           "VALUES (:I, 1, 1, :I, 1, :K, 25, 2, 'Stk', 50, :K || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+           "VALUES (:I, 1, 1, :I, 1, :K, 25, 2, :E, 50, :K || ASCII_CHAR(13) || ASCII_CHAR(10) || "
            "'Bauabschnitt ' || :I || ', Material und Arbeitszeit' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
            "'nach Aufmaß vom 10.06.2021'); I = I + 1; END END")
            .arg(Positionen));

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,10 +30,12 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -253,28 +256,62 @@ QList<TqlxParameterKind>& Kinds() {
   return kinds;
 }
 
-// A window restored off every screen (a screen that is gone, a changed layout) is pulled back
-// onto the screen nearest to it.
-void PullIntoView(QWidget* window) {
-  const QRect frame(window->pos(), window->size());
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  for (QScreen* screen : screens) {
-    const QRect common = screen->availableGeometry().intersected(frame);
-    if (common.width() >= std::min(frame.width(), 50) && common.height() >= std::min(frame.height(), 20))
-      return;
+// The frame that the window manager puts around `window`. Known once the window has been shown;
+// before that, the frame of another shown window serves; on a desktop whose windows get frames,
+// the style's title bar and frame widths stand in for it.
+QMargins Rahmen(const QWidget* window) {
+  auto bekannt = [](const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    return handle && w->isVisible() ? handle->frameMargins() : QMargins();
+  };
+  QMargins rahmen = bekannt(window);
+  if (!rahmen.isNull())
+    return rahmen;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    rahmen = bekannt(w);
+    if (!rahmen.isNull())
+      return rahmen;
   }
-  QScreen* screen = QGuiApplication::screenAt(frame.center());
-  if (!screen)
-    screen = QGuiApplication::primaryScreen();
-  if (!screen)
-    return;
-  const QRect area = screen->availableGeometry();
-  const int width = std::min(frame.width(), area.width());
-  const int height = std::min(frame.height(), area.height());
-  const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - width);
-  const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - height);
-  window->resize(width, height);
-  window->move(x, y);
+  const QString plattform = QGuiApplication::platformName();
+  if (plattform == QLatin1String("xcb") || plattform.startsWith(QLatin1String("wayland"))) {
+    const QStyle* stil = window->style();
+    const int rand = stil->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    return QMargins(rand, stil->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), rand, rand);
+  }
+  return {};
+}
+
+// The window area `client` (the part inside the frame) moved, and shrunk where it must be, so that
+// its title bar can be reached: the top edge of its frame lies on a screen's work area over at
+// least 50 pixels (or its whole width). A window that does not pass is put wholly inside the work
+// area of the screen it overlaps most, or of the primary screen.
+QRect InDenArbeitsbereich(const QRect& client, const QMargins& rahmen) {
+  const QRect frame = client.marginsAdded(rahmen);
+  const QRect titel(frame.left(), frame.top(), frame.width(), std::max(rahmen.top(), 1));
+  QScreen* bester = nullptr;
+  qint64 besteFlaeche = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    const QRect sichtbar = area.intersected(titel);
+    if (sichtbar.height() == titel.height() && sichtbar.width() >= std::min(titel.width(), 50))
+      return client;
+    const QRect gemeinsam = area.intersected(frame);
+    const qint64 flaeche = qint64(gemeinsam.width()) * gemeinsam.height();
+    if (flaeche > besteFlaeche) {
+      besteFlaeche = flaeche;
+      bester = screen;
+    }
+  }
+  if (!bester)
+    bester = QGuiApplication::primaryScreen();
+  if (!bester)
+    return client;
+  const QRect area = bester->availableGeometry();
+  const int breite = std::min(frame.width(), area.width());
+  const int hoehe = std::min(frame.height(), area.height());
+  const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - breite);
+  const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - hoehe);
+  return QRect(x, y, breite, hoehe).marginsRemoved(rahmen);
 }
 
 } // namespace
@@ -413,10 +450,14 @@ void TqlxParameter::SpeicherPosition(TkqvIniFile& ini, const QString& section, Q
   ini.WriteBool(section, QStringLiteral("__ALIGNRIGHT"), false);
   if (maximized)
     return;
-  ini.WriteInteger(section, QStringLiteral("__TOP"), window->y());
-  ini.WriteInteger(section, QStringLiteral("__LEFT"), window->x());
-  ini.WriteInteger(section, QStringLiteral("__WIDTH"), window->width());
-  ini.WriteInteger(section, QStringLiteral("__HEIGHT"), window->height());
+  // The window area without the frame, as it is restored: the frame is the window manager's and
+  // is not known before the window is shown, so a frame position stored here would be restored
+  // off by the frame's height.
+  const QRect r = window->geometry();
+  ini.WriteInteger(section, QStringLiteral("__TOP"), r.y());
+  ini.WriteInteger(section, QStringLiteral("__LEFT"), r.x());
+  ini.WriteInteger(section, QStringLiteral("__WIDTH"), r.width());
+  ini.WriteInteger(section, QStringLiteral("__HEIGHT"), r.height());
 }
 
 void TqlxParameter::LadePosition(TkqvIniFile& ini, const QString& section, QWidget* window) {
@@ -425,7 +466,7 @@ void TqlxParameter::LadePosition(TkqvIniFile& ini, const QString& section, QWidg
     window->resize(800, 600);
     if (!window->isVisible())
       if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->geometry().center() - QPoint(400, 300));
+        window->setGeometry(QRect(screen->geometry().center() - QPoint(400, 300), QSize(800, 600)));
     return;
   }
   if (ini.ReadBool(section, QStringLiteral("__MAXIMIZED"), window->isMaximized())) {
@@ -434,13 +475,13 @@ void TqlxParameter::LadePosition(TkqvIniFile& ini, const QString& section, QWidg
   }
   ini.ReadBool(section, QStringLiteral("__ALIGNLEFT"), false);
   ini.ReadBool(section, QStringLiteral("__ALIGNRIGHT"), false);
-  const int top = ini.ReadInteger(section, QStringLiteral("__TOP"), window->y());
-  const int left = ini.ReadInteger(section, QStringLiteral("__LEFT"), window->x());
-  const int width = ini.ReadInteger(section, QStringLiteral("__WIDTH"), window->width());
-  const int height = ini.ReadInteger(section, QStringLiteral("__HEIGHT"), window->height());
-  window->move(left, top);
-  window->resize(width, height);
-  PullIntoView(window);
+  const QRect jetzt = window->geometry();
+  const int top = ini.ReadInteger(section, QStringLiteral("__TOP"), jetzt.y());
+  const int left = ini.ReadInteger(section, QStringLiteral("__LEFT"), jetzt.x());
+  const int width = ini.ReadInteger(section, QStringLiteral("__WIDTH"), jetzt.width());
+  const int height = ini.ReadInteger(section, QStringLiteral("__HEIGHT"), jetzt.height());
+  // The window area, not the frame: the window manager keeps it where it is asked to be.
+  window->setGeometry(InDenArbeitsbereich(QRect(left, top, width, height), Rahmen(window)));
 }
 
 // Typed values ---------------------------------------------------------------------------------

@@ -59,6 +59,9 @@ QString MitZeilenende(const QStringList& eintraege) {
 TqlxMemo::TqlxMemo(QWidget* parent)
     : QPlainTextEdit(parent), m_spalten(base::MemoStartSpalten()), m_popup(new QMenu(this)) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Both scroll bars always, so the text area keeps its size while a protocol grows.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // A protocol can grow long; its lines are output, not typing to take back.
   document()->setUndoRedoEnabled(false);
 

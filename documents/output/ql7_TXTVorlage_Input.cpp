@@ -4,9 +4,11 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quendrel::documents {
@@ -38,24 +40,39 @@ Tam_TXTVorlage_Input::Tam_TXTVorlage_Input(QWidget* parent) : QDialog(parent) {
 void Tam_TXTVorlage_Input::Aufbauen(const QStringList& aSL) {
   qDeleteAll(m_edits);
   m_edits.clear();
+  qDeleteAll(m_inhalt->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
   m_felder = InputFelder(aSL);
-  const int breite = std::max(m_sc->viewport()->width(), 200);
   int y = 10;
   QWidget* vorher = nullptr;
-  for (std::size_t i = 0; i < m_felder.size(); ++i) {
-    const TInputFeld& feld = m_felder[i];
+  std::vector<QLabel*> labels;
+  for (const TInputFeld& feld : m_felder) {
     auto* edit = new QLineEdit(feld.wert, m_inhalt);
     edit->setProperty("Tag", feld.index);
-    edit->setGeometry(120, y, breite - 120 - 5, edit->sizeHint().height());
+    edit->move(120, y);
     auto* label = new QLabel(feld.name, m_inhalt);
-    label->adjustSize();
-    label->move(120 - 5 - label->width(), y + (edit->height() - label->height()) / 2);
     label->setBuddy(edit);
+    labels.push_back(label);
     if (vorher)
       QWidget::setTabOrder(vorher, edit);
     vorher = edit;
     m_edits.push_back(edit);
-    y += edit->height() + 2;
+    y += edit->sizeHint().height() + 2;
+  }
+  // The edits reach to 5 pixels before the scroll box's right inner edge. The dialog is built
+  // before it is shown, so its layout is applied first to give the scroll box its size; the
+  // vertical scroll bar's width is left free when the edits will need it.
+  if (QLayout* l = layout())
+    l->activate();
+  const int rahmen = 2 * m_sc->frameWidth();
+  int breite = m_sc->width() - rahmen;
+  if (y > m_sc->height() - rahmen)
+    breite -= m_sc->verticalScrollBar()->sizeHint().width();
+  for (std::size_t i = 0; i < m_edits.size(); ++i) {
+    QLineEdit* edit = m_edits[i];
+    edit->resize(breite - 120 - 5, edit->sizeHint().height());
+    QLabel* label = labels[i];
+    label->adjustSize();
+    label->move(120 - 5 - label->width(), edit->y() + (edit->height() - label->height()) / 2);
   }
   m_inhalt->resize(breite, y);
   if (!m_edits.empty())

@@ -1,5 +1,6 @@
 #include "documents/preview/MailSenden.h"
 
+#include "base/sys/kqv_dbtools.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QCoreApplication>
@@ -18,33 +19,44 @@ IMailProgramm*& Installed() {
   return programm;
 }
 
-// The error text of a failed hand-over, naming the attached files so the user can send them by hand.
+// The box of a failed hand-over: the reason, then where the attached files lie, so that the user
+// can send them by hand.
 QString MailFehlerText(const QStringList& anhaenge, const QString& grund) {
-  QString text;
+  QString text = grund.isEmpty() ? QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden.")
+                                 : grund;
   if (anhaenge.isEmpty())
-    text = QStringLiteral("Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden.");
-  else if (anhaenge.size() == 1)
-    text = QStringLiteral("Die E-Mail mit der Datei\r%1\rkonnte nicht an das E-Mail-Programm übergeben werden.")
-               .arg(anhaenge.first());
+    return text;
+  const bool allePdf = std::all_of(anhaenge.begin(), anhaenge.end(), [](const QString& a) {
+    return a.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+  });
+  if (anhaenge.size() == 1)
+    text += allePdf ? QStringLiteral("\r\rDie PDF-Datei liegt hier:\r") : QStringLiteral("\r\rDie Datei liegt hier:\r");
   else
-    text = QStringLiteral("Die E-Mail mit den Dateien\r%1\rkonnte nicht an das E-Mail-Programm übergeben werden.")
-               .arg(anhaenge.join(QLatin1Char('\r')));
-  if (!grund.isEmpty())
-    text += QLatin1Char('\r') + grund;
+    text += allePdf ? QStringLiteral("\r\rDie PDF-Dateien liegen hier:\r") : QStringLiteral("\r\rDie Dateien liegen hier:\r");
+  text += anhaenge.join(QLatin1Char('\r'));
+  text += QStringLiteral("\rSie können sie von Hand mit Ihrem E-Mail-Programm versenden.");
   return text;
 }
 
-// Why a finished xdg-email failed; empty when it succeeded.
+// xdg-email's exit code for "no program to open the message with".
+constexpr int KeinProgramm = 3;
+
+// Why a finished xdg-email failed, in words for the user; empty when it succeeded. What the tool
+// wrote goes to the log, never into a box: it is English and speaks of the tool's inside.
 QString Abbruchgrund(QProcess& process) {
-  if (process.exitStatus() == QProcess::CrashExit)
-    return QStringLiteral("Das E-Mail-Programm (xdg-email) ist abgestürzt.");
-  if (process.exitCode() == 0)
+  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
     return {};
-  QString grund = QStringLiteral("Das E-Mail-Programm (xdg-email) endete mit dem Fehlercode %1.").arg(process.exitCode());
   const QString ausgabe = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-  if (!ausgabe.isEmpty())
-    grund += QLatin1Char('\r') + ausgabe.left(500);
-  return grund;
+  const QString protokoll = process.exitStatus() == QProcess::CrashExit
+                                ? QStringLiteral("xdg-email ist abgestürzt.")
+                                : QStringLiteral("xdg-email endete mit dem Fehlercode %1.").arg(process.exitCode());
+  base::WriteLogLine(QStringLiteral("email.log"), protokoll + (ausgabe.isEmpty() ? QString() : QLatin1Char(' ') + ausgabe));
+  qWarning("%s %s", qPrintable(protokoll), qPrintable(ausgabe));
+  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == KeinProgramm)
+    return QStringLiteral("Auf diesem Rechner ist kein E-Mail-Programm eingerichtet (das Standard-E-Mail-Programm "
+                          "des Desktops). Die E-Mail wurde deshalb nicht erstellt.");
+  return QStringLiteral("Das E-Mail-Programm des Desktops hat die E-Mail nicht geöffnet. Die E-Mail wurde deshalb nicht "
+                        "erstellt.");
 }
 
 } // namespace
@@ -77,8 +89,9 @@ bool XdgEmailProgramm::Senden(const MailNachricht& nachricht, QString& fehler) {
   process->setStandardOutputFile(QProcess::nullDevice());
   process->start();
   if (!process->waitForStarted()) {
-    fehler = QStringLiteral("Das E-Mail-Programm (xdg-email) konnte nicht gestartet werden: %1")
-                 .arg(process->errorString());
+    base::WriteLogLine(QStringLiteral("email.log"), QStringLiteral("xdg-email: ") + process->errorString());
+    fehler = QStringLiteral("Das E-Mail-Programm des Desktops kann nicht aufgerufen werden: xdg-email (aus dem Paket "
+                            "xdg-utils) ist nicht installiert. Die E-Mail wurde deshalb nicht erstellt.");
     delete process;
     return false;
   }

@@ -24,8 +24,9 @@ struct MailNachricht {
 class IMailProgramm {
 public:
   virtual ~IMailProgramm() = default;
-  // True when the message reached the mail program. False with a German reason in `fehler`
-  // when the program could not be started or ended with an error.
+  // True when the message reached the mail program. False with a German reason for the user in
+  // `fehler` when the program could not be started or ended with an error (what the tool itself
+  // wrote goes to the log "email.log").
   virtual bool Senden(const MailNachricht& nachricht, QString& fehler) = 0;
 };
 
@@ -52,8 +53,8 @@ private:
 // Sends one e-mail through the mail program: attachments are pfade[0] .. pfade[min(n, 9)], so at
 // most ten files. With an empty name and an address of the form "Name <adresse>" ("<" after the
 // second character), name and address are taken from it, trimmed. Every "," and ";" of the name
-// becomes a blank. Returns 0 when the message was handed over; otherwise shows an error box that
-// names the attached files and returns 1.
+// becomes a blank. Returns 0 when the message was handed over; otherwise shows an error box with
+// the reason and where the attached files lie, to be sent by hand, and returns 1.
 int MAPIEmailSenden(const QString& name, const QString& adresse, const QString& betreff, int n,
                     const QStringList& pfade, const QString& text);
 

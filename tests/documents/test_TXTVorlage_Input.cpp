@@ -46,8 +46,8 @@ TEST(TXTVorlageInput, KeysEditTheValuesAndTheClosingKeyDecides) {
   } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}};
   for (const auto& c : cases) {
     QStringList liste{"Name= Max ", "=ohne", "Ort=Berlin"};
+    // Built and shown by Execute alone, as the template engine calls it.
     Tam_TXTVorlage_Input dialog;
-    dialog.show();
     Tippen(dialog, {"Moritz", "Bremen"}, c.schluss);
     EXPECT_EQ(dialog.Execute(&liste), c.ergebnis);
     // Cancelling keeps the typed values all the same; an entry without a name stays unchanged.
@@ -56,6 +56,10 @@ TEST(TXTVorlageInput, KeysEditTheValuesAndTheClosingKeyDecides) {
     ASSERT_NE(dialog.Edit(0), nullptr);
     EXPECT_EQ(dialog.Edit(1), nullptr);
     EXPECT_EQ(dialog.Edit(0)->x(), 120);
+    // As wide as the scroll box leaves: from 120 to 5 pixels before its inner right edge.
+    EXPECT_EQ(dialog.Edit(0)->width(), dialog.sc()->viewport()->width() - 120 - 5);
+    EXPECT_GT(dialog.Edit(0)->width(), 150);
+    EXPECT_EQ(dialog.Edit(2)->width(), dialog.Edit(0)->width());
     const QLabel* label = dialog.sc()->widget()->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->buddy(), dialog.Edit(0));
@@ -70,11 +74,14 @@ TEST(TXTVorlageInput, ManyEntriesScroll) {
   for (int i = 0; i < 40; ++i)
     liste << QStringLiteral("Wert%1=%1").arg(i);
   Tam_TXTVorlage_Input dialog;
-  dialog.show();
   dialog.Aufbauen(liste);
+  dialog.show();
   QApplication::processEvents();
   EXPECT_GT(dialog.sc()->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(dialog.Edit(39)->text(), "39");
+  // Beside the vertical scroll bar the edits still fit: nothing to scroll sideways.
+  EXPECT_EQ(dialog.sc()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(dialog.Edit(0)->width(), dialog.sc()->viewport()->width() - 120 - 5);
 }
 
 } // namespace

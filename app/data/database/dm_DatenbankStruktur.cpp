@@ -5,6 +5,9 @@
 #include "base/db/kqvFIBDatabase.h"
 #include "base/sys/ql7_sys.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quendrel::app_data {
 
 using namespace quendrel::base;
@@ -26,6 +29,56 @@ QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& a
     if (code == fbcode::AlreadyOpened)
       return DatenbankInAnderemProgrammText(aDatenbank);
   return QString();
+}
+
+QString DatenbankFehlerText(const std::exception& e, const QString& aDatenbank, const QString& aIBConfFile,
+                            bool aLokal) {
+  const QString gesperrt = DatenbankInAnderemProgrammText(e, aDatenbank);
+  if (!gesperrt.isEmpty())
+    return gesperrt;
+  const auto* fb = dynamic_cast<const EFbError*>(&e);
+  if (!fb)
+    return QString();
+  const QString inDerDatei = QStringLiteral("in der Datei\r") + aIBConfFile + QStringLiteral("\r");
+  const QString nurLesbar = QStringLiteral("Die Datenbank\r") + aDatenbank +
+                            QStringLiteral("\rdarf nur gelesen werden; das Programm muss sie auch beschreiben.\r"
+                                           "Geben Sie Ihrem Benutzer Schreibrechte auf die Datei und ihren Ordner, "
+                                           "oder tragen Sie ") +
+                            inDerDatei + QStringLiteral("bei DATABASE= eine andere Datenbank ein.");
+  // What the engine says first, then what the file system shows of a local file.
+  if (fb->hasCode(isc_no_priv))
+    return nurLesbar;
+  if (fb->hasCode(isc_bad_db_format))
+    return QStringLiteral("Die Datei\r") + aDatenbank +
+           QStringLiteral("\rist keine Firebird-Datenbank, oder sie ist beschädigt.\rTragen Sie ") + inDerDatei +
+           QStringLiteral("bei DATABASE= die richtige Datenbank ein, oder stellen Sie die Datenbank aus einer "
+                          "Datensicherung wieder her.");
+  if (!aLokal)
+    return QString();
+  const QFileInfo datei(aDatenbank);
+  if (datei.isDir())
+    return QStringLiteral("Die Datenbank\r") + aDatenbank +
+           QStringLiteral("\rist ein Ordner, keine Datenbankdatei.\rTragen Sie ") + inDerDatei +
+           QStringLiteral("bei DATABASE= den vollständigen Namen der Datenbankdatei ein, zum Beispiel\r") +
+           QDir(aDatenbank).filePath(QStringLiteral("quendrel.fdb"));
+  if (!datei.exists() && !datei.absoluteDir().exists())
+    return QStringLiteral("Der Ordner\r") + datei.absolutePath() + QStringLiteral("\rfehlt. Dort soll die Datenbank\r") +
+           datei.fileName() + QStringLiteral("\rangelegt werden.\rLegen Sie den Ordner an, oder tragen Sie ") + inDerDatei +
+           QStringLiteral("bei DATABASE= eine Datenbank in einem vorhandenen Ordner ein.");
+  if (datei.isFile() && !datei.isWritable())
+    return nurLesbar;
+  return QString();
+}
+
+QString StartFehlerText(const QString& aKopf, const std::exception& e, const QString& aDatenbank,
+                        const QString& aIBConfFile, bool aLokal) {
+  const QString grund = DatenbankFehlerText(e, aDatenbank, aIBConfFile, aLokal);
+  if (grund.isEmpty())
+    return aKopf + ExceptionText(e);
+  // Firebird's own lock error says nothing more than the German text.
+  if (!DatenbankInAnderemProgrammText(e, aDatenbank).isEmpty())
+    return aKopf + grund;
+  return aKopf + grund + QStringLiteral("\r\rMeldung der Datenbank:\r") + ExceptionText(e);
 }
 
 TDatenbankStruktur::TDatenbankStruktur(std::function<void()> aKorrekturVorUpdate)
@@ -76,7 +129,8 @@ TibDBOpenResult TDatenbankStruktur::OpenDatenbank(const QString& aIBConfFile, bo
     if (!gesperrt.isEmpty())
       FehlerMeldung(gesperrt);
     else
-      FehlerMeldungClipboard(StrukturFehlerText + ExceptionText(e));
+      FehlerMeldungClipboard(
+          StartFehlerText(StrukturFehlerText, e, m_con->Database, aIBConfFile, m_con->Server.isEmpty()));
     Abort();
   }
 }

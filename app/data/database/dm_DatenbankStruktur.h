@@ -30,6 +30,17 @@ QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& a
 // The same message, for a database that another running process of this program holds.
 QString DatenbankInAnderemProgrammText(const QString& aDatenbank);
 
+// Why the database aDatenbank of the config file aIBConfFile cannot be opened or created, in
+// German, naming the file and what the user can do: a folder in place of a file, a missing folder,
+// a file that is no database, no write permission, the database open in another program. With
+// aLokal (no server) the file system is asked too. Empty for any other failure.
+QString DatenbankFehlerText(const std::exception& e, const QString& aDatenbank, const QString& aIBConfFile,
+                            bool aLokal);
+// The box text of a failure to open the database at start: aKopf, the German reason when there is
+// one, and the engine's own text below it.
+QString StartFehlerText(const QString& aKopf, const std::exception& e, const QString& aDatenbank,
+                        const QString& aIBConfFile, bool aLokal);
+
 class TDatenbankStruktur {
 public:
   // aKorrekturVorUpdate runs before the engine alters an existing database (may be empty).

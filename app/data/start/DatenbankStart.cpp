@@ -70,9 +70,9 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
   if (d.db().Connected())
     return true;
   d.SetAufbauVorbei();
+  // One name for the structure check and the main connection.
+  const QString conf = StartIBConfDateiname(d.ProgrammDatei());
   try {
-    // One name for the structure check and the main connection.
-    const QString conf = StartIBConfDateiname(d.ProgrammDatei());
     if (!QFileInfo::exists(conf))
       throw Exception(QStringLiteral("Die Datei \r") + conf +
                       QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
@@ -126,9 +126,12 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     return d.db().Connected();
   } catch (const EProgrammEnde&) {
     throw;
+  } catch (const EAbort&) {
+    // The structure check has shown why already: a second box would only say "abgebrochen".
+    return false;
   } catch (const std::exception& e) {
-    const QString gesperrt = DatenbankInAnderemProgrammText(e, d.db().ConfigFile().DBName);
-    InfoMeldung(gesperrt.isEmpty() ? ExceptionText(e) : gesperrt);
+    const TkqvIBConfigFile& datei = d.db().ConfigFile();
+    InfoMeldung(StartFehlerText(QString(), e, datei.DBName, conf, datei.DBServer().isEmpty()));
     return false;
   }
 }

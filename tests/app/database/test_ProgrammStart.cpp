@@ -7,7 +7,9 @@
 #include "app/main/ProgrammStart.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/data/database/re_const.h"
+#include "app/data/database/dm_DatenbankStruktur.h"
 #include "app/data/start/DatenbankStart.h"
+#include "base/db/FbError.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbQuery.h"
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -169,7 +173,8 @@ TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
 }
 
 // A database that the embedded engine of another program holds open (here isql-fb) is reported in
-// German with its name, instead of Firebird's English lock error; the start ends with exit code 1.
+// one German box with its name, instead of Firebird's English lock error; the start ends with exit
+// code 1.
 TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
   StartOrdner s;
   ASSERT_EQ(0, s.Start());
@@ -181,7 +186,8 @@ TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
   anderes.write("select 1 from rdb$database;\n");
   ASSERT_TRUE(anderes.waitForReadyRead(10000));
   EXPECT_EQ(1, s.Start());
-  ASSERT_FALSE(s.ui.boxes.empty());
+  // One box: no "Operation abgebrochen" after it.
+  ASSERT_EQ(1u, s.ui.boxes.size()) << s.ui.boxes.back().text.toStdString();
   EXPECT_EQ(QStringLiteral("Die Datenbank\r") + s.datenbank +
                 QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\rMehrere Arbeitsplätze können eine "
                                "Datenbank nur über den Firebird-Server gemeinsam nutzen."),
@@ -364,14 +370,93 @@ TEST(Programmstart, UnreadableTemplateIsNamedAndTheFirstStartGoesOn) {
   EXPECT_TRUE(s.ui.boxes.empty()) << s.ui.lastText().toStdString();
 }
 
-TEST(Programmstart, StructureFailureIsShownThenTheAbort) {
+// A database that cannot be opened or created: one German box that names the file and says what
+// the user can do, Firebird's own text below it at most; no second box, and the start fails.
+TEST(Programmstart, UnusableDatabaseGivesOneGermanBoxNamingTheFileAndTheWayOut) {
+  struct Fall {
+    const char* name;
+    std::function<void(StartOrdner&)> vorbereiten;  // may leave the database or the config file unusable
+    std::function<QString(StartOrdner&)> anfang;     // the box begins with it
+    const char* ausweg;                              // what the user can do, within the box
+  };
+  const QString kopf = QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird beendet.\r");
+  const std::vector<Fall> faelle = {
+      {"the config file names a folder",
+       [](StartOrdner& s) { WriteConfigFile(s.dir.path(), s.dir.path(), QStringLiteral("quendrel.IBConf")); },
+       [&](StartOrdner& s) { return kopf + QStringLiteral("Die Datenbank\r") + s.dir.path() + QStringLiteral("\rist ein Ordner"); },
+       "Tragen Sie in der Datei"},
+      {"the database's folder is missing",
+       [](StartOrdner& s) {
+         WriteConfigFile(s.dir.path(), s.dir.filePath(QStringLiteral("fehlt/daten.fdb")), QStringLiteral("quendrel.IBConf"));
+       },
+       [&](StartOrdner& s) { return kopf + QStringLiteral("Der Ordner\r") + s.dir.filePath(QStringLiteral("fehlt")) + QStringLiteral("\rfehlt"); },
+       "Legen Sie den Ordner an"},
+      {"the file is no database",
+       [](StartOrdner& s) {
+         QFile f(s.datenbank);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(QByteArray("Einkaufsliste: Farbe, Pinsel, Abdeckfolie\n").repeated(200));
+       },
+       [&](StartOrdner& s) { return kopf + QStringLiteral("Die Datei\r") + s.datenbank + QStringLiteral("\rist keine Firebird-Datenbank"); },
+       "Datensicherung"},
+      {"the scrambled password cannot be read",
+       [](StartOrdner& s) {
+         QFile f(s.conf);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(("DATABASE=" + s.datenbank + "\r\nUSER_NAME=SYSDBA\r\nPASSWORD=%%41\r\nisKey=ja\r\n").toUtf8());
+       },
+       [](StartOrdner& s) { return QStringLiteral("Das Kennwort (PASSWORD=) in der Datei\r") + s.conf; },
+       "löschen Sie die Zeile isKey=ja"},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    StartOrdner s;
+    fall.vorbereiten(s);
+    EXPECT_EQ(1, s.Start());
+    QStringList alle;
+    for (const auto& box : s.ui.boxes)
+      alle << box.text;
+    EXPECT_EQ(1u, s.ui.boxes.size()) << alle.join(QStringLiteral("\n----\n")).toStdString();
+    if (s.ui.boxes.empty())
+      continue;
+    const QString text = s.ui.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(fall.anfang(s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(fall.ausweg))) << text.toStdString();
+  }
+}
+
+// The engine's refusal of a read-only database as its status vector carries it (what a user
+// without write permission gets, tested as root, who may write every file): the box says it in
+// German with the file and the way out, the engine's English below.
+TEST(Programmstart, ReadOnlyDatabaseRefusalIsSaidInGermanAboveTheEnginesText) {
+  const QString datenbank = QStringLiteral("/srv/firma/daten.fdb");
+  const QByteArray pfad = datenbank.toUtf8();
+  const ISC_STATUS status[] = {isc_arg_gds, isc_no_priv, isc_arg_string, ISC_STATUS(reinterpret_cast<intptr_t>("read-write")),
+                               isc_arg_string, ISC_STATUS(reinterpret_cast<intptr_t>("database")), isc_arg_string,
+                               ISC_STATUS(reinterpret_cast<intptr_t>(pfad.constData())), isc_arg_end};
+  const base::EFbError fehler(status);
+  const QString text = StartFehlerText(StrukturFehlerText, fehler, datenbank, QStringLiteral("/opt/q/quendrel.IBConf"), true);
+  EXPECT_TRUE(text.startsWith(StrukturFehlerText + QStringLiteral("Die Datenbank\r") + datenbank +
+                              QStringLiteral("\rdarf nur gelesen werden; das Programm muss sie auch beschreiben.\r"
+                                             "Geben Sie Ihrem Benutzer Schreibrechte auf die Datei und ihren Ordner, "
+                                             "oder tragen Sie in der Datei\r/opt/q/quendrel.IBConf\rbei DATABASE= eine "
+                                             "andere Datenbank ein.\r\rMeldung der Datenbank:\r")))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("no permission for read-write access to database ") + datenbank))
+      << text.toStdString();
+}
+
+// Read-only for the engine: a user without write permission on the file (root has it always).
+TEST(Programmstart, ReadOnlyDatabaseGivesOneGermanBoxNamingTheFile) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write every file";
   StartOrdner s;
-  WriteConfigFile(s.dir.path(), s.dir.filePath(QStringLiteral("fehlt/daten.fdb")), QStringLiteral("quendrel.IBConf"));
+  ASSERT_EQ(0, s.Start());
+  QFile::setPermissions(s.datenbank, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   EXPECT_EQ(1, s.Start());
-  ASSERT_GE(s.ui.boxes.size(), 2u);
-  EXPECT_TRUE(s.ui.boxes.front().text.startsWith(
-      QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird beendet.\r")))
-      << s.ui.boxes.front().text.toStdString();
-  EXPECT_EQ(base::MsgKind::Information, s.ui.boxes.back().kind);
-  EXPECT_EQ(QStringLiteral("Operation abgebrochen"), s.ui.boxes.back().text);
+  ASSERT_EQ(1u, s.ui.boxes.size()) << s.ui.boxes.back().text.toStdString();
+  EXPECT_TRUE(s.ui.boxes[0].text.contains(QStringLiteral("Die Datenbank\r") + s.datenbank +
+                                          QStringLiteral("\rdarf nur gelesen werden")))
+      << s.ui.boxes[0].text.toStdString();
+  QFile::setPermissions(s.datenbank, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -169,6 +170,18 @@ TEST_F(FormSL, NonModalProtocolStaysOpenUntilOkOrCancel) {
   EXPECT_TRUE(Zuletzt().modal);
   EXPECT_EQ(Zuletzt().zeilen, QStringList({"Weiter?"}));
   EXPECT_EQ(&d_FormSL(), &f);
+}
+
+// The memo has both scroll bars always, also for a protocol of one short line.
+TEST_F(FormSL, TheMemoShowsBothScrollBarsAlsoForOneShortLine) {
+  Td_FormSL& f = d_FormSL();
+  f.qlxShow(QStringLiteral("Backup"));
+  f.Anzeige(QStringLiteral("kurz"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_TRUE(f.me->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(f.me->verticalScrollBar()->isVisible());
+  QTest::mouseClick(f.btnOK, Qt::LeftButton);
+  EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(FormSL, BroughtToTheFrontAboveAModalDialogItTakesInputAndCloses) {

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <tuple>
 #include <vector>
 
 using namespace quendrel;
@@ -73,15 +74,17 @@ class MailRecorder : public documents::IMailProgramm {
 public:
   MailRecorder() { m_vorher = documents::SetMailProgramm(this); }
   ~MailRecorder() override { documents::SetMailProgramm(m_vorher); }
-  bool Senden(const documents::MailNachricht& nachricht, QString&) override {
+  bool Senden(const documents::MailNachricht& nachricht, QString& fehler) override {
     nachrichten.push_back(nachricht);
     // The attachment as it was when the mail program got it.
     for (const QString& a : nachricht.anhaenge)
       anhangGroessen.push_back(QFileInfo(a).size());
-    return true;
+    fehler = grund;
+    return grund.isEmpty();
   }
   std::vector<documents::MailNachricht> nachrichten;
   std::vector<qint64> anhangGroessen;
+  QString grund;  // not empty: the mail program fails with this reason
 
 private:
   documents::IMailProgramm* m_vorher;
@@ -276,6 +279,107 @@ TEST_F(RechnungDruck, SpecialCharactersInValuesPrintAsTheyAre) {
     }
 }
 
+// The words of one page of a PDF with their boxes in millimetres (pdftotext -bbox).
+struct PdfWort {
+  QString text;
+  double links, oben, rechts, unten;
+};
+
+std::vector<PdfWort> pdfWoerter(const QString& pdf, int seite) {
+  const QString html = programmAusgabe(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(seite),
+                                        QStringLiteral("-l"), QString::number(seite), pdf, QStringLiteral("-")});
+  std::vector<PdfWort> woerter;
+  const QRegularExpression wort(QStringLiteral(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  const double mm = 25.4 / 72;
+  for (auto it = wort.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    QString text = m.captured(5);
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    woerter.push_back({text, m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
+                       m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
+  }
+  return woerter;
+}
+
+// Every shipped document template with the longest unit the database holds (30 characters, with
+// and without blanks), the unit "pauschal", short texts of the full 60 characters and long texts:
+// each value stays inside its column of the position table, with the cell's margin to the next
+// column, and is printed whole; the long text stays right of the unit column.
+TEST_F(RechnungDruck, EveryShippedTemplateKeepsLongUnitsAndTextsInsideTheirColumns) {
+  const QString lang = QStringLiteral("Holzfenster außen schleifen, grundieren und zweifach lackieren");
+  const struct {
+    QString einheit, kurz;
+  } positionen[] = {
+      {QStringLiteral("pauschal"), QStringLiteral("Gerüst stellen")},
+      {QStringLiteral("Quadratmeter Wandfläche gesamt"), lang.left(60)},
+      {QString(30, QLatin1Char('M')), QString(60, QLatin1Char('W'))},
+  };
+  ASSERT_EQ(30, positionen[1].einheit.size());
+  ASSERT_EQ(60, positionen[1].kurz.size());
+  const double rand = 0.5;  // a cell's margin on each side, in mm
+  const double eps = 0.05;
+  for (const int art : {1, 2}) {
+    SCOPED_TRACE(art == 1 ? "Angebot" : "Rechnung");
+    const int id = 10 + art;
+    Beleg(id, art, QStringLiteral("B-%1").arg(id), QStringLiteral("150"), QStringLiteral("178.5"));
+    for (int i = 0; i < 3; ++i)
+      fx.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, LOS, POS, ARTIKEL_ID, KURZ, EVP, ANZAHL, EINHEIT, NETTO, "
+                             "TEXT) VALUES (%1, %2, 1, %3, 1, '%4', 25, 2, '%5', 50, '%4' || ASCII_CHAR(13) || "
+                             "ASCII_CHAR(10) || 'Bauabschnitt Nord nach Aufmaß vom Juni')")
+                  .arg(100 * id + i)
+                  .arg(id)
+                  .arg(i + 1)
+                  .arg(positionen[i].kurz, positionen[i].einheit));
+    Tam_RechnungVorlage form;
+    const QString pdf = tmp.filePath(QStringLiteral("beleg%1.pdf").arg(id));
+    ASSERT_TRUE(form.PDFErzeugen(id, pdf)) << ui.lastText().toStdString();
+    ASSERT_EQ(1, pdfSeiten(pdf));
+    const std::vector<PdfWort> woerter = pdfWoerter(pdf, 1);
+
+    // The columns from the table header: "Einh." and "Text" stand at their cells' left margins,
+    // "Betrag" at its cell's right margin, and that cell is 20 mm wide.
+    auto kopf = [&woerter](const char* titel) {
+      for (const PdfWort& w : woerter)
+        if (w.text == QLatin1String(titel))
+          return w;
+      ADD_FAILURE() << "no header " << titel;
+      return PdfWort{};
+    };
+    const double einheitLinks = kopf("Einh.").links - rand;
+    const double textLinks = kopf("Text").links - rand;
+    const double betragLinks = kopf("Betrag").rechts + rand - 20;
+    const double kopfUnten = kopf("Text").unten;
+
+    // The words below the header that belong to a value, in reading order.
+    auto teileVon = [&](const QString& wert) {
+      std::vector<PdfWort> teile;
+      for (const PdfWort& w : woerter)
+        if (w.oben > kopfUnten && wert.contains(w.text) && !w.text.isEmpty())
+          teile.push_back(w);
+      return teile;
+    };
+    for (const auto& p : positionen) {
+      for (const auto& [wert, links, rechts] :
+           {std::tuple{p.einheit, einheitLinks, textLinks}, std::tuple{p.kurz, textLinks, betragLinks}}) {
+        SCOPED_TRACE(wert.toStdString());
+        QString gedruckt;
+        for (const PdfWort& w : teileVon(wert)) {
+          EXPECT_GE(w.links, links + rand - eps) << w.text.toStdString();
+          EXPECT_LE(w.rechts, rechts - rand + eps) << w.text.toStdString();
+          gedruckt += w.text;
+        }
+        EXPECT_EQ(QString(wert).remove(QLatin1Char(' ')), gedruckt);
+      }
+    }
+    const std::vector<PdfWort> langtext = teileVon(QStringLiteral("Bauabschnitt Nord nach Aufmaß vom Juni"));
+    EXPECT_EQ(3u * 6, langtext.size());
+    for (const PdfWort& w : langtext)
+      EXPECT_GE(w.links, textLinks - eps) << w.text.toStdString();
+  }
+}
+
 // An offer prints through its own template; without positions the table is its header alone.
 TEST_F(RechnungDruck, DocumentWithoutPositionsPrintsTheTableHeaderOnce) {
   Beleg(2, 1, QStringLiteral("A-2021-0003"), QStringLiteral("0"), QStringLiteral("0"));
@@ -446,6 +550,22 @@ TEST_F(RechnungDruck, EmailHandsSubjectBodyAndPdfToTheMailProgram) {
   EXPECT_TRUE(n.anhaenge.front().startsWith(gesendet)) << n.anhaenge.front().toStdString();
   EXPECT_EQ(2, QDir(gesendet).entryList({QStringLiteral("R-2021-0006*.pdf")}, QDir::Files).size());
   EXPECT_TRUE(pdfText(n.anhaenge.front()).contains(QStringLiteral("Position 03")));
+}
+
+// Without a mail program the PDF stays in the folder of sent PDF files, and the box says where.
+TEST_F(RechnungDruck, EmailWithoutMailProgramKeepsThePdfAndSaysWhereItLies) {
+  MailRecorder mail;
+  mail.grund = QStringLiteral("Auf diesem Rechner ist kein E-Mail-Programm eingerichtet.");
+  Beleg(8, 2, QStringLiteral("R-2021-0009"), QStringLiteral("100"), QStringLiteral("119"));
+  Positionen(8, 1, 800);
+  Tam_RechnungVorlage form;
+  EXPECT_FALSE(form.Email(8));
+  const QString pdf = Datenbank().GetPfad_GesendetePDFDateien() + QStringLiteral("R-2021-0009.pdf");
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(mail.grund + QStringLiteral("\r\rDie PDF-Datei liegt hier:\r") + pdf +
+                QStringLiteral("\rSie können sie von Hand mit Ihrem E-Mail-Programm versenden."),
+            ui.boxes[0].text);
 }
 
 TEST_F(RechnungDruck, EmailToACustomerWithoutAddressWritesNothing) {

@@ -5,29 +5,42 @@
 #include "controls/forms/ql7_ColorButton.h"
 #include "controls/forms/ql7_Groupbox.h"
 
+#include "controls/dialogs/dFormF2.h"
+#include "controls/frames/d_MainFrame.h"
+
 #include "base/core/CommandLine.h"
 #include "base/core/DateTime.h"
+#include "base/sys/Kqv_ini.h"
+#include "tests/support/Drehbuch.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -657,6 +670,212 @@ TEST_F(ParameterFixture, SizesMenuItemsAndFonts) {
   EXPECT_EQ(back.family(), QStringLiteral("Liberation Sans"));
   EXPECT_EQ(back.pointSize(), 12);
   EXPECT_TRUE(back.bold());
+}
+
+// ---- Under a real window manager
+
+// The main window and a dialog of the program's kinds: the main window loads its place when it is
+// first shown and stores it when it closes; the dialog loads it after its creation and stores it
+// when it is closed.
+class TestHauptfenster : public TdMainFrame {
+  Q_OBJECT
+public:
+  using TdMainFrame::TdMainFrame;
+};
+
+class TestDialog : public Td_FormF2 {
+  Q_OBJECT
+public:
+  using Td_FormF2::Td_FormF2;
+};
+
+const char* const cFensterKind = "QUENDREL_FENSTER_KIND";
+
+// A virtual X server (Xvfb, on a display number it picks itself) with the window manager openbox.
+class Fensterverwaltung {
+public:
+  ~Fensterverwaltung() {
+    for (QProcess* p : {&m_wm, &m_xvfb}) {
+      if (p->state() == QProcess::NotRunning)
+        continue;
+      p->terminate();
+      if (!p->waitForFinished(10000))
+        p->kill();
+      p->waitForFinished(10000);
+    }
+  }
+  static bool Installiert() {
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
+  }
+  // Empty when the display is up and openbox manages it; otherwise what went wrong.
+  QString Starten() {
+    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                         QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("tcp")});
+    QByteArray nummer;
+    while (!nummer.contains('\n') && m_xvfb.waitForReadyRead(30000))
+      nummer += m_xvfb.readAllStandardOutput();
+    bool ok = false;
+    nummer.trimmed().toInt(&ok);
+    if (!ok)
+      return QStringLiteral("Xvfb named no display");
+    display = QLatin1Char(':') + QString::fromLatin1(nummer.trimmed());
+    // openbox runs its start command once it manages the screen.
+    const QString bereit = m_dir.filePath(QStringLiteral("bereit"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    m_wm.setProcessEnvironment(env);
+    m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                           QStringLiteral("touch ") + bereit});
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!QFile::exists(bereit) && m_wm.state() != QProcess::NotRunning && uhr.elapsed() < 60000)
+      QThread::msleep(20);
+    if (!QFile::exists(bereit))
+      return QStringLiteral("openbox did not start on ") + display;
+    return {};
+  }
+
+  QString display;
+
+private:
+  QTemporaryDir m_dir;
+  QProcess m_xvfb;
+  QProcess m_wm;
+};
+
+// Waits until the window manager has framed the window and shown it.
+bool Gerahmt(QWidget* w) {
+  QElapsedTimer uhr;
+  uhr.start();
+  while (uhr.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QWindow* h = w->windowHandle();
+    if (w->isVisible() && h && h->isExposed() && h->frameMargins().top() > 0) {
+      // The configure events the window manager sent along with the frame.
+      QGuiApplication::sync();
+      QCoreApplication::processEvents();
+      return true;
+    }
+  }
+  return false;
+}
+
+// One line of the child's report: the window's place inside its frame, and its frame.
+QString Bericht(const char* name, QWidget* w) {
+  const QRect r = w->geometry(), f = w->frameGeometry();
+  return QStringLiteral("FENSTER %1 %2 %3 %4 %5 RAHMEN %6 %7 %8 %9")
+      .arg(QString::fromLatin1(name))
+      .arg(r.x())
+      .arg(r.y())
+      .arg(r.width())
+      .arg(r.height())
+      .arg(f.x())
+      .arg(f.y())
+      .arg(f.width())
+      .arg(f.height());
+}
+
+// One start of the child: the main window comes up, then the dialog over it, which is closed with
+// "Abbruch"; then the main window closes. With "aussen", both places were stored off every screen.
+void FensterStart(const QString& rolle) {
+  if (rolle == QLatin1String("aussen")) {
+    for (const char* section : {"TestHauptfenster", "TestDialog"}) {
+      base::GetIniFile().WriteInteger(QString::fromLatin1(section), QStringLiteral("__TOP"), -3000);
+      base::GetIniFile().WriteInteger(QString::fromLatin1(section), QStringLiteral("__LEFT"), 9000);
+    }
+  }
+  TestHauptfenster haupt;
+  SetMainForm(&haupt);
+  haupt.show();
+  ASSERT_TRUE(Gerahmt(&haupt));
+  std::printf("%s\n", qPrintable(Bericht("Hauptfenster", &haupt)));
+  {
+    TestDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(Gerahmt(&dialog));
+    std::printf("%s\n", qPrintable(Bericht("Dialog", &dialog)));
+    test::Klicke(&dialog, QStringLiteral("Abbruch"));
+    EXPECT_FALSE(dialog.isVisible());
+  }
+  haupt.close();
+  SetMainForm(nullptr);
+  std::fflush(stdout);
+}
+
+struct StartBericht {
+  int exitCode = -1;
+  QStringList zeilen;  // "FENSTER ..." lines
+};
+
+StartBericht Starten(const QString& display, const QString& rolle) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(cFensterKind), rolle);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("DISPLAY"), display);
+  // No session bus: nothing of the test's desktop reaches the child.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=ql7_Parameter.WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager")});
+  StartBericht bericht;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return bericht;
+  }
+  bericht.exitCode = p.exitCode();
+  for (const QString& zeile : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+    if (zeile.startsWith(QLatin1String("FENSTER ")))
+      bericht.zeilen << zeile.trimmed();
+  return bericht;
+}
+
+QRect Rahmen(const QString& zeile) {
+  const QStringList t = zeile.split(QLatin1Char(' '));
+  return t.size() == 11 ? QRect(t[7].toInt(), t[8].toInt(), t[9].toInt(), t[10].toInt()) : QRect();
+}
+
+// A window stores its place when it closes and takes it again at the next start: with a window
+// manager that puts a title bar above the window, the window comes back where it was, start after
+// start, and a place stored off every screen comes up inside the work area, title bar and all.
+TEST(ql7_Parameter, WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager) {
+  if (qEnvironmentVariableIsSet(cFensterKind)) {
+    FensterStart(qEnvironmentVariable(cFensterKind));
+    return;
+  }
+  if (!Fensterverwaltung::Installiert())
+    GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/install-deps.sh installs both)";
+  Fensterverwaltung wm;
+  const QString fehler = wm.Starten();
+  ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+
+  std::vector<StartBericht> starts;
+  for (int i = 0; i < 5; ++i) {
+    starts.push_back(Starten(wm.display, QStringLiteral("start")));
+    ASSERT_EQ(0, starts.back().exitCode) << "start " << i + 1;
+    ASSERT_EQ(2, starts.back().zeilen.size()) << "start " << i + 1;
+  }
+  const QRect bildschirm(0, 0, 1600, 1000);
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(starts[0].zeilen, starts[i].zeilen) << "start " << i + 1;
+  for (const QString& zeile : starts[0].zeilen) {
+    EXPECT_TRUE(bildschirm.contains(Rahmen(zeile))) << zeile.toStdString();
+    EXPECT_GT(Rahmen(zeile).height(), 0) << zeile.toStdString();
+  }
+
+  const StartBericht aussen = Starten(wm.display, QStringLiteral("aussen"));
+  ASSERT_EQ(0, aussen.exitCode);
+  ASSERT_EQ(2, aussen.zeilen.size());
+  for (const QString& zeile : aussen.zeilen)
+    EXPECT_TRUE(bildschirm.contains(Rahmen(zeile))) << zeile.toStdString();
 }
 
 } // namespace

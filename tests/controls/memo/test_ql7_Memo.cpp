@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,17 @@ TEST(TqlxMemo, NewMemoIsEmptyAndEveryAddedLineCounts) {
   EXPECT_EQ(memo.Lines(), (QStringList{QString(), QStringLiteral("42"), QStringLiteral("FEHLER: kaputt"),
                                        QStringLiteral("Import gestartet."), QStringLiteral("Import beendet.")}));
   EXPECT_EQ(memo.Count(), 5);
+}
+
+// Both scroll bars stand always, so the text area keeps its size while a protocol grows.
+TEST(TqlxMemo, ShowsBothScrollBarsAlsoForOneShortLine) {
+  TqlxMemo memo;
+  memo.resize(300, 200);
+  memo.Add(QStringLiteral("kurz"));
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  EXPECT_TRUE(memo.horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(memo.verticalScrollBar()->isVisible());
 }
 
 TEST(TqlxMemo, RulesAreEightyLongUntilAColumnSetGivesItsOwnWidth) {

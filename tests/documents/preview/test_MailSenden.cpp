@@ -1,5 +1,7 @@
 #include "documents/preview/MailSenden.h"
 
+#include "base/sys/kqv_SHFolder.h"
+#include "base/sys/kqv_dbtools.h"
 #include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
@@ -80,24 +82,29 @@ TEST(MAPIEmailSenden, AtMostTenAttachments) {
   }
 }
 
-TEST(MAPIEmailSenden, FailedHandOverShowsAnErrorNamingTheFiles) {
+// A failed hand-over says why, then where the attached files lie, so they can be sent by hand.
+TEST(MAPIEmailSenden, FailedHandOverSaysWhereTheFilesLie) {
   const struct {
     QStringList pfade;
-    QString enthalten;
+    QString danach;
   } cases[] = {
-      {{"/tmp/RE-17.pdf"}, "Die E-Mail mit der Datei\r/tmp/RE-17.pdf\rkonnte nicht"},
-      {{"/tmp/a.pdf", "/tmp/b.pdf"}, "Die E-Mail mit den Dateien\r/tmp/a.pdf\r/tmp/b.pdf\rkonnte nicht"},
-      {{}, "Die E-Mail konnte nicht an das E-Mail-Programm übergeben werden."},
+      {{"/tmp/RE-17.pdf"},
+       "\r\rDie PDF-Datei liegt hier:\r/tmp/RE-17.pdf\rSie können sie von Hand mit Ihrem E-Mail-Programm versenden."},
+      {{"/tmp/a.pdf", "/tmp/b.pdf"},
+       "\r\rDie PDF-Dateien liegen hier:\r/tmp/a.pdf\r/tmp/b.pdf\rSie können sie von Hand mit Ihrem E-Mail-Programm "
+       "versenden."},
+      {{"/tmp/liste.txt"},
+       "\r\rDie Datei liegt hier:\r/tmp/liste.txt\rSie können sie von Hand mit Ihrem E-Mail-Programm versenden."},
+      {{}, ""},
   };
   for (const auto& c : cases) {
     RecordingUi ui;
     MailRecorder mail;
-    mail.grund = "Grund des Scheiterns";
+    mail.grund = "Grund des Scheiterns.";
     EXPECT_EQ(MAPIEmailSenden("", "max@example.org", "", int(c.pfade.size()) - 1, c.pfade, ""), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, base::MsgKind::Error);
-    EXPECT_TRUE(ui.boxes[0].text.contains(c.enthalten)) << ui.lastText().toStdString();
-    EXPECT_TRUE(ui.boxes[0].text.endsWith("\rGrund des Scheiterns")) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.boxes[0].text, "Grund des Scheiterns." + c.danach);
     EXPECT_EQ(ui.beeps, 1);
   }
 }
@@ -117,7 +124,8 @@ protected:
                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QUENDREL_STUB_OUT\"\n"
                "sleep \"${QUENDREL_STUB_SLEEP:-0}\"\n"
                "code=\"${QUENDREL_STUB_EXIT:-0}\"\n"
-               "[ \"$code\" = 0 ] || echo \"xdg-email: kein Mailprogramm\" >&2\n"
+               "[ \"$code\" = 0 ] || printf '%s\\n' '/usr/bin/xdg-open: 882: x-www-browser: not found' "
+               "\"xdg-email: no method available for opening 'mailto:'\" >&2\n"
                "exit \"$code\"\n");
     stub.close();
     stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -168,27 +176,55 @@ TEST_F(XdgEmailStub, ArgumentsAreHandedOverAsAListNeverThroughAShell) {
                                       "--attach", "/b.pdf"}));
 }
 
-TEST_F(XdgEmailStub, NonZeroExitIsReportedWithThePdf) {
-  qputenv("QUENDREL_STUB_EXIT", "3");
-  RecordingUi ui;
-  const QString pdf = Pfad("RE-17.pdf");
-  EXPECT_EQ(MAPIEmailSenden("", "eva@example.org", "Rechnung", 0, {pdf}, ""), 1);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "Die E-Mail mit der Datei\r" + pdf +
-                                  "\rkonnte nicht an das E-Mail-Programm übergeben werden.\r"
-                                  "Das E-Mail-Programm (xdg-email) endete mit dem Fehlercode 3.\r"
-                                  "xdg-email: kein Mailprogramm");
-}
-
-TEST_F(XdgEmailStub, MissingXdgEmailIsReportedWithThePdf) {
-  qputenv("PATH", Pfad("leer").toLocal8Bit());
-  RecordingUi ui;
-  const QString pdf = Pfad("RE-17.pdf");
-  EXPECT_EQ(MAPIEmailSenden("", "eva@example.org", "Rechnung", 0, {pdf}, ""), 1);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.boxes[0].text.startsWith("Die E-Mail mit der Datei\r" + pdf + "\r")) << ui.lastText().toStdString();
-  EXPECT_TRUE(ui.boxes[0].text.contains("Das E-Mail-Programm (xdg-email) konnte nicht gestartet werden"))
-      << ui.lastText().toStdString();
+// Without a mail program xdg-email ends with code 3 and English text of the tools it tried: the
+// box says in German what is missing and where the PDF lies; the tools' text goes to the log.
+TEST_F(XdgEmailStub, FailuresAreSaidInGermanWithWhereThePdfLiesAndTheToolsTextGoesToTheLog) {
+  const QString kommtAn = "\r\rDie PDF-Datei liegt hier:\r" + Pfad("RE-17.pdf") +
+                          "\rSie können sie von Hand mit Ihrem E-Mail-Programm versenden.";
+  const struct {
+    const char* fall;
+    const char* exitCode;  // nullptr: no xdg-email on PATH
+    QString text;
+  } cases[] = {
+      {"no mail program", "3",
+       "Auf diesem Rechner ist kein E-Mail-Programm eingerichtet (das Standard-E-Mail-Programm des Desktops). "
+       "Die E-Mail wurde deshalb nicht erstellt." + kommtAn},
+      {"mail program failed", "4",
+       "Das E-Mail-Programm des Desktops hat die E-Mail nicht geöffnet. Die E-Mail wurde deshalb nicht erstellt." +
+           kommtAn},
+      {"no xdg-email", nullptr,
+       "Das E-Mail-Programm des Desktops kann nicht aufgerufen werden: xdg-email (aus dem Paket xdg-utils) ist nicht "
+       "installiert. Die E-Mail wurde deshalb nicht erstellt." + kommtAn},
+  };
+  // Logging on: the switch file in the per-user folder.
+  QFile schalter(base::GetUserDataDir() + "kqv_log_datei_on.txt");
+  ASSERT_TRUE(schalter.open(QIODevice::WriteOnly));
+  schalter.close();
+  const QString log = base::GetUserDataDir() + "LogFiles/email.log";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fall);
+    base::ResetLogState();
+    QFile::remove(log);
+    if (c.exitCode)
+      qputenv("QUENDREL_STUB_EXIT", c.exitCode);
+    else
+      qputenv("PATH", Pfad("leer").toLocal8Bit());
+    RecordingUi ui;
+    EXPECT_EQ(MAPIEmailSenden("", "eva@example.org", "Rechnung", 0, {Pfad("RE-17.pdf")}, ""), 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, c.text);
+    QFile protokoll(log);
+    ASSERT_TRUE(protokoll.open(QIODevice::ReadOnly));
+    const QString geloggt = QString::fromUtf8(protokoll.readAll());
+    if (c.exitCode) {
+      EXPECT_TRUE(geloggt.contains(QStringLiteral("Fehlercode ") + c.exitCode)) << geloggt.toStdString();
+      EXPECT_TRUE(geloggt.contains("x-www-browser: not found")) << geloggt.toStdString();
+    } else {
+      EXPECT_TRUE(geloggt.contains("xdg-email")) << geloggt.toStdString();
+    }
+  }
+  schalter.remove();
+  base::ResetLogState();
 }
 
 // A mail program that keeps xdg-email waiting counts as started; its later failure still shows.
@@ -207,8 +243,9 @@ TEST_F(XdgEmailStub, LateFailureIsReportedWhenXdgEmailEnds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   SetMailProgramm(vorher);
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_TRUE(ui.boxes[0].text.contains(pdf)) << ui.lastText().toStdString();
-  EXPECT_TRUE(ui.boxes[0].text.contains("Fehlercode 4")) << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes[0].text.startsWith("Das E-Mail-Programm des Desktops hat die E-Mail nicht geöffnet."))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(ui.boxes[0].text.contains("\r" + pdf + "\r")) << ui.lastText().toStdString();
 }
 
 } // namespace
