@@ -16,7 +16,7 @@ packages=(
   libzip-dev libxlsxwriter-dev zip unzip
   # tests: GoogleTest, PDF checks, fonts, locales, fuzzing
   libgtest-dev libgmock-dev poppler-utils fonts-liberation2 fonts-dejavu-core locales clang libclang-rt-14-dev
-  # the layering check of app/ (scripts/app_includes.py)
+  # the layering check of the source tree (scripts/app_includes.py)
   python3
   # desktop integration
   xdg-utils desktop-file-utils
