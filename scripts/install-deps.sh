@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev poppler-utils fonts-liberation2 fonts-dejavu-core locales clang libclang-rt-14-dev
   # tests of window places under a real window manager (a virtual X server and openbox)
   xvfb openbox
-  # the layering check of app/ (scripts/app_includes.py)
+  # the layering check of the source tree (scripts/app_includes.py)
   python3
   # desktop integration
   xdg-utils desktop-file-utils

@@ -4,6 +4,7 @@
 #include "app/data/printing/dm_DruckV.h"
 #include "app/data/rights/dm_Recht.h"
 
+#include "documents/output/Printer.h"
 #include "documents/preview/kqv_RPVorschau.h"
 #include "documents/printdialogs/dDruckText.h"
 
@@ -88,6 +89,10 @@ private:
 };
 
 } // namespace
+
+void DruckerWahlInstallieren() {
+  SetDruckerWahl([](const QString& aDrucker) { documents::SelectPrinter(aDrucker); });
+}
 
 Td_DruckVorlageWizard::Td_DruckVorlageWizard(TDruckLauf* aLauf, QWidget* parent)
     : controls::TKqvForm(parent), m_lauf(aLauf ? aLauf : new TDruckLauf(this)) {

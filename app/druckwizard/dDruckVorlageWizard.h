@@ -9,7 +9,7 @@
 // The document's data come from the run, which the caller may hand in (a descendant of
 // TDruckLauf); without one the form uses a plain run of its own.
 
-#include "app/printing/DruckLauf.h"
+#include "app/data/printing/DruckLauf.h"
 
 #include "controls/forms/KqvForm.h"
 
@@ -42,6 +42,12 @@ class TVorschauDlg;
 } // namespace quendrel::documents
 
 namespace quendrel::app {
+
+using namespace app_data;
+
+// Makes every print run (TDruckLauf) lay its pages out for the printer it is given, through the
+// printer's selection (documents::SelectPrinter). The program installs it at its start.
+void DruckerWahlInstallieren();
 
 class Td_DruckVorlageWizard : public controls::TKqvForm {
   Q_OBJECT

@@ -29,6 +29,20 @@ void FormDatenAnlegen(QObject* owner, base::FbTransaction*& tr, base::FbDataSet*
   qu = new base::FbQuery(db, tr);
 }
 
+bool SpeichernImScope(base::FbTransaction& aTr, const std::function<bool()>& aSpeichern) {
+  try {
+    base::FbTransactionScope scope(aTr);
+    if (!aSpeichern())
+      return false;
+    scope.CommitTransaction();
+    return true;
+  } catch (...) {
+    if (aTr.InTransaction())
+      aTr.Rollback();
+    throw;
+  }
+}
+
 Td_FormFIB::Td_FormFIB(QWidget* parent) : controls::Td_FormF2(parent) {
   setObjectName(QStringLiteral("d_FormFIB"));
   setWindowTitle(QStringLiteral("d_FormFIB"));
@@ -135,25 +149,21 @@ bool Td_FormFIB::Speichern() {
     werte.push_back(dt->Fields(i)->Value());
   try {
     int id = 0;
-    {
-      base::FbTransactionScope scope(*Tr);
-      if (DatenSpeichern()) {
-        id = GespeichertesID();
-        scope.Commit();
-        // A scope nested in a write begun before the save (a number drawn) left the commit here.
-        if (Tr->InTransaction())
-          Tr->Commit();
-        m_gespeichertID = id;
-        return true;
-      }
+    if (SpeichernImScope(*Tr, [&] {
+          if (!DatenSpeichern())
+            return false;
+          id = GespeichertesID();
+          return true;
+        })) {
+      m_gespeichertID = id;
+      return true;
     }
     // Refused: the scope has rolled back.
     BearbeitungWiederherstellen(warEinfuegen, warBearbeiten, werte);
     return false;
   } catch (const std::exception& e) {
     try {
-      if (Tr->InTransaction())
-        Tr->Rollback();
+      // SpeichernImScope has rolled Tr back.
       BearbeitungWiederherstellen(warEinfuegen, warBearbeiten, werte);
     } catch (const std::exception&) {
       // The first error is the one to show; the edit stays as the failure left it.

@@ -25,6 +25,9 @@
 #include "app/data/forms/EingabePruefung.h"
 #include "base/db/FbTransaction.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 namespace quendrel::base {
@@ -36,6 +39,13 @@ class TField;
 namespace quendrel::app {
 
 using namespace app_data;
+
+// One save of the protocol below on aTr: aSpeichern runs inside one transaction scope; when it
+// returns true the whole transaction is committed, with any work the dialog left running before
+// the save (FbTransactionScope::CommitTransaction), and true is returned. When it returns false
+// the scope undoes the attempt and false is returned. An exception rolls aTr back and passes on.
+// Nothing of a refused or failed attempt is kept.
+bool SpeichernImScope(base::FbTransaction& aTr, const std::function<bool()>& aSpeichern);
 
 // The transaction, data set and query a dialog over the main connection owns (the query is the
 // caller's to delete): the transaction inactive, the data set on it with the dialogs' date-time

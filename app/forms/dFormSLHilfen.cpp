@@ -69,9 +69,13 @@ private:
 } // namespace
 
 bool DatensatzLoeschenFrage(base::TDataSet& aDataSet) {
+  return DatensatzLoeschenFrage([&aDataSet] { aDataSet.Delete(); });
+}
+
+bool DatensatzLoeschenFrage(const std::function<void()>& aLoeschen) {
   const bool ja = base::FrageJaNein(QString::fromUtf8("Soll der Datensatz gelöscht werden ?"));
   if (ja)
-    aDataSet.Delete();
+    aLoeschen();
   return ja;
 }
 

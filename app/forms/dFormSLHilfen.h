@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QLineEdit;
 
@@ -28,6 +29,8 @@ using namespace app_data;
 // The yes/no question "Soll der Datensatz gelöscht werden ?" (No the default); on Yes the current
 // record of aDataSet is deleted. Returns whether the user said Yes.
 bool DatensatzLoeschenFrage(base::TDataSet& aDataSet);
+// The same question; on Yes aLoeschen deletes (in a transaction scope of the caller's choice).
+bool DatensatzLoeschenFrage(const std::function<void()>& aLoeschen);
 
 // Shows the error report of a failed backup or restore (base::BackupRestoreFehlerbericht: title,
 // parameters with their passwords masked, database, backup file, client library, message) in the

@@ -6,7 +6,8 @@
 #include "app/data/common/dm_Get.h"
 #include "app/main/am_Main.h"
 #include "app/parglobal/am_ParGlobal.h"
-#include "app/rechnungdruck/rechnung_Vorlage.h"
+#include "app/druckwizard/dDruckVorlageWizard.h"
+#include "app/rechnungdruck/RechnungAusgabe.h"
 
 namespace quendrel::app {
 
@@ -28,12 +29,14 @@ void ProgrammDiensteEinsetzen() {
   SetMainDialoge(&dialoge);
   RechnungVorlageAusgabeInstallieren();
   DruckAnschriftDialogInstallieren();
+  DruckerWahlInstallieren();
 }
 
 void ProgrammDiensteEntfernen() {
   SetMainDialoge(nullptr);
   SetBelegAusgabe(nullptr);
   SetDruckAnschriftDialog({});
+  SetDruckerWahl({});
 }
 
 } // namespace quendrel::app

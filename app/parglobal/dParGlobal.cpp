@@ -202,12 +202,9 @@ bool Td_ParGlobal::ExecuteLocal() {
 
 bool Td_ParGlobal::Ausfuehren(bool mitRefresh) {
   Laden();
-  if (exec() != QDialog::Accepted) {
-    // Only the history page's work can be pending; none of it is kept.
-    if (Tr->InTransaction())
-      Tr->Rollback();
+  // Nothing is pending while the dialog is shown: Cancel has nothing to undo.
+  if (exec() != QDialog::Accepted)
     return false;
-  }
   Speichern();
   dmFast().qlxRefresh();
   dmRecht().qlxRefresh();
@@ -308,22 +305,15 @@ void Td_ParGlobal::Laden() {
 }
 
 void Td_ParGlobal::Speichern() {
-  try {
-    FbTransactionScope scope(*Tr);
+  // The edit dialogs' save protocol: one scope on Tr, committed with the whole transaction.
+  SpeichernImScope(*Tr, [this] {
     // The settings store's writer: the row of the name (case ignored) or a new one, with the
     // length check of name and value.
     for (QObject* o : GebundeneControls())
       ParSchreiben(*qu, ParName(o), WertZumSpeichern(o));
     BeforeCommit();
-    scope.Commit();
-    // A scope nested in the history page's running work leaves the commit to it.
-    if (Tr->InTransaction())
-      Tr->Commit();
-  } catch (...) {
-    if (Tr->InTransaction())
-      Tr->Rollback();
-    throw;
-  }
+    return true;
+  });
   Datenbank().DatenSicherungGewuenscht(0);
 }
 
@@ -334,8 +324,7 @@ void Td_ParGlobal::tc_ParHisChange() {
   const int index = tc_ParHis->currentIndex();
   m_fParhisArt = index >= 0 ? tc_ParHis->tabData(index).toInt() : 0;
   if (m_fParhisArt != 0) {
-    // Reads inside the history page's pending work when there is some (it stays in Tr until the
-    // dialog is saved or cancelled), else in a read of its own; the rows stay on the page.
+    // A read of its own that ends at once; the rows stay on the page.
     FbReadScope lesen(*Tr);
     ParHisEinrichten(*dtParHis, m_fParhisArt);
     dtParHis->KeepRowsAfterCommit = true;
@@ -363,8 +352,9 @@ void Td_ParGlobal::ParHisAnzeigen(int aID) {
     dtParHis->Locate(QStringLiteral("ID"), {aID});
 }
 
-// setParHisInt writes in a scope on qu's transaction Tr that leaves it running: the history
-// page's work is committed by the save or rolled back by Cancel.
+// The page is a list that writes: each value stored or deleted commits at once in a scope of its
+// own on Tr (the input dialog's store, the delete here), so no write transaction stays open while
+// the page is shown.
 void Td_ParGlobal::bp_ParHisNewClick() {
   ParHisAnzeigen(d_ParHis_EingabeIntWert().Neu(*qu, m_fParhisArt));
 }
@@ -386,7 +376,11 @@ void Td_ParGlobal::bp_ParHisDeleteClick() {
     return;
   }
   // Asks "Soll der Datensatz gelöscht werden ?" and deletes on Yes.
-  DatensatzLoeschenFrage(*dtParHis);
+  DatensatzLoeschenFrage([this] {
+    FbTransactionScope scope(*Tr);
+    dtParHis->Delete();
+    scope.Commit();
+  });
 }
 
 } // namespace quendrel::app

@@ -8,9 +8,10 @@
 // (ParWertAnzeigen / ParWertLesen).
 //
 // Transactions: loading reads in a read scope; saving writes every bound control in one scope on
-// Tr that commits at the end or rolls back whole when a write fails. Only work done on the (hidden)
-// history page keeps Tr running while the dialog is open; saving commits and Cancel rolls it back.
-// The page reads in a read scope: inside that work when there is some, else in a read of its own.
+// Tr (the edit dialogs' save protocol, SpeichernImScope) that commits at the end or rolls back
+// whole when a write fails. The (hidden) history page reads in read scopes and commits each value
+// it stores or deletes at once, so no transaction stays open while the dialog is shown and Cancel
+// has nothing to roll back.
 //
 // The history page for dated integer parameters (RE_PARHIS) is part of this base; the program
 // defines no kind of dated parameter, so the page stays hidden and its tab list empty.

@@ -7,6 +7,8 @@
 #include "controls/services/ql7_sysForms.h"
 
 #include "base/db/FbQuery.h"
+#include "base/db/FbTransaction.h"
+#include "base/db/ql7_fib.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QGroupBox>
@@ -42,7 +44,11 @@ void Td_ParHis_EingabeIntWert::WerteVorbereiten(int aArt) {
 int Td_ParHis_EingabeIntWert::Ausfuehren(base::FbQuery& aQu, int aArt) {
   if (exec() != QDialog::Accepted)
     return 0;
-  return dmOT().setParHisInt(aQu, aArt, cb_IntWert->KeyAsInteger(), ed_Von->Date());
+  // Stored at once, after the dialog (inside a caller's scope the commit is the caller's).
+  base::FbTransactionScope scope(base::QuTransaktion(aQu));
+  const int id = dmOT().setParHisInt(aQu, aArt, cb_IntWert->KeyAsInteger(), ed_Von->Date());
+  scope.Commit();
+  return id;
 }
 
 int Td_ParHis_EingabeIntWert::Neu(base::FbQuery& aQu, int aArt) {

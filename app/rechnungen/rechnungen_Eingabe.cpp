@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -418,46 +419,13 @@ void Tam_RechnungenEingabe::DoppeltMeldung(const QString& aNummer) {
 }
 
 bool Tam_RechnungenEingabe::SpeichernErlaubt() {
-  if (isFeldLeer(dt->FieldByName(QStringLiteral("ADR_ID")), gb_Kunde->title(), cb_Kunde))
-    return false;
-  TField* nr = dt->FieldByName(QStringLiteral("RECHNR"));
-  const QString getrimmt = nr->AsString().trimmed();
-  if (getrimmt != nr->AsString()) {
-    base::DataSetEdit(*dt);
-    nr->SetAsString(getrimmt);
-  }
-  bool doppelt = false;
-  {
-    base::FbReadScope lesen(*Tr);
-    doppelt = base::isDoppeltNichtLeer(*qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("ID"), beleg->KopfID(),
-                                       QStringLiteral("RECHNR"), nr->AsString());
-  }
-  if (doppelt) {
-    DoppeltMeldung(nr->AsString());
-    return false;
-  }
-  if (!dmFast().LeereARNummernErlaubt() && isFeldLeer(nr, gb_RechNr->title(), ed_RECHNR))
-    return false;
-  if (isFeldLeer(dt->FieldByName(QStringLiteral("KURZ")), gb_Projekt->title(), ed_Kurz))
-    return false;
-  // The column takes rates up to 99,999: a percentage typed as such (19) would be stored and
-  // multiply the gross amount.
-  TField* mwst = dt->FieldByName(QStringLiteral("MWST"));
-  if (isFeldLeer(mwst, gb_Mwst->title(), ed_Mwst))
-    return false;
-  if (mwst->AsCurrency() < Currency() || mwst->AsCurrency() >= Currency::FromRaw(Currency::Scale)) {
-    base::InfoMeldung(QStringLiteral("Bitte geben Sie die Mehrwertsteuer als Anteil zwischen 0 und 1 ein "
-                                     "(0,19 für 19 %)."));
-    controls::FocusControl(ed_Mwst);
-    return false;
-  }
-  const Currency skonto = dt->FieldByName(QStringLiteral("SKONTO1PROZENT"))->AsCurrency();
-  if (!gb_Skonto->isHidden() && (skonto < Currency() || skonto >= Currency::FromRaw(100 * Currency::Scale))) {
-    base::InfoMeldung(QStringLiteral("Bitte geben Sie den Skonto in Prozent zwischen 0 und 100 ein."));
-    controls::FocusControl(ed_SkontoProzent);
-    return false;
-  }
-  return true;
+  const TPruefung p = beleg->Pruefen(dmFast().LeereARNummernErlaubt(), !gb_Skonto->isHidden());
+  const QHash<QString, QWidget*> controls{{QStringLiteral("ADR_ID"), cb_Kunde},
+                                         {QStringLiteral("RECHNR"), ed_RECHNR},
+                                         {QStringLiteral("KURZ"), ed_Kurz},
+                                         {QStringLiteral("MWST"), ed_Mwst},
+                                         {QStringLiteral("SKONTO1PROZENT"), ed_SkontoProzent}};
+  return !isAbgelehnt(p, controls.value(p.Feld));
 }
 
 bool Tam_RechnungenEingabe::EingabenPruefen() {

@@ -157,6 +157,21 @@ void FbTransactionScope::Commit() {
     return;
   }
   m_done = true;
+  CommitRunning();
+}
+
+void FbTransactionScope::CommitTransaction() {
+  if (m_done)
+    return;
+  if (m_owns) {
+    Commit();
+    return;
+  }
+  Leave();
+  CommitRunning();
+}
+
+void FbTransactionScope::CommitRunning() {
   if (!m_tr.InTransaction())
     return;
   if (m_tr.Failed()) {

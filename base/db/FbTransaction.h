@@ -99,6 +99,11 @@ private:
 // Leave() ends a scope successfully without committing: a nested scope releases its savepoint, a
 // scope that started the transaction leaves it running for its caller to commit. Operations whose
 // caller commits (they work on the caller's query) end with Leave().
+//
+// CommitTransaction() ends the whole transaction: a scope that started it commits as Commit(); a
+// nested scope releases its savepoint and then commits the transaction it runs in, with the work
+// begun before it that was left running for this moment (a save that also keeps what the user
+// stored before it). A failed nested part rolls all of it back and throws, as Commit() does.
 class FbTransactionScope {
 public:
   explicit FbTransactionScope(FbTransaction& tr);
@@ -108,10 +113,14 @@ public:
 
   void Commit();
   void Leave();
+  void CommitTransaction();
   // True when this scope started the transaction.
   bool Owns() const { return m_owns; }
 
 private:
+  // Commits the running transaction; rolls back and throws when a nested part failed.
+  void CommitRunning();
+
   FbTransaction& m_tr;
   QString m_savepoint;
   bool m_owns = false;

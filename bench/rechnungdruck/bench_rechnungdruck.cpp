@@ -16,7 +16,7 @@
 #include "app/data/database/ModulRegister.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/data/printing/dm_DruckV.h"
-#include "app/rechnungdruck/rechnung_Vorlage.h"
+#include "app/rechnungdruck/RechnungAusgabe.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
 
@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
         QFile::remove(behalten);
         QFile::copy(pdf, behalten);
       }
-      if (args.contains(QStringLiteral("--vorschau")))
-        form.VorschauRechnung(1);
+      if (args.contains(QStringLiteral("--vorschau"))) {
+        app::TRechnungDruck druck;
+        druck.VorschauRechnung(1);
+      }
     }
     app_data::ModuleFreigeben();
   }

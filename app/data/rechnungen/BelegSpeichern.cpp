@@ -393,6 +393,46 @@ void TBeleg::PositionenSpeichern(int aRech_ID, QList<std::pair<int, int>>& aNeue
   }
 }
 
+TPruefung TBeleg::Pruefen(bool aLeereNummernErlaubt, bool aMitSkonto) {
+  if (dt.FieldByName(F("ADR_ID"))->AsString().isEmpty())
+    return TPruefung::FeldLeer(F("ADR_ID"), QStringLiteral("Kunde"));
+  TField* nr = dt.FieldByName(F("RECHNR"));
+  const QString getrimmt = nr->AsString().trimmed();
+  if (getrimmt != nr->AsString()) {
+    base::DataSetEdit(dt);
+    nr->SetAsString(getrimmt);
+  }
+  bool doppelt = false;
+  {
+    base::FbReadScope lesen(base::QuTransaktion(qu));
+    doppelt = base::isDoppeltNichtLeer(qu, QStringLiteral("RE_RECHNUNG"), F("ID"), KopfID(), F("RECHNR"), nr->AsString());
+  }
+  if (doppelt)
+    return TPruefung::Fehler(F("RECHNR"),
+                             QStringLiteral("Es existiert bereits eine Rechnungsnummer\rmit der Bezeichnung ") + nr->AsString());
+  if (!aLeereNummernErlaubt && nr->AsString().isEmpty()) {
+    // The caption of the number's group: "Angebotsnummer" or "Rechnungsnummer".
+    const int art = dt.FieldByName(F("ART"))->AsInteger();
+    const QString kind = art == 1 ? QStringLiteral("Angebot") : art == 2 ? QStringLiteral("Rechnung") : QString();
+    return TPruefung::FeldLeer(F("RECHNR"), kind + QStringLiteral("snummer"));
+  }
+  if (dt.FieldByName(F("KURZ"))->AsString().isEmpty())
+    return TPruefung::FeldLeer(F("KURZ"), QStringLiteral("Projekt"));
+  // The column takes rates up to 99,999: a percentage typed as such (19) would be stored and
+  // multiply the gross amount.
+  const TField* mwst = dt.FieldByName(F("MWST"));
+  if (mwst->AsString().isEmpty())
+    return TPruefung::FeldLeer(F("MWST"), QStringLiteral("Mehrwertsteuer"));
+  if (mwst->AsCurrency() < Currency() || mwst->AsCurrency() >= Currency::FromRaw(Currency::Scale))
+    return TPruefung::Fehler(F("MWST"), QStringLiteral("Bitte geben Sie die Mehrwertsteuer als Anteil zwischen 0 und 1 "
+                                                       "ein (0,19 für 19 %)."));
+  const Currency skonto = dt.FieldByName(F("SKONTO1PROZENT"))->AsCurrency();
+  if (aMitSkonto && (skonto < Currency() || skonto >= Currency::FromRaw(100 * Currency::Scale)))
+    return TPruefung::Fehler(F("SKONTO1PROZENT"),
+                             QStringLiteral("Bitte geben Sie den Skonto in Prozent zwischen 0 und 100 ein."));
+  return TPruefung::Bestanden();
+}
+
 TBeleg::TSpeichernErgebnis TBeleg::Speichern() {
   base::FbTransaction& tr = *dt.Transaction();
   tr.EnsureActive();

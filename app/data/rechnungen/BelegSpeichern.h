@@ -13,6 +13,7 @@
 // so the next attempt writes everything exactly once. Database errors pass through (EFbError,
 // EDatabaseError).
 
+#include "app/data/forms/EingabePruefung.h"
 #include "base/core/Currency.h"
 #include "base/core/DateTime.h"
 
@@ -84,6 +85,15 @@ public:
   void PositionLoeschen();
   // NETTO := the sum of the positions, BRUTTO from it; only while dt is open.
   void SummenBerechnen();
+
+  // The checks of a save, in this order: a customer; the number trimmed (the head is edited only
+  // when that changes it) and not used by another head, offers and invoices alike (case ignored;
+  // an empty number passes); a number unless aLeereNummernErlaubt; a project text; a VAT rate,
+  // between 0 and 1 (0,19 for 19 %); when aMitSkonto (the discount is edited), a discount
+  // percentage between 0 and 100. The first failure names its field (ADR_ID, RECHNR, KURZ, MWST,
+  // SKONTO1PROZENT) with the German message, else passed. Only while dt is open; reads in a read
+  // scope on qu's transaction.
+  TPruefung Pruefen(bool aLeereNummernErlaubt, bool aMitSkonto);
 
   // The save (see the head of this file): lock, number check, totals, head post, positions.
   // NummerDoppelt: another head carries the number (case ignored); nothing was written.

@@ -4,7 +4,7 @@
 // hooks saw; the runs into PDF files and e-mails need no window.
 
 #include "app/druckwizard/dDruckVorlageWizard.h"
-#include "app/printing/DruckLauf.h"
+#include "app/data/printing/DruckLauf.h"
 #include "documents/printdialogs/dDruckText.h"
 #include "app/data/printing/EmailSenden.h"
 

@@ -506,7 +506,8 @@ TEST_F(ParGlobal, TheHistoryPageReadsWithoutHoldingATransactionAndTheSaveCommits
   EXPECT_EQ(1, d.dtParHis->RecordCount());
   EXPECT_FALSE(d.Tr->InTransaction());
 
-  // A value stored as the page's input dialog stores it stays pending and is shown.
+  // Work left running on the dialog's query before the save is shown, and the save commits it
+  // with its own.
   dmOT().setParHisInt(*d.qu, 1, 7, base::EncodeDate(2021, 2, 1));
   d.tc_ParHisChange();
   EXPECT_EQ(2, d.dtParHis->RecordCount());
@@ -515,6 +516,34 @@ TEST_F(ParGlobal, TheHistoryPageReadsWithoutHoldingATransactionAndTheSaveCommits
   d.Speichern();
   EXPECT_FALSE(d.Tr->InTransaction());
   EXPECT_EQ(QStringLiteral("2"), zeilen());
+}
+
+// A delete on the history page commits at once: the page holds no write transaction; the first
+// day of a history is never deleted.
+TEST_F(ParGlobal, TheHistoryPageCommitsADeleteAtOnce) {
+  {
+    base::FbTransaction t(&Datenbank().db());
+    base::FbQuery q(&Datenbank().db(), &t);
+    dmOT().setParHisInt(q, 1, 5, 0);
+    dmOT().setParHisInt(q, 1, 7, base::EncodeDate(2021, 2, 1));
+    t.Commit();
+  }
+  const auto zeilen = [this] { return db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PARHIS WHERE ART=1")); };
+  Tam_ParGlobal d;
+  d.Laden();
+  d.tc_ParHis->addTab(QStringLiteral("Test"));
+  d.tc_ParHis->setTabData(0, 1);
+  d.tc_ParHisChange();
+  ASSERT_EQ(2, d.dtParHis->RecordCount());
+
+  d.dtParHis->First(); // 01.01.1990
+  d.bp_ParHisDeleteClick();
+  EXPECT_EQ(QStringLiteral("Der Parameter zum 01.01.1990 darf nicht gelöscht werden."), ui.lastText());
+  d.dtParHis->Last();
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  d.bp_ParHisDeleteClick();
+  EXPECT_FALSE(d.Tr->InTransaction());
+  EXPECT_EQ(QStringLiteral("1"), zeilen());
 }
 
 TEST_F(ParGlobal, DatedParameterDialogNeedsADate) {

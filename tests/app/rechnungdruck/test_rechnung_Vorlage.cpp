@@ -1,4 +1,4 @@
-#include "app/rechnungdruck/rechnung_Vorlage.h"
+#include "app/rechnungdruck/RechnungAusgabe.h"
 
 #include "app/data/common/dm_Get.h"
 #include "app/data/common/dm_OT.h"

@@ -78,6 +78,44 @@ TEST_F(ScopeTest, InnerCommitLeavesTheDecisionToTheOuterScope) {
   EXPECT_EQ(ids(), "1");
 }
 
+TEST_F(ScopeTest, CommitTransactionEndsTheTransactionANestedScopeRunsIn) {
+  struct Fall {
+    const char* name;
+    bool vorherLaufend;   // work begun before the scope and left running
+    bool teilGescheitert; // a nested part inside the scope failed
+    const char* erwartet; // committed rows; "" when rolled back
+  };
+  const Fall faelle[] = {
+      {"scope that starts the transaction", false, false, "2"},
+      {"scope nested in running work", true, false, "1,2"},
+      {"nested scope with a failed part", true, true, ""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    db.Exec("DELETE FROM T");
+    if (f.vorherLaufend) {
+      FbTransactionScope vorher(tr);
+      insert(1);
+      vorher.Leave();
+    }
+    FbTransactionScope s(tr);
+    insert(2);
+    if (f.teilGescheitert) {
+      try {
+        FbTransactionScope teil(tr);
+        insert(3);
+        throw std::runtime_error("Fehler");
+      } catch (const std::runtime_error&) {
+      }
+      EXPECT_THROW(s.CommitTransaction(), EDatabaseError);
+    } else {
+      s.CommitTransaction();
+    }
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(ids(), f.erwartet);
+  }
+}
+
 TEST_F(ScopeTest, LeaveKeepsAStartedTransactionForTheCaller) {
   {
     FbTransactionScope s(tr);

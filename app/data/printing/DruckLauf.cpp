@@ -1,4 +1,4 @@
-#include "app/printing/DruckLauf.h"
+#include "app/data/printing/DruckLauf.h"
 
 #include "app/data/common/dm_Get.h"
 #include "app/data/database/dm_Datenbank.h"
@@ -6,7 +6,6 @@
 #include "app/data/printing/EmailSenden.h"
 #include "app/data/printing/dm_DruckV.h"
 
-#include "documents/output/Printer.h"
 #include "documents/pages/RPTools.h"
 
 #include "base/core/Exceptions.h"
@@ -27,13 +26,16 @@
 
 #include <algorithm>
 
-namespace quendrel::app {
-
-using namespace app_data;
+namespace quendrel::app_data {
 
 const QString TDruckLauf::Briefpapier = QStringLiteral("BRIEFPAPIER");
 
 namespace {
+
+TDruckerWahl& DruckerWahl() {
+  static TDruckerWahl wahl;
+  return wahl;
+}
 
 void DateiEntfernen(QString& datei) {
   if (!datei.isEmpty())
@@ -51,6 +53,8 @@ QString VorlagenName(const QString& aVorlage) {
 }
 
 } // namespace
+
+void SetDruckerWahl(TDruckerWahl aWahl) { DruckerWahl() = std::move(aWahl); }
 
 TDruckLauf::TDruckLauf(QObject* parent) : QObject(parent) {
   setObjectName(QStringLiteral("DruckLauf"));
@@ -197,7 +201,8 @@ double TDruckLauf::Druckbreite(const documents::PageWriter& aReport) {
 // --- the page writer's job -----------------------------------------------------------------------
 
 void TDruckLauf::RPBeforePrint() {
-  documents::SelectPrinter(m_qlxPrinterName);
+  if (DruckerWahl())
+    DruckerWahl()(m_qlxPrinterName);
   m_druckTmpname = base::GetTempDatei(QStringLiteral(".qlxReport"));
   RP.setOutputFile(m_druckTmpname);
   if (m_druckVorlage.isEmpty())
@@ -475,4 +480,4 @@ void TDruckLauf::VorschauDlgInitSaveDlg(QObject* sender, base::FileDialogRequest
   aSaveDlg.fileName = base::MakeDateiname(m_druckjobname) + QStringLiteral(".pdf");
 }
 
-} // namespace quendrel::app
+} // namespace quendrel::app_data

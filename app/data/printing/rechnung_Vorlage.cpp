@@ -1,9 +1,8 @@
-#include "app/rechnungdruck/rechnung_Vorlage.h"
+#include "app/data/printing/rechnung_Vorlage.h"
 
 #include "app/data/common/dm_Get.h"
 #include "app/data/common/dm_Get_DT.h"
 #include "app/data/database/dm_Datenbank.h"
-#include "app/druckwizard/dDruckVorlageWizard.h"
 #include "app/data/settings/dm_Par.h"
 #include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
@@ -16,18 +15,13 @@
 #include "base/sys/ql7_sys.h"
 #include "base/text/ql7_str.h"
 #include "documents/pages/RPTools.h"
-#include "documents/printdialogs/dDruckAnschrift.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 #include <vector>
 
-namespace quendrel::app {
-
-using namespace app_data;
+namespace quendrel::app_data {
 
 using namespace quendrel::base;
 using documents::BoxBottom;
@@ -89,15 +83,6 @@ Tam_RechnungVorlage::Tam_RechnungVorlage(QObject* parent)
 
 Tam_RechnungVorlage::~Tam_RechnungVorlage() = default;
 
-Td_DruckVorlageWizard& Tam_RechnungVorlage::Wizard() {
-  if (!m_wizard) {
-    m_wizard = std::make_unique<Td_DruckVorlageWizard>(this);
-    m_wizard->setObjectName(QStringLiteral("am_RechnungVorlage"));
-    m_wizard->setWindowTitle(QStringLiteral("Druck Angebote/Rechnungen"));
-  }
-  return *m_wizard;
-}
-
 QString Tam_RechnungVorlage::StandardVorlage() const {
   return dmFast().RechnungStandardDruckvorlage(fRech_Art);
 }
@@ -134,6 +119,10 @@ void Tam_RechnungVorlage::laden(TkqvMemTable& aZiel, const QString& aSQL) {
 }
 
 void Tam_RechnungVorlage::DokumentLaden(int aRech_ID) {
+  gezeigt([&] { KopfLaden(aRech_ID); });
+}
+
+void Tam_RechnungVorlage::KopfLaden(int aRech_ID) {
   fRech_ID = aRech_ID;
   laden(*dt_Rech, QStringLiteral("SELECT * FROM RE_RECHNUNG WHERE ID=:ID"));
   const bool da = !dt_Rech->IsEmpty();
@@ -154,24 +143,10 @@ void Tam_RechnungVorlage::PositionenOeffnen() {
 // ---------------------------------------------------------------------------------------------
 // Entry points
 
-void Tam_RechnungVorlage::VorschauRechnung(int aRech_ID) {
-  if (aRech_ID == 0)
-    return;
-  gezeigt([&] { DokumentLaden(aRech_ID); });
-  Wizard().Vorschau(Verzeichnis, StandardVorlage());
-}
-
-void Tam_RechnungVorlage::Rechnung(int aRech_ID) {
-  if (aRech_ID == 0)
-    return;
-  gezeigt([&] { DokumentLaden(aRech_ID); });
-  Wizard().Execute(Verzeichnis, QString(), 1);
-}
-
 bool Tam_RechnungVorlage::PDFErzeugen(int aRech_ID, const QString& aPDFDateiname) {
   if (aRech_ID == 0)
     return false;
-  gezeigt([&] { DokumentLaden(aRech_ID); });
+  DokumentLaden(aRech_ID);
   PDFSpeichern(Verzeichnis, StandardVorlage(), aPDFDateiname);
   return QFileInfo(aPDFDateiname).size() > 0;
 }
@@ -179,7 +154,7 @@ bool Tam_RechnungVorlage::PDFErzeugen(int aRech_ID, const QString& aPDFDateiname
 void Tam_RechnungVorlage::PDFArchiv(int aRech_ID) {
   if (aRech_ID == 0)
     return;
-  gezeigt([&] { DokumentLaden(aRech_ID); });
+  DokumentLaden(aRech_ID);
   const QString art = TdmFast::RechnungArtBezDerDieDas(fRech_Art);
   if (isLeer(fRech_RechNr)) {
     InfoMeldung(art + QStringLiteral(" hat keine Nummer, und darf deshalb nicht archiviert werden."));
@@ -357,81 +332,4 @@ void Tam_RechnungVorlage::PositionstabelleDrucken(PageWriter& aReport) {
   aReport.popTabs();
 }
 
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-QPointer<Tam_RechnungVorlage>& formZeiger() {
-  static QPointer<Tam_RechnungVorlage> form;
-  return form;
-}
-
-} // namespace
-
-Tam_RechnungVorlage& am_RechnungVorlage() {
-  QPointer<Tam_RechnungVorlage>& form = formZeiger();
-  if (!form) {
-    form = new Tam_RechnungVorlage(nullptr);
-    QPointer<Tam_RechnungVorlage> guard(form);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, [guard] { delete guard.data(); });
-  }
-  return *form;
-}
-
-void FreigebenRechnungVorlage() {
-  delete formZeiger().data();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The output for the screens
-
-namespace {
-
-// Every error reached the user already (gezeigt, or the wizard's run); none leaves the entry.
-template <class F>
-void ohneAusnahme(F&& f) {
-  try {
-    f();
-  } catch (const EProgrammEnde&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
-
-} // namespace
-
-void TRechnungVorlageAusgabe::VorschauRechnung(int aRech_ID) {
-  ohneAusnahme([&] { am_RechnungVorlage().VorschauRechnung(aRech_ID); });
-}
-
-void TRechnungVorlageAusgabe::Rechnung(int aRech_ID) {
-  ohneAusnahme([&] { am_RechnungVorlage().Rechnung(aRech_ID); });
-}
-
-void TRechnungVorlageAusgabe::PDFArchiv(int aRech_ID) {
-  ohneAusnahme([&] { am_RechnungVorlage().PDFArchiv(aRech_ID); });
-}
-
-bool TRechnungVorlageAusgabe::PDFErzeugen(int aRech_ID, const QString& aPDFDateiname) {
-  bool ok = false;
-  ohneAusnahme([&] { ok = am_RechnungVorlage().PDFErzeugen(aRech_ID, aPDFDateiname); });
-  return ok;
-}
-
-void TRechnungVorlageAusgabe::Email(int aRech_ID) {
-  ohneAusnahme([&] { am_RechnungVorlage().Email(aRech_ID); });
-}
-
-void RechnungVorlageAusgabeInstallieren() {
-  static TRechnungVorlageAusgabe ausgabe;
-  SetBelegAusgabe(&ausgabe);
-}
-
-void DruckAnschriftDialogInstallieren() {
-  SetDruckAnschriftDialog([](const TDruckAnschriftZeilen& a) {
-    return documents::d_DruckAnschrift()->Anschrift(documents::TDruckAnschrift_Record{a.AN1, a.AN2, a.AN3, a.STR,
-                                                                                      a.PLZ, a.ORT});
-  });
-}
-
-} // namespace quendrel::app
+} // namespace quendrel::app_data

@@ -11,6 +11,9 @@
 // It is a base class: descendants supply the document's data through the virtual hooks. The
 // settings keep their values between runs, so callers set folder, template and job name each
 // time. Exceptions of a run are shown once in the database error box and travel on.
+//
+// Headless: the printer a run lays its pages out for is chosen through SetDruckerWahl, which the
+// window library fills with the printer's selection.
 
 #include "documents/pages/PageWriter.h"
 #include "documents/templates/ql7_TXTVorlage.h"
@@ -30,7 +33,14 @@ class IProgress;
 struct FileDialogRequest;
 } // namespace quendrel::base
 
-namespace quendrel::app {
+namespace quendrel::app_data {
+
+// Chooses the printer whose paper the pages of every run are laid out for (empty: the system's
+// default printer); a run calls it before it records. The window library installs the printer's
+// selection (documents::SelectPrinter); without a choice installed the paper source stays as it
+// is. An empty function removes it.
+using TDruckerWahl = std::function<void(const QString& aDrucker)>;
+void SetDruckerWahl(TDruckerWahl aWahl);
 
 // The output of a run: 0 preview, 1 printer, 3 PDF file.
 enum class TDruckModus : int { Vorschau = 0, Drucker = 1, PDF = 3 };
@@ -176,4 +186,4 @@ private:
   QStringList m_fehlendeVorlagen;
 };
 
-} // namespace quendrel::app
+} // namespace quendrel::app_data
