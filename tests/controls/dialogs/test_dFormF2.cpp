@@ -71,7 +71,8 @@ TEST(Td_FormF2, ClosingSavesThePositionUnderTheDialogsClass) {
   {
     Td_FormF2 dialog;
     Drehbuch drehbuch(&dialog, {[](QDialog* d) {
-      d->move(123, 77);
+      // The stored place is the window's area inside its frame.
+      d->setGeometry(QRect(QPoint(123, 77), d->size()));
       static_cast<Td_FormF2*>(d)->bb_OK->click();
     }});
     EXPECT_EQ(QDialog::Accepted, dialog.ShowModal());
