@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
