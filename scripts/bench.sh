@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the optimized benchmark configuration (no sanitizers) and runs every benchmark,
-# printing their figures. With --build-only it builds them and stops (the CI's check that every
-# benchmark still compiles).
+# printing their figures. With --build-only it builds them and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=0
