@@ -7,6 +7,7 @@
 // removed from the child's environment.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -28,6 +29,26 @@ inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<
   p.setProcessEnvironment(e);
   p.setProcessChannelMode(mode);
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+}
+
+// Reads a child's output until it holds `text`, the child ends or `fristMs` pass; gives all it read.
+inline QString ChildOutputUntil(QProcess& p, const QString& text, int fristMs = 180000) {
+  QString ausgabe;
+  QDeadlineTimer frist(fristMs);
+  while (!ausgabe.contains(text) && !frist.hasExpired()) {
+    if (!p.waitForReadyRead(500) && p.state() == QProcess::NotRunning)
+      break;
+    ausgabe += QString::fromUtf8(p.readAll());
+  }
+  return ausgabe + QString::fromUtf8(p.readAll());
+}
+
+// Kills a child that still runs and waits for its end.
+inline void KillTestChild(QProcess& p) {
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(30000);
+  }
 }
 
 } // namespace quendrel::test

@@ -73,24 +73,6 @@ void Kind(QProcess& p, const QString& rolle, const QString& ordner, QList<QPair<
   test::StartTestChild(p, QStringLiteral("PruefKind.Rolle"), alle, QProcess::MergedChannels);
 }
 
-QString LesenBis(QProcess& p, const QString& text) {
-  QString ausgabe;
-  QDeadlineTimer frist(180000);
-  while (!ausgabe.contains(text) && !frist.hasExpired()) {
-    if (!p.waitForReadyRead(500) && p.state() == QProcess::NotRunning)
-      break;
-    ausgabe += QString::fromUtf8(p.readAll());
-  }
-  return ausgabe + QString::fromUtf8(p.readAll());
-}
-
-void Beenden(QProcess& p) {
-  if (p.state() != QProcess::NotRunning) {
-    p.kill();
-    p.waitForFinished(30000);
-  }
-}
-
 // Runs a program child to its end; its exit code and its report lines ("HAUPTFENSTER", "BOX").
 struct Lauf {
   int exitCode = -1;
@@ -99,9 +81,9 @@ struct Lauf {
 Lauf Starten(const QString& ordner) {
   QProcess p;
   Kind(p, QStringLiteral("start"), ordner);
-  const QString alles = LesenBis(p, QStringLiteral("ENDE "));
+  const QString alles = test::ChildOutputUntil(p, QStringLiteral("ENDE "));
   p.waitForFinished(60000);
-  Beenden(p);
+  test::KillTestChild(p);
   Lauf lauf;
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   for (const QString& zeile : alles.split(QLatin1Char('\n')))
@@ -264,11 +246,11 @@ TEST(DatenbankPruefung, AStartReachesTheMainWindowOverAMutexThatADeadProcessLeft
   const QString folder = base::FbLockFolder::FolderFor(Datenbankdatei(dir.path()));
   QProcess halter;
   Kind(halter, QStringLiteral("halten"), dir.path(), {{QStringLiteral("FIREBIRD_LOCK"), folder}});
-  ASSERT_TRUE(LesenBis(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")));
+  ASSERT_TRUE(test::ChildOutputUntil(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")));
   ASSERT_TRUE(test::MutexToterProzessSperren(folder + QStringLiteral("/fb12_trace")));
 
   const Lauf lauf = Starten(dir.path());
-  Beenden(halter);
+  test::KillTestChild(halter);
   EXPECT_EQ(0, lauf.exitCode) << lauf.ausgabe.toStdString();
   EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), lauf.ausgabe);
 }
@@ -282,7 +264,7 @@ TEST(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEnginesT
   test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
   QProcess erster;
   Kind(erster, QStringLiteral("offen"), dir.path());
-  ASSERT_TRUE(LesenBis(erster, QStringLiteral("HAUPTFENSTER")).contains(QStringLiteral("HAUPTFENSTER 1")));
+  ASSERT_TRUE(test::ChildOutputUntil(erster, QStringLiteral("HAUPTFENSTER")).contains(QStringLiteral("HAUPTFENSTER 1")));
 
   const Lauf zweiter = Starten(dir.path());
   EXPECT_EQ(1, zweiter.exitCode);
@@ -336,7 +318,7 @@ TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEn
   ASSERT_GT(fehler, 0) << "the engine's validation must see the damage";
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("sperre-kill"), dir.path());
-  ASSERT_TRUE(LesenBis(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
+  ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
   getoetet.waitForFinished(30000);
 
   EXPECT_EQ(0, start());
@@ -375,7 +357,7 @@ TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpened) {
   ASSERT_GT(fehler, 0);
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("sperre-kill"), dir.path());
-  ASSERT_TRUE(LesenBis(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
+  ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
   getoetet.waitForFinished(30000);
 
   for (int start = 1; start <= 2; ++start) {

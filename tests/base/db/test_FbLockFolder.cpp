@@ -47,30 +47,11 @@ void Kind(QProcess& p, const QString& rolle, const QString& datenbank, QList<QPa
   test::StartTestChild(p, QStringLiteral("SperreKind.Rolle"), env, QProcess::MergedChannels);
 }
 
-// Reads the child's output until it holds `text` or the child ends (or after 120 s); the output.
-QString LesenBis(QProcess& p, const QString& text) {
-  QString ausgabe;
-  QDeadlineTimer frist(120000);
-  while (!ausgabe.contains(text) && !frist.hasExpired()) {
-    if (!p.waitForReadyRead(500) && p.state() == QProcess::NotRunning)
-      break;
-    ausgabe += QString::fromUtf8(p.readAll());
-  }
-  return ausgabe + QString::fromUtf8(p.readAll());
-}
-
-void Beenden(QProcess& p) {
-  if (p.state() != QProcess::NotRunning) {
-    p.kill();
-    p.waitForFinished(30000);
-  }
-}
-
 // A keeper child on its own database in `folder` (FIREBIRD_LOCK), and the mutex of the engine's
 // trace file there locked by a process that has ended.
 bool OrdnerVergiften(QProcess& halter, const QString& folder, const QString& halterDatenbank) {
   Kind(halter, QStringLiteral("halten"), halterDatenbank, {{QStringLiteral("FIREBIRD_LOCK"), folder}});
-  if (!LesenBis(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")))
+  if (!test::ChildOutputUntil(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")))
     return false;
   return test::MutexToterProzessSperren(folder + QStringLiteral("/fb12_trace"));
 }
@@ -129,12 +110,12 @@ TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
 
     QProcess zweite;
     Kind(zweite, QStringLiteral("nehmen"), db);
-    EXPECT_TRUE(LesenBis(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
+    EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
     zweite.waitForFinished(30000);
   }
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("nehmen-kill"), db);
-  EXPECT_TRUE(LesenBis(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND Taken")));
+  EXPECT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND Taken")));
   getoetet.waitForFinished(30000);
   {
     FbLockFolder nachKill(db);
@@ -166,9 +147,9 @@ TEST(FbLockFolder, AStartAttachesOverAMutexThatADeadProcessLeftLocked) {
 
   QProcess start;
   Kind(start, QStringLiteral("nehmen"), db, {{QStringLiteral("FIREBIRD_LOCK"), QString()}});
-  const QString ausgabe = LesenBis(start, QStringLiteral("ANGEMELDET"));
-  Beenden(start);
-  Beenden(halter);
+  const QString ausgabe = test::ChildOutputUntil(start, QStringLiteral("ANGEMELDET"));
+  test::KillTestChild(start);
+  test::KillTestChild(halter);
   EXPECT_TRUE(ausgabe.contains(QStringLiteral("FIREBIRD_LOCK ") + folder)) << ausgabe.toStdString();
   EXPECT_TRUE(ausgabe.contains(QStringLiteral("ANGEMELDET"))) << ausgabe.toStdString();
 }
@@ -191,9 +172,9 @@ TEST(FbEngineWait, AnAttachThatWaitsOnALockLeftByADeadProcessSaysSoInGerman) {
   }
   QProcess wartet;
   Kind(wartet, QStringLiteral("warten"), db, {{QStringLiteral("FIREBIRD_LOCK"), folder}});
-  const QString ausgabe = LesenBis(wartet, QStringLiteral("neu."));
-  Beenden(wartet);
-  Beenden(halter);
+  const QString ausgabe = test::ChildOutputUntil(wartet, QStringLiteral("neu."));
+  test::KillTestChild(wartet);
+  test::KillTestChild(halter);
   QString erwartet = base::FbEngineWaitText(2, db, folder);
   erwartet.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   EXPECT_TRUE(ausgabe.contains(erwartet)) << ausgabe.toStdString();
