@@ -20,6 +20,7 @@
 #include "base/sys/ql7_sys.h"
 #include "controls/progress/QtProgress.h"
 #include "controls/services/QtUiServices.h"
+#include "tests/app/common/ProgrammWieMain.h"
 #include "tests/app/database/AppDatenbank.h"
 #include "tests/support/TestChild.h"
 
@@ -230,20 +231,7 @@ void Fehlschlag(Drehbuch& d, const QString& datei, const QString& wie, std::func
 // One run of the program on the config file in `ordner`, as main() starts it, with real windows
 // and boxes.
 int Programmlauf(const QString& ordner, Drehbuch& d) {
-  base::SetStartParameters({});
-  base::InitSystemdatum();
-  base::InitSys();
-  controls::QtUiServices ui;
-  base::SetUiServices(&ui);
-  controls::QtProgress progress;
-  base::SetProgress(&progress);
-  app::ProgrammDiensteEinsetzen();
-  d.Starten();
-  const int exitCode = app::Programmstart(ordner + QStringLiteral("/quendrel"));
-  app::ProgrammDiensteEntfernen();
-  base::SetProgress(nullptr);
-  base::SetUiServices(nullptr);
-  base::FbShutdown();
+  const int exitCode = test::ProgrammWieMain(ordner + QStringLiteral("/quendrel"), [&d] { d.Starten(); });
   Ausgabe(QStringLiteral("ENDE %1").arg(exitCode));
   for (const QString& was : d.Offen())
     Ausgabe(QStringLiteral("OFFEN ") + was);

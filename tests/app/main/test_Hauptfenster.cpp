@@ -30,6 +30,7 @@
 #include "controls/frames/d_MainFrame.h"
 #include "controls/progress/QtProgress.h"
 #include "controls/services/QtUiServices.h"
+#include "tests/app/common/ProgrammWieMain.h"
 #include "tests/app/database/AppDatenbank.h"
 #include "tests/support/Drehbuch.h"
 #include "tests/support/RecordingUi.h"
@@ -283,14 +284,6 @@ void Rundgang(app::Tam_Main* w) {
 
 // The child: the program as main() runs it, the round, then the main window closed.
 int Kind(const QString& ordner) {
-  base::SetStartParameters({});
-  base::InitSystemdatum();
-  base::InitSys();
-  controls::QtUiServices ui;
-  base::SetUiServices(&ui);
-  controls::QtProgress progress;
-  base::SetProgress(&progress);
-  app::ProgrammDiensteEinsetzen();
   QTimer warten;
   warten.setInterval(50);
   QObject::connect(&warten, &QTimer::timeout, [&] {
@@ -302,12 +295,7 @@ int Kind(const QString& ordner) {
     Rundgang(w);
     w->close();
   });
-  warten.start();
-  const int exitCode = app::Programmstart(ordner + QStringLiteral("/quendrel"));
-  app::ProgrammDiensteEntfernen();
-  base::SetProgress(nullptr);
-  base::SetUiServices(nullptr);
-  base::FbShutdown();
+  const int exitCode = test::ProgrammWieMain(ordner + QStringLiteral("/quendrel"), [&] { warten.start(); });
   if (::testing::Test::HasFailure())
     return 3;
   return exitCode;

@@ -69,6 +69,15 @@ protected:
     q.Close();
     return zeilen;
   }
+  // The rows of the dated parameter of kind 1.
+  QString ParHisZeilen() { return db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PARHIS WHERE ART=1")); }
+  // Shows the history page of the dated parameter of kind 1 in `d`, loaded.
+  static void HistorieZeigen(Tam_ParGlobal& d) {
+    d.Laden();
+    d.tc_ParHis->addTab(QStringLiteral("Test"));
+    d.tc_ParHis->setTabData(0, 1);
+    d.tc_ParHisChange();
+  }
   void Par(const QString& name, const QString& wert) {
     db.Exec(QStringLiteral("INSERT INTO RE_PAR (ID, NAME, WERT) VALUES (GEN_ID(RE_PAR, 1), '%1', '%2')").arg(name, wert));
   }
@@ -497,12 +506,8 @@ TEST_F(ParGlobal, TheHistoryPageReadsWithoutHoldingATransactionAndTheSaveCommits
     dmOT().setParHisInt(q, 1, 5, 0); // from the first day of every history
     t.Commit();
   }
-  const auto zeilen = [this] { return db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PARHIS WHERE ART=1")); };
   Tam_ParGlobal d;
-  d.Laden();
-  d.tc_ParHis->addTab(QStringLiteral("Test"));
-  d.tc_ParHis->setTabData(0, 1);
-  d.tc_ParHisChange();
+  HistorieZeigen(d);
   EXPECT_EQ(1, d.dtParHis->RecordCount());
   EXPECT_FALSE(d.Tr->InTransaction());
 
@@ -511,11 +516,11 @@ TEST_F(ParGlobal, TheHistoryPageReadsWithoutHoldingATransactionAndTheSaveCommits
   dmOT().setParHisInt(*d.qu, 1, 7, base::EncodeDate(2021, 2, 1));
   d.tc_ParHisChange();
   EXPECT_EQ(2, d.dtParHis->RecordCount());
-  EXPECT_EQ(QStringLiteral("1"), zeilen());
+  EXPECT_EQ(QStringLiteral("1"), ParHisZeilen());
 
   d.Speichern();
   EXPECT_FALSE(d.Tr->InTransaction());
-  EXPECT_EQ(QStringLiteral("2"), zeilen());
+  EXPECT_EQ(QStringLiteral("2"), ParHisZeilen());
 }
 
 // A delete on the history page commits at once: the page holds no write transaction; the first
@@ -528,12 +533,8 @@ TEST_F(ParGlobal, TheHistoryPageCommitsADeleteAtOnce) {
     dmOT().setParHisInt(q, 1, 7, base::EncodeDate(2021, 2, 1));
     t.Commit();
   }
-  const auto zeilen = [this] { return db.Value(QStringLiteral("SELECT COUNT(*) FROM RE_PARHIS WHERE ART=1")); };
   Tam_ParGlobal d;
-  d.Laden();
-  d.tc_ParHis->addTab(QStringLiteral("Test"));
-  d.tc_ParHis->setTabData(0, 1);
-  d.tc_ParHisChange();
+  HistorieZeigen(d);
   ASSERT_EQ(2, d.dtParHis->RecordCount());
 
   d.dtParHis->First(); // 01.01.1990
@@ -543,7 +544,7 @@ TEST_F(ParGlobal, TheHistoryPageCommitsADeleteAtOnce) {
   ui.boxAnswers.push_back(base::MsgResult::Yes);
   d.bp_ParHisDeleteClick();
   EXPECT_FALSE(d.Tr->InTransaction());
-  EXPECT_EQ(QStringLiteral("1"), zeilen());
+  EXPECT_EQ(QStringLiteral("1"), ParHisZeilen());
 }
 
 TEST_F(ParGlobal, DatedParameterDialogNeedsADate) {
