@@ -61,6 +61,13 @@ void FbShutdown() {
 
 namespace {
 
+// Every attachment of the process gets a number of its own, so a statement can tell a handle of
+// an earlier attachment of its connection.
+std::uint64_t nextAttachSerial() {
+  static std::atomic<std::uint64_t> serial{0};
+  return ++serial;
+}
+
 bool isLocalPath(const QString& database) {
   // "server:path" and "server/port:path" go over TCP; "/path" and "C:\path" do not.
   if (database.startsWith(QLatin1Char('/')))
@@ -144,6 +151,11 @@ isc_db_handle* FbConnection::Handle() {
 void FbConnection::Attach(const FbConnectParams& params) {
   if (m_handle)
     throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank besteht bereits"));
+  attachHandle(params);
+  emit connected();
+}
+
+void FbConnection::attachHandle(const FbConnectParams& params) {
   EnsureFirebirdLockFolder();
   FbDpb dpb = makeDpb(params);
   QByteArray name = params.database.toUtf8();
@@ -162,7 +174,46 @@ void FbConnection::Attach(const FbConnectParams& params) {
     throw e;
   }
   m_params = params;
-  emit connected();
+  m_attachSerial = nextAttachSerial();
+}
+
+bool FbConnection::EnsurePageBuffers(int pages) {
+  if (!m_handle || !isLocalPath(m_params.database))
+    return false;
+  if (PageBuffers() >= pages)
+    return true;
+  if (!m_transactions.empty())
+    return false;
+  const FbConnectParams alt = m_params;
+  FbConnectParams neu = alt;
+  neu.pageBuffers = pages;
+  ISC_STATUS_ARRAY st;
+  {
+    FbEngineWait watch(alt.database);
+    isc_detach_database(st, &m_handle);
+  }
+  m_handle = 0;
+  if (st[0] == 1 && st[1]) {
+    emit disconnected();
+    FbCheck(st);
+  }
+  try {
+    attachHandle(neu);
+  } catch (const Exception&) {
+    // Back to the cache the engine gives; only when that fails too is the connection gone.
+    try {
+      attachHandle(alt);
+    } catch (const Exception&) {
+      emit disconnected();
+      throw;
+    }
+    return false;
+  }
+  return PageBuffers() >= pages;
+}
+
+int FbConnection::PageBuffers() {
+  return dbInfoInt(isc_info_num_buffers);
 }
 
 void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
@@ -185,6 +236,7 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
     throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden").arg(params.database));
   }
   m_params = params;
+  m_attachSerial = nextAttachSerial();
   emit connected();
 }
 

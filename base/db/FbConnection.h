@@ -31,8 +31,8 @@ struct FbConnectParams {
   QString role;
   // Pages of page cache this attachment asks the embedded engine for; 0 takes the engine's
   // setting. The engine sets the cache of a database, which the process's attachments share,
-  // at its first attachment and keeps it until the last one is gone; a later attachment's wish
-  // is ignored. A server keeps its own setting.
+  // when an attachment opens it (none of the process is attached) and keeps it until the last
+  // one is gone; a later attachment's wish is ignored. A server keeps its own setting.
   int pageBuffers = 0;
 };
 
@@ -61,6 +61,20 @@ public:
 
   bool IsConnected() const { return m_handle != 0; }
   const FbConnectParams& Params() const { return m_params; }
+  // Tells the attachments of this connection apart (a new number at every attach).
+  std::uint64_t AttachSerial() const { return m_attachSerial; }
+
+  // Pages of the page cache the engine works with for this attachment.
+  int PageBuffers();
+  // Makes the embedded engine's page cache of this local database at least `pages` pages: when
+  // it is smaller, detaches and attaches anew asking for them. That is refused while a
+  // transaction of the connection is active (its work would be rolled back); and the engine
+  // keeps the smaller cache while another attachment of the process holds the database. The
+  // connection stays attached (no disconnected() signal): data sets keep their rows, statements
+  // prepared before are prepared again at their next use. If the new attach fails, the
+  // connection attaches as before; only when that fails too is it detached and the error thrown.
+  // True when the cache then has the pages; false for a server database or when not attached.
+  bool EnsurePageBuffers(int pages);
 
   // The client handle; for the layer's own classes and the services API.
   isc_db_handle* Handle();
@@ -82,8 +96,11 @@ private:
   void registerTransaction(FbTransaction* tr);
   void unregisterTransaction(FbTransaction* tr);
   int dbInfoInt(char item);
+  // Attaches the handle and takes the parameters; no signal.
+  void attachHandle(const FbConnectParams& params);
 
   isc_db_handle m_handle = 0;
+  std::uint64_t m_attachSerial = 0;
   FbConnectParams m_params;
   std::vector<FbTransaction*> m_transactions;
 };
@@ -107,13 +124,14 @@ void FbShutdown();
 // signal thread starts at the first attach and loses, for good, a signal that comes before it
 // runs: a program keeps its own handler too (installed before the first attach, the client's
 // handler calls it).
-// Pages of the embedded engine's cache asked for by the main connection, which hosts the large
-// writes (the Datanorm import): a write transaction that outgrows the cache can leave a table
-// damaged when the process is killed (docs/transactions.md).
-constexpr int FbEmbeddedPageBuffers = 32768;
-
 using FbSignalHook = void (*)();
 FbSignalHook SetFbSignalHook(FbSignalHook hook);
+
+// Pages of the embedded engine's page cache that large writes (the Datanorm import) ask for
+// through EnsurePageBuffers: a write transaction that outgrows the cache can leave a table
+// damaged when the process is killed (docs/transactions.md). The start keeps the engine's smaller
+// cache, which sets up faster.
+constexpr int FbEmbeddedPageBuffers = 32768;
 
 // Builds a DPB (database parameter block) in the client library's format.
 class FbDpb {

@@ -396,7 +396,16 @@ void FbQuery::requireConnection() const {
     throw EDatabaseError(QStringLiteral("Der Abfrage ist keine Transaktion zugeordnet"));
 }
 
+bool FbQuery::statementIsCurrent() const {
+  return m_stmt && m_connection && m_connection->AttachSerial() == m_stmtAttach;
+}
+
 void FbQuery::Prepare() {
+  // A handle of an earlier attachment of the connection died with it: prepared anew.
+  if (m_stmt && !statementIsCurrent()) {
+    m_stmt = 0;
+    Unprepare();
+  }
   if (m_stmt)
     return;
   requireConnection();
@@ -407,6 +416,7 @@ void FbQuery::Prepare() {
   ISC_STATUS_ARRAY st;
   isc_dsql_allocate_statement(st, m_connection->Handle(), &m_stmt);
   FbCheck(st);
+  m_stmtAttach = m_connection->AttachSerial();
   QByteArray text = m_sent.toUtf8();
   Impl& d = *m_impl;
   d.out.alloc(16);
@@ -606,7 +616,7 @@ bool FbQuery::Next() {
 }
 
 void FbQuery::Close() {
-  if (m_open && m_stmt) {
+  if (m_open && statementIsCurrent()) {
     ISC_STATUS_ARRAY st;
     // Fails harmlessly when the transaction has ended and took the cursor with it.
     isc_dsql_free_statement(st, &m_stmt, DSQL_close);
@@ -619,7 +629,7 @@ void FbQuery::Unprepare() {
   Close();
   if (m_stmt) {
     ISC_STATUS_ARRAY st;
-    if (m_connection && m_connection->IsConnected())
+    if (m_connection && m_connection->IsConnected() && statementIsCurrent())
       isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
     m_stmt = 0;
   }
@@ -634,7 +644,7 @@ void FbQuery::Unprepare() {
 }
 
 std::int64_t FbQuery::RowsAffected() {
-  if (!m_stmt)
+  if (!statementIsCurrent())
     return 0;
   char item[] = {isc_info_sql_records};
   char buf[128];

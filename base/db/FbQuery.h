@@ -172,6 +172,8 @@ private:
   friend struct FbVarReader;
   struct Impl;
   void requireConnection() const;
+  // The statement handle belongs to the connection's present attachment.
+  bool statementIsCurrent() const;
   void describeOutput();
   void describeInput();
   void bindPendingBlobs();
@@ -183,6 +185,7 @@ private:
   QString m_sql;
   QString m_sent;
   isc_stmt_handle m_stmt = 0;
+  std::uint64_t m_stmtAttach = 0; // FbConnection::AttachSerial() the handle was made in
   FbStatementType m_type = FbStatementType::Unknown;
   bool m_open = false;
   bool m_eof = true;

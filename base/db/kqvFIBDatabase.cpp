@@ -47,12 +47,6 @@ bool TkqvFIBDatabase::Open(bool raiseExcept) {
     p.userName = ConnectUserName;
     p.password = ConnectPassword;
     p.charSet = ConnectionCharSet(ConnectCharSet);
-    // The main connection hosts the large writes of the program (the Datanorm import), whose
-    // kill safety needs a large page cache (docs/transactions.md). The embedded engine sets a
-    // database's cache, shared by the process's attachments, at the first attachment and does
-    // not enlarge it for a later one; the start's structure check attaches and detaches before
-    // this connection and keeps the engine's smaller cache, which sets up faster.
-    p.pageBuffers = FbEmbeddedPageBuffers;
     Attach(p);
   } catch (const Exception&) {
     if (raiseExcept)

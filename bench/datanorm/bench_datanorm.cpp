@@ -15,9 +15,9 @@
 // within its bound, whatever the file size.
 //
 // What bounds the memory: the files are streamed, so the program's own part stays the same. The
-// engine's part grows with the rows a run writes until its page cache is full: the main
-// connection, on which the import runs, asks for FbEmbeddedPageBuffers pages (128 MiB at the 4 KiB
-// pages of the program's databases), which the staging table's pages and the catalogue's fill.
+// engine's part grows with the rows a run writes until its page cache is full: the import has its
+// connection attach anew for FbEmbeddedPageBuffers pages (128 MiB at the 4 KiB pages of the
+// program's databases), which the staging table's pages and the catalogue's fill.
 // The apply's join adds the engine's sort memory (TempCacheLimit, 64 MiB by default), beyond which
 // it sorts in files. A small set fills part of the cache, a large one all of it: the peak grows
 // with the file size up to that bound and no further.

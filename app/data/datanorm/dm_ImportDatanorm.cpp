@@ -934,6 +934,20 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
       rabDatei = ordner.filePath(rab.first());
   }
 
+  const auto datenbankFehler = [](const base::EFbError& e) {
+    return base::Exception(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r") +
+                           e.message() + Zurueckgenommen);
+  };
+  // The apply of a large run needs the large page cache to leave the database valid when the
+  // process is killed (docs/transactions.md); the start opens the database with the engine's
+  // smaller cache, which sets up faster. So the connection attaches anew for the first run,
+  // before the run's transaction starts (it does not when a transaction of it is open).
+  try {
+    m_db->EnsurePageBuffers(base::FbEmbeddedPageBuffers);
+  } catch (const base::EFbError& e) {
+    throw datenbankFehler(e);
+  }
+
   base::ProgressRun lauf(10, QStringLiteral("Datanorm"));
   // A run writes every article of the supplier, often millions of rows, in one transaction. The
   // transaction keeps no undo log of its own: a rollback still undoes all of it, but the server
@@ -1001,8 +1015,7 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
   } catch (const EDatanormFehler& e) {
     throw EDatanormFehler(e.Datei, e.ZeilenNr, e.Grund, e.Zeile, Zurueckgenommen);
   } catch (const base::EFbError& e) {
-    throw base::Exception(QStringLiteral("Der Datanorm-Import ist an einem Fehler der Datenbank gescheitert:\r") +
-                          e.message() + Zurueckgenommen);
+    throw datenbankFehler(e);
   }
 }
 

@@ -10,7 +10,8 @@
 // the rows that differ to RE_ARTIKEL before the commit. Any error (a malformed line, a price-unit
 // code outside 0 to 3, a missing file, a database error, a cancel in the progress window) rolls
 // the whole run back, so the catalogue is either fully updated or as it was. Files are read as streams with one line
-// of look-ahead; memory does not grow with the file size.
+// of look-ahead; memory does not grow with the file size. Before the run the connection asks for
+// the engine's large page cache, which a kill during a large apply needs (docs/transactions.md).
 //
 // The import itself (Importieren) opens no dialog and reports through base::Progress(); only
 // ImportDatanorm asks through the UI services (file dialog, warning, final box).

@@ -805,6 +805,9 @@ TEST_F(DatanormImport, TheSupplierListsButtonImportsForTheSelectedSupplier) {
   liste.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&liste));
   EXPECT_SOON(liste.dt->Active());
+  // The program works with the engine's smaller page cache; the import asks for the large one,
+  // which its kill safety needs, and gets it with the list open.
+  EXPECT_LT(Datenbank().db().PageBuffers(), base::FbEmbeddedPageBuffers);
   ui.fileAnswers = {dir.filePath(QStringLiteral("DATANORM.001"))};
   QTest::mouseClick(liste.bb_Datanorm, Qt::LeftButton);
   ASSERT_EQ(1u, ui.fileRequests.size());
@@ -812,6 +815,9 @@ TEST_F(DatanormImport, TheSupplierListsButtonImportsForTheSelectedSupplier) {
   EXPECT_EQ(QStringLiteral("DATANORM.001"), ui.fileRequests[0].fileName);
   EXPECT_EQ(QStringLiteral("Datanorm für \"AB\" \r1 Datanorm-Sätze gelesen.\r00:00:00"), ui.lastText());
   EXPECT_TRUE(Artikel(QStringLiteral("AB1")).startsWith(QStringLiteral("Rohr|")));
+  EXPECT_EQ(base::FbEmbeddedPageBuffers, Datenbank().db().PageBuffers());
+  EXPECT_TRUE(liste.dt->Active());
+  EXPECT_EQ(QStringLiteral("Kupfer AG"), liste.dt->FieldByName(QStringLiteral("KURZ"))->AsString());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "base/db/FbConnection.h"
+#include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "tests/support/db/TempDatabase.h"
@@ -329,37 +330,113 @@ TEST(FbConnection, MissingDatabaseRaisesItsCode) {
 namespace quendrel {
 namespace {
 
-// The pages of the page cache the engine works with for an attachment (isc_info_num_buffers).
-int Seitenpuffer(base::FbConnection& c) {
-  const char items[] = {isc_info_num_buffers, isc_info_end};
-  char buf[32];
-  ISC_STATUS_ARRAY st;
-  isc_database_info(st, c.Handle(), sizeof items, items, sizeof buf, buf);
-  base::FbCheck(st);
-  if (buf[0] != isc_info_num_buffers)
-    return 0;
-  return int(isc_vax_integer(buf + 3, short(isc_vax_integer(buf + 1, 2))));
-}
-
-// A write transaction that outgrows the page cache can leave a table damaged when the process is
-// killed (docs/transactions.md), so the connection that hosts large writes asks for the large
-// cache. The embedded engine gives it to the first attachment of a database only: the cache,
-// shared by the process's attachments, stays as that one set it.
+// The embedded engine sizes a database's page cache, shared by the process's attachments, when an
+// attachment opens it; a later attachment's wish is ignored.
 TEST(FbConnection, TheFirstAttachmentOfADatabaseSetsItsPageCache) {
   test::TempDatabase db;
-  const int klein = Seitenpuffer(db.connection());
+  const int klein = db.connection().PageBuffers();
   EXPECT_LT(klein, base::FbEmbeddedPageBuffers);
   base::FbConnectParams p = db.connection().Params();
   p.pageBuffers = base::FbEmbeddedPageBuffers;
   {
     base::FbConnection spaeter;
     spaeter.Attach(p);
-    EXPECT_EQ(klein, Seitenpuffer(spaeter));
+    EXPECT_EQ(klein, spaeter.PageBuffers());
     spaeter.Detach();
   }
   db.connection().Detach();
   db.connection().Attach(p);
-  EXPECT_EQ(base::FbEmbeddedPageBuffers, Seitenpuffer(db.connection()));
+  EXPECT_EQ(base::FbEmbeddedPageBuffers, db.connection().PageBuffers());
+}
+
+// The large cache for one piece of work: the connection attaches anew asking for it. What was
+// prepared or read on the connection goes on working; an open transaction or another attachment
+// of the process holding the database keeps the cache as it is, and nothing is lost.
+TEST(FbConnection, EnsurePageBuffersAttachesAnewOnlyWhenNothingIsOpen) {
+  const int gross = base::FbEmbeddedPageBuffers;
+  enum class Offen { Nichts, Transaktion, AndereVerbindung };
+  const struct {
+    const char* fall;
+    Offen offen;
+    bool ergebnis;
+  } faelle[] = {
+      {"nothing open", Offen::Nichts, true},
+      {"a transaction with an insert not yet committed", Offen::Transaktion, false},
+      {"another attachment of the process", Offen::AndereVerbindung, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    test::TempDatabase db;
+    base::FbConnection& c = db.connection();
+    c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER, S VARCHAR(10))"));
+    c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (1, 'eins')"));
+    c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2, 'zwei')"));
+    const int klein = c.PageBuffers();
+    ASSERT_LT(klein, gross);
+
+    // A statement prepared and run before, and a list whose rows outlived their transaction.
+    base::FbTransaction lesen(&c);
+    base::FbQuery q(&c, &lesen);
+    q.SetSQL(QStringLiteral("SELECT S FROM T WHERE ID = :ID"));
+    q.ParamByName(QStringLiteral("ID")).SetInteger(1);
+    q.ExecQuery();
+    EXPECT_EQ(QStringLiteral("eins"), q.Field(0).AsString());
+    q.Close();
+    base::FbDataSet liste;
+    liste.SetConnection(&c);
+    liste.SetTransaction(&lesen);
+    liste.KeepRowsAfterCommit = true;
+    liste.SelectSQL = QStringLiteral("SELECT ID, S FROM T ORDER BY ID");
+    liste.Open();
+    liste.Last();
+    lesen.Commit();
+    ASSERT_TRUE(liste.Active());
+
+    base::FbTransaction schreiben(&c);
+    base::FbConnection andere;
+    if (f.offen == Offen::Transaktion) {
+      schreiben.Start();
+      base::FbQuery ein(&c, &schreiben);
+      ein.SetSQL(QStringLiteral("INSERT INTO T VALUES (3, 'drei')"));
+      ein.ExecQuery();
+    } else if (f.offen == Offen::AndereVerbindung) {
+      andere.Attach(c.Params());
+    }
+
+    int getrennt = 0;
+    const auto verbindung = QObject::connect(&c, &base::FbConnection::disconnected, [&] { ++getrennt; });
+    const std::uint64_t vorher = c.AttachSerial();
+    EXPECT_EQ(f.ergebnis, c.EnsurePageBuffers(gross));
+    EXPECT_EQ(f.ergebnis ? gross : klein, c.PageBuffers());
+    EXPECT_TRUE(c.IsConnected());
+    EXPECT_EQ(0, getrennt);
+    QObject::disconnect(verbindung);
+    EXPECT_EQ(f.offen == Offen::Transaktion, c.AttachSerial() == vorher);
+
+    // The insert of the open transaction is still there to commit.
+    if (f.offen == Offen::Transaktion) {
+      EXPECT_TRUE(schreiben.InTransaction());
+      schreiben.Commit();
+    }
+    // The statement runs again with a new parameter; the list keeps its rows.
+    q.ParamByName(QStringLiteral("ID")).SetInteger(2);
+    q.ExecQuery();
+    EXPECT_EQ(QStringLiteral("zwei"), q.Field(0).AsString());
+    q.Close();
+    lesen.Commit();
+    EXPECT_TRUE(liste.Active());
+    EXPECT_EQ(2, liste.RecordCount());
+    EXPECT_EQ(f.offen == Offen::Transaktion ? QStringLiteral("3") : QStringLiteral("2"),
+              db.Value(QStringLiteral("SELECT COUNT(*) FROM T")));
+    // Once large, the cache stays, with no new attach.
+    if (f.ergebnis) {
+      const std::uint64_t gross1 = c.AttachSerial();
+      EXPECT_TRUE(c.EnsurePageBuffers(gross));
+      EXPECT_EQ(gross1, c.AttachSerial());
+    }
+    if (andere.IsConnected())
+      andere.Detach();
+  }
 }
 
 } // namespace
