@@ -186,6 +186,8 @@ void Import(const char* name, const QString& conf, const QString& ordner, const 
 double PlainInsert(const QString& conf, int anzahl) {
   Oeffnen(conf);
   base::FbConnection* db = &app_data::Datenbank().db();
+  // The page cache the import runs with.
+  db->EnsurePageBuffers(base::FbEmbeddedPageBuffers);
   base::FbTransaction tr(db);
   base::FbQuery q(db, &tr);
   q.SetSQL(QStringLiteral(
