@@ -256,13 +256,18 @@ QList<TqlxParameterKind>& Kinds() {
   return kinds;
 }
 
-// The frame that the window manager puts around `window`. Known once the window has been shown;
-// before that, the frame of another shown window serves; on a desktop whose windows get frames,
-// the style's title bar and frame widths stand in for it.
+// The frame that the window manager puts around `window`. Known once the window has been framed
+// and exposed; before that, the frame of another framed window serves; on a desktop whose windows
+// get frames, the style's title bar and frame widths stand in for it.
 QMargins Rahmen(const QWidget* window) {
   auto bekannt = [](const QWidget* w) {
     const QWindow* handle = w->windowHandle();
-    return handle && w->isVisible() ? handle->frameMargins() : QMargins();
+    if (!handle || !w->isVisible() || !handle->isExposed())
+      return QMargins();
+    // While the window manager is still framing a window, its margins can come out negative or
+    // without the title bar.
+    const QMargins m = handle->frameMargins();
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 ? m : QMargins();
   };
   QMargins rahmen = bekannt(window);
   if (!rahmen.isNull())

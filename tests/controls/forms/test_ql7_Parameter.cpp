@@ -756,7 +756,8 @@ bool Gerahmt(QWidget* w) {
   while (uhr.elapsed() < 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QWindow* h = w->windowHandle();
-    if (w->isVisible() && h && h->isExposed() && h->frameMargins().top() > 0) {
+    const QMargins m = h ? h->frameMargins() : QMargins();
+    if (w->isVisible() && h && h->isExposed() && m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0) {
       // The configure events the window manager sent along with the frame.
       QGuiApplication::sync();
       QCoreApplication::processEvents();
@@ -766,9 +767,11 @@ bool Gerahmt(QWidget* w) {
   return false;
 }
 
-// One line of the child's report: the window's place inside its frame, and its frame.
+// One line of the child's report: the window's place inside its frame, and its frame. The frame
+// from the native window's margins: the widget's copy of them can still be the one from before the
+// window manager had framed the window.
 QString Bericht(const char* name, QWidget* w) {
-  const QRect r = w->geometry(), f = w->frameGeometry();
+  const QRect r = w->geometry(), f = r.marginsAdded(w->windowHandle()->frameMargins());
   return QStringLiteral("FENSTER %1 %2 %3 %4 %5 RAHMEN %6 %7 %8 %9")
       .arg(QString::fromLatin1(name))
       .arg(r.x())
