@@ -35,19 +35,23 @@ void TkqvFIBDatabase::UpdateParams() {
   }
 }
 
+FbConnectParams TkqvFIBDatabase::ConnectParams() {
+  UpdateParams();
+  FbConnectParams p;
+  p.database = DBName;
+  p.userName = ConnectUserName;
+  p.password = ConnectPassword;
+  p.charSet = ConnectionCharSet(ConnectCharSet);
+  return p;
+}
+
 bool TkqvFIBDatabase::Open(bool raiseExcept) {
   if (IsConnected())
     return true;
   const QString logFile = QStringLiteral("datenbank.open.log");
   WriteLogLine(logFile, QStringLiteral("Open: ") + m_configFile.ConfigFile, false);
   try {
-    UpdateParams();
-    FbConnectParams p;
-    p.database = DBName;
-    p.userName = ConnectUserName;
-    p.password = ConnectPassword;
-    p.charSet = ConnectionCharSet(ConnectCharSet);
-    Attach(p);
+    Attach(ConnectParams());
   } catch (const Exception&) {
     if (raiseExcept)
       throw;

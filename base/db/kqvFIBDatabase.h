@@ -36,6 +36,8 @@ public:
   // cleared), then UpdateParams.
   void Loaded();
   void UpdateParams();
+  // UpdateParams, then the parameters Open attaches with.
+  FbConnectParams ConnectParams();
   // Nothing when connected. Otherwise writes "Open: <ConfigFile>" to the log "datenbank.open.log",
   // re-reads the file, attaches and logs "Datenbank geoeffnet" (no second line on failure). With
   // raiseExcept false a failure returns false instead of throwing.

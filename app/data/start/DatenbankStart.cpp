@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <memory>
 
 namespace quendrel::app_data {
 
@@ -89,6 +90,22 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     if (d.db().ConfigFile().DBServer().isEmpty() && !d.Sperrordner() && !EingebetteteDatenbankVorbereiten(d))
       return false;
 
+    // The engine opens an embedded database once for the whole start: this attachment holds it
+    // from before the structure check until the main connection is attached, instead of the
+    // engine closing it after the check (freeing its memory, stopping its threads) and opening
+    // it again at once. A database the check has yet to create has nothing to hold, and one that
+    // cannot be opened is left to the check, which says why.
+    std::unique_ptr<FbConnection> offenHalten;
+    if (d.db().ConfigFile().DBServer().isEmpty() && QFileInfo::exists(d.db().ConfigFile().DBName)) {
+      try {
+        auto c = std::make_unique<FbConnection>();
+        c->Attach(d.db().ConnectParams());
+        offenHalten = std::move(c);
+      } catch (const Exception&) {
+        // Nothing held.
+      }
+    }
+
     if (mitUpdate) {
       bool reorg = false;
       for (const QString& p : StartParameters())
@@ -118,6 +135,7 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     }
 
     d.db().Open(true);
+    offenHalten.reset();
     if (d.db().Connected()) {
       if (CheckProjektBuild(d) == 2)
         return false;
