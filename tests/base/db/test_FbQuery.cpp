@@ -349,7 +349,7 @@ TEST(FbConnection, TheFirstAttachmentOfADatabaseSetsItsPageCache) {
   EXPECT_EQ(base::FbEmbeddedPageBuffers, db.connection().PageBuffers());
 }
 
-// The large cache for one piece of work: the connection attaches anew asking for it. What was
+// The large cache for one large write: the connection attaches anew asking for it. What was
 // prepared or read on the connection goes on working; an open transaction or another attachment
 // of the process holding the database keeps the cache as it is, and nothing is lost.
 TEST(FbConnection, EnsurePageBuffersAttachesAnewOnlyWhenNothingIsOpen) {
