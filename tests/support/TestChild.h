@@ -51,4 +51,19 @@ inline void KillTestChild(QProcess& p) {
   }
 }
 
+// A program child reports to its parent in lines: "HAUPTFENSTER 0" or "HAUPTFENSTER 1" (whether
+// the main window came up) and one "BOX <text>" line per message box, its line breaks as "|".
+inline QString BoxReportLine(const QString& text) {
+  return QStringLiteral("BOX ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char('|'));
+}
+
+// The report lines of a child's output, each ended by a line break; the rest is left out.
+inline QString ReportLines(const QString& output) {
+  QString lines;
+  for (const QString& line : output.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("HAUPTFENSTER ")) || line.startsWith(QLatin1String("BOX ")))
+      lines += line + QLatin1Char('\n');
+  return lines;
+}
+
 } // namespace quendrel::test

@@ -94,9 +94,9 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     // from before the structure check until the main connection is attached, instead of the
     // engine closing it after the check (freeing its memory, stopping its threads) and opening
     // it again at once. A database the check has yet to create has nothing to hold, and one that
-    // cannot be opened is left to the check, which says why.
+    // cannot be opened is left to the check, which says why. Without the check nothing is held.
     std::unique_ptr<FbConnection> offenHalten;
-    if (d.db().ConfigFile().DBServer().isEmpty() && QFileInfo::exists(d.db().ConfigFile().DBName)) {
+    if (mitUpdate && d.db().ConfigFile().DBServer().isEmpty() && QFileInfo::exists(d.db().ConfigFile().DBName)) {
       try {
         auto c = std::make_unique<FbConnection>();
         c->Attach(d.db().ConnectParams());

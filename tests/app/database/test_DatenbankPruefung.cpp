@@ -86,14 +86,12 @@ Lauf Starten(const QString& ordner) {
   test::KillTestChild(p);
   Lauf lauf;
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  for (const QString& zeile : alles.split(QLatin1Char('\n')))
-    if (zeile.startsWith(QLatin1String("HAUPTFENSTER ")) || zeile.startsWith(QLatin1String("BOX ")))
-      lauf.ausgabe += zeile + QLatin1Char('\n');
+  lauf.ausgabe = test::ReportLines(alles);
   return lauf;
 }
 
 QString BoxZeile(const QString& text) {
-  return QStringLiteral("BOX ") + QString(text).replace(QLatin1Char('\r'), QLatin1Char('|')) + QLatin1Char('\n');
+  return test::BoxReportLine(text) + QLatin1Char('\n');
 }
 
 // The errors the engine's validation finds, on a copy: the validation mends some faults itself.
@@ -229,7 +227,7 @@ TEST(PruefKind, Rolle) {
   if (!hauptfenster)
     std::printf("HAUPTFENSTER 0\n");
   for (const test::RecordedBox& box : ui.boxes)
-    std::printf("BOX %s\n", box.text.toUtf8().replace('\r', "|").constData());
+    std::printf("%s\n", test::BoxReportLine(box.text).toUtf8().constData());
   std::printf("ENDE %d\n", code);
   std::fflush(stdout);
   std::exit(code);

@@ -97,9 +97,7 @@ Lauf Starten(const QString& ordner, qint64 killNachMs = -1, qint64* dauerMs = nu
   if (dauerMs)
     *dauerMs = uhr.elapsed();
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-    if (zeile.startsWith(QLatin1String("HAUPTFENSTER ")) || zeile.startsWith(QLatin1String("BOX ")))
-      lauf.ausgabe += zeile + QLatin1Char('\n');
+  lauf.ausgabe = test::ReportLines(QString::fromUtf8(p.readAllStandardOutput()));
   return lauf;
 }
 
@@ -178,7 +176,7 @@ TEST(ErsterStartKind, Start) {
   });
   std::printf("HAUPTFENSTER %d\n", hauptfenster ? 1 : 0);
   for (const test::RecordedBox& box : ui.boxes)
-    std::printf("BOX %s\n", box.text.toUtf8().replace('\r', "|").constData());
+    std::printf("%s\n", test::BoxReportLine(box.text).toUtf8().constData());
   std::fflush(stdout);
   std::exit(code);
 }

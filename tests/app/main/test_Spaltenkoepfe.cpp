@@ -184,22 +184,19 @@ protected:
         Klicke(m, QStringLiteral("Suchen"));
       }
     });
-    d.Dann("quendrel::app::Tam_Adressen_Suche", [this](QWidget* m) {
+    // A search window: its title and column heads, then closed.
+    const auto suche = [this](QWidget* m) {
       titel << m->windowTitle();
       WarteAufZeilen(m);
       Sammeln(m->windowTitle(), m);
       Klicke(m, QStringLiteral("Abbruch"));
-    });
+    };
+    d.Dann("quendrel::app::Tam_Adressen_Suche", suche);
     d.Dann("quendrel::app::Tam_RexEingabe", [](QWidget* m) {
       Klicke(m, QStringLiteral("Artikel suchen"));
       Klicke(m, QStringLiteral("Abbruch"));
     });
-    d.Dann("quendrel::app::Tam_ArtikelSuche", [this](QWidget* m) {
-      titel << m->windowTitle();
-      WarteAufZeilen(m);
-      Sammeln(m->windowTitle(), m);
-      Klicke(m, QStringLiteral("Abbruch"));
-    });
+    d.Dann("quendrel::app::Tam_ArtikelSuche", suche);
     d.Starten();
     Klicke(angebote, QStringLiteral("Bearbeiten..."));
     EXPECT_TRUE(d.Fertig());
