@@ -151,16 +151,44 @@ void FbRestoreService::Run() {
 
 namespace {
 
-// gfix's messages (facility 3): "Summary of validation errors", then one count per kind; the
-// kinds 129 to 135 are warnings, the others errors.
+// gfix's messages (facility 3): "Summary of validation errors", then one count per kind. The
+// kinds 55 to 61 and 122 count errors ("Number of record level errors", ... "Number of inventory
+// page errors"), 123 to 130 warnings ("Number of record level warnings", ... "Number of inventory
+// page warnings"); a number behind any other code counts as an error, so nothing unknown passes.
 constexpr ISC_STATUS cGfixFacility = 335740928;
 constexpr ISC_STATUS cSummary = cGfixFacility + 24;
 bool isWarning(ISC_STATUS code) {
-  return code >= cGfixFacility + 129 && code <= cGfixFacility + 135;
+  return code >= cGfixFacility + 123 && code <= cGfixFacility + 130;
 }
 
 bool failed(const ISC_STATUS* st) {
   return st[0] == 1 && st[1] != 0;
+}
+
+// A copy of a status vector of codes and numbers, up to its end.
+std::vector<ISC_STATUS> copyStatus(const ISC_STATUS* st) {
+  std::vector<ISC_STATUS> copy;
+  for (const ISC_STATUS* p = st; *p != isc_arg_end;) {
+    const ISC_STATUS type = *p++;
+    if (type != isc_arg_gds && type != isc_arg_number)
+      break;
+    copy.push_back(type);
+    copy.push_back(*p++);
+  }
+  copy.push_back(isc_arg_end);
+  return copy;
+}
+
+QStringList interpreted(const std::vector<ISC_STATUS>& status) {
+  QStringList lines;
+  const ISC_STATUS* p = status.data();
+  char buf[512];
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+    const QString line = QString::fromUtf8(buf).trimmed();
+    if (!line.isEmpty())
+      lines << line;
+  }
+  return lines;
 }
 
 } // namespace
@@ -194,6 +222,8 @@ bool FbRepairService::ParseSummary(const ISC_STATUS* status, FbValidationResult&
 
 void FbRepairService::Run() {
   Result = FbValidationResult();
+  SummaryStatus.clear();
+  SummaryLines.clear();
   Spb spb(isc_action_svc_repair);
   spb.addString(isc_spb_dbname, Database);
   spb.addInt(isc_spb_options, (Mode == Action::Mend ? isc_spb_rpr_mend_db : isc_spb_rpr_validate_db) | isc_spb_rpr_full);
@@ -207,10 +237,13 @@ void FbRepairService::Run() {
   ISC_STATUS_ARRAY st;
   isc_service_start(st, &h, nullptr, spb.length(), spb.data());
   FbValidationResult found;
-  if (failed(st) && !ParseSummary(st, found)) {
-    EFbError e(st);
-    detach();
-    throw e;
+  if (failed(st)) {
+    if (!ParseSummary(st, found)) {
+      EFbError e(st);
+      detach();
+      throw e;
+    }
+    SummaryStatus = copyStatus(st);
   }
   for (;;) {
     char request[] = {isc_info_svc_line};
@@ -222,6 +255,7 @@ void FbRepairService::Run() {
         detach();
         throw e;
       }
+      SummaryStatus = copyStatus(st);
       break;
     }
     if (result[0] != isc_info_svc_line)
@@ -234,6 +268,8 @@ void FbRepairService::Run() {
   }
   detach();
   Result = found;
+  if (!SummaryStatus.empty())
+    SummaryLines = interpreted(SummaryStatus);
 }
 
 } // namespace quendrel::base

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace quendrel::base {
 
@@ -85,6 +86,10 @@ public:
   Action Mode = Action::Validate;
   // The findings of the last Run.
   FbValidationResult Result;
+  // The summary of the last Run as the engine returned it (empty when it found nothing), and its
+  // lines in the engine's own words ("Number of index page warnings\t: 6"), for the log.
+  std::vector<ISC_STATUS> SummaryStatus;
+  QStringList SummaryLines;
   void Run() override;
   // The findings in a status vector the service ended with; false when it holds anything else.
   static bool ParseSummary(const ISC_STATUS* status, FbValidationResult& result);
