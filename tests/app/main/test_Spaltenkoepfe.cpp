@@ -46,16 +46,23 @@ struct Kopf {
   int bedarf = 0;
 };
 
-// The grids of a window with rows in them, once the event loop has turned (the columns take
-// their start widths then).
-void WarteAufZeilen(QWidget* wurzel) {
-  QTest::qWaitFor([wurzel] {
-    for (QTableView* t : wurzel->findChildren<QTableView*>())
-      if (t->isVisible() && t->model() && t->model()->rowCount() > 0)
-        return true;
-    return false;
-  });
+// How long a wait for what a list reads from the database may take: the sanitizer build on two
+// busy cores is many times slower than a desktop.
+constexpr int cFrist = 60000;
+
+// Waits until a visible grid below `wurzel` has rows, then lets the event loop turn once more
+// (the columns take their start widths then). False when no rows came.
+[[nodiscard]] bool WarteAufZeilen(QWidget* wurzel) {
+  const bool da = QTest::qWaitFor(
+      [wurzel] {
+        for (QTableView* t : wurzel->findChildren<QTableView*>())
+          if (t->isVisible() && t->model() && t->model()->rowCount() > 0)
+            return true;
+        return false;
+      },
+      cFrist);
   QApplication::processEvents();
+  return da;
 }
 
 class Spaltenkoepfe : public ::testing::Test {
@@ -142,11 +149,11 @@ protected:
       Menue(w, name);
       QWidget* frame = w->GetAktuellesFrame();
       ASSERT_NE(nullptr, frame) << l.menue;
-      WarteAufZeilen(frame);
+      ASSERT_TRUE(WarteAufZeilen(frame)) << l.menue;
       Sammeln(name, frame);
       if (l.details) {
         Seite(frame, QString::fromUtf8(l.details));
-        WarteAufZeilen(frame);
+        ASSERT_TRUE(WarteAufZeilen(frame)) << l.menue << "/" << l.details;
         Sammeln(name + QLatin1Char('/') + QString::fromUtf8(l.details), frame);
         Seite(frame, QString::fromUtf8(l.zurueck));
       }
@@ -154,8 +161,10 @@ protected:
         auto* browser = qobject_cast<controls::TdBrowserFrame*>(frame);
         ASSERT_NE(nullptr, browser);
         Tippe(browser->findChild<QLineEdit*>(QStringLiteral("SuchEdit")), QStringLiteral("Fassade"));
-        EXPECT_TRUE(QTest::qWaitFor([browser] { return browser->dt->FindField(QStringLiteral("LZRVON")) != nullptr; }));
-        WarteAufZeilen(frame);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [browser] { return browser->dt->FindField(QStringLiteral("LZRVON")) != nullptr; }, cFrist))
+            << l.menue << " with a search text";
+        ASSERT_TRUE(WarteAufZeilen(frame)) << l.menue << " with a search text";
         Sammeln(name + QStringLiteral(" mit Suchtext"), frame);
       }
     }
@@ -164,14 +173,20 @@ protected:
     // the article search of a position ("Bearbeiten...", "Artikel suchen").
     Menue(w, QStringLiteral("Angebote"));
     QWidget* angebote = w->GetAktuellesFrame();
-    QTest::qWaitFor([angebote] { return Knopf(angebote, QStringLiteral("Bearbeiten..."))->isEnabled(); });
+    ASSERT_NE(nullptr, angebote);
+    QAbstractButton* bearbeiten = Knopf(angebote, QStringLiteral("Bearbeiten..."));
+    ASSERT_NE(nullptr, bearbeiten);
+    ASSERT_TRUE(QTest::qWaitFor([bearbeiten] { return bearbeiten->isEnabled(); }, cFrist));
     Drehbuch d;
     d.Dann("quendrel::app::Tam_RechnungenEingabe", [this](QWidget* m) {
       Seite(m, QStringLiteral("Kopf"));
       Klicke(m, QStringLiteral("Kunde suchen"));
       Seite(m, QStringLiteral("Positionen"));
-      WarteAufZeilen(m);
-      Sammeln(QStringLiteral("Angebot/Positionen"), m);
+      // Without rows the step still goes on and closes the dialog.
+      if (WarteAufZeilen(m))
+        Sammeln(QStringLiteral("Angebot/Positionen"), m);
+      else
+        ADD_FAILURE() << "no rows in the offer's positions";
       Klicke(m, QStringLiteral("Bearbeiten..."));
       Klicke(m, QStringLiteral("Abbruch"));
     });
@@ -187,8 +202,10 @@ protected:
     // A search window: its title and column heads, then closed.
     const auto suche = [this](QWidget* m) {
       titel << m->windowTitle();
-      WarteAufZeilen(m);
-      Sammeln(m->windowTitle(), m);
+      if (WarteAufZeilen(m))
+        Sammeln(m->windowTitle(), m);
+      else
+        ADD_FAILURE() << "no rows in " << m->windowTitle().toStdString();
       Klicke(m, QStringLiteral("Abbruch"));
     };
     d.Dann("quendrel::app::Tam_Adressen_Suche", suche);
@@ -218,7 +235,7 @@ TEST_F(Spaltenkoepfe, NoVisibleHeaderIsADatabaseColumnNameAndSearchDialogsSayWha
            .split(QLatin1Char('|')))
     spalten.insert(name);
   ASSERT_TRUE(spalten.contains(QStringLiteral("LZRVON")));
-  Rundgang();
+  ASSERT_NO_FATAL_FAILURE(Rundgang());
   QStringList orte;
   for (const Kopf& k : koepfe)
     orte << k.ort;
@@ -233,7 +250,7 @@ TEST_F(Spaltenkoepfe, NoVisibleHeaderIsADatabaseColumnNameAndSearchDialogsSayWha
 }
 
 TEST_F(Spaltenkoepfe, EveryVisibleHeaderFitsItsColumn) {
-  Rundgang();
+  ASSERT_NO_FATAL_FAILURE(Rundgang());
   ASSERT_FALSE(koepfe.empty());
   QStringList abgeschnitten;
   for (const Kopf& k : koepfe)

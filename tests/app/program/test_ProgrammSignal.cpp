@@ -1,5 +1,5 @@
 // The built program, ended by SIGTERM or SIGINT while it waits in a box with its database attached:
-// it must end through its normal closing path within seconds and leave the database clean. Before,
+// it must end through its normal closing path and leave the database clean. Before,
 // the Firebird client caught the signal for itself, shut its engine down and the program waited
 // on in its box.
 //
@@ -84,9 +84,8 @@ struct ProgrammOrdner {
   }
 
   // With `leckpruefung` the sanitizer build checks the program for leaks when it ends (with the
-  // project's suppressions); without, the signal tests measure its end alone, which must come
-  // within a few seconds, and the exit-time leak check of a whole widget program can take longer
-  // than that on a busy machine.
+  // project's suppressions); without, the signal tests look at its end alone (the leak check at
+  // the end of the closing path is the last test's).
   void Start(QProcess& p, bool leckpruefung = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(U("QT_QPA_PLATFORM"), U("offscreen"));
@@ -131,9 +130,10 @@ bool WartetAufBenutzer(QProcess& programm, const QString& datenbank) {
   return ruhig == 10 && programm.state() == QProcess::Running;
 }
 
-// Sends `signal` and waits up to `ms` (five seconds) for the end; the program's output goes to
-// `ausgabe`.
-bool BeendenMit(QProcess& programm, int signal, QByteArray& ausgabe, int ms = 5000) {
+// Sends `signal` and waits for the end; the program's output goes to `ausgabe`. False when the
+// program still runs after `ms`: a program that ignores the signal waits for good, so the budget
+// only has to hold for the sanitizer build on two busy cores.
+bool BeendenMit(QProcess& programm, int signal, QByteArray& ausgabe, int ms = 60000) {
   if (::kill(pid_t(programm.processId()), signal) != 0)
     return false;
   const bool beendet = programm.waitForFinished(ms);
