@@ -23,7 +23,7 @@ using namespace documents;
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  p.waitForFinished(60000);
+  EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString() << " did not end";
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -16,7 +16,7 @@ using namespace documents;
 QString PdfInfo(const QStringList& args) {
   QProcess p;
   p.start("pdfinfo", args);
-  p.waitForFinished(60000);
+  EXPECT_TRUE(p.waitForFinished(60000)) << "pdfinfo did not end";
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -38,10 +38,10 @@ TEST(BitteWarten, RunsTheJobOnceWhileTheWindowCannotBeClosed) {
     QWidget anderes;
     anderes.show();
     anderes.activateWindow();
-    QTest::qWaitForWindowActive(&anderes);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&anderes));
     anderes.close();
     form->activateWindow();
-    QTest::qWaitForWindowActive(form);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     QTest::qWait(20);
   });
   EXPECT_EQ(1, laeufe);

@@ -326,7 +326,7 @@ TEST_F(GridFrameTest, ColumnCsvNamedAfterFrameAndColumn) {
 QByteArray unzipped(const QString& file, const char* member) {
   QProcess p;
   p.start(U("unzip"), {U("-p"), file, U(member)});
-  p.waitForFinished();
+  EXPECT_TRUE(p.waitForFinished(60000)) << "unzip did not end";
   return p.readAllStandardOutput();
 }
 

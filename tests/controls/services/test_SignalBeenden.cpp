@@ -51,12 +51,12 @@ bool waitFor(const std::function<bool()>& done) {
 }
 
 // Waits until the process's other threads have been the same and all asleep for 300 ms in a row
-// (at most 20 s): by then the client's signal thread waits for its signal. A fixed pause was not
-// enough on a busy machine.
-void waitForQuietThreads() {
+// (at most 60 s): by then the client's signal thread waits for its signal. A fixed pause was not
+// enough on a busy machine. False when they never came to rest.
+[[nodiscard]] bool waitForQuietThreads() {
   const QString self = QString::number(gettid());
   QStringList before;
-  QDeadlineTimer deadline(20000);
+  QDeadlineTimer deadline(60000);
   QDeadlineTimer quiet(300);
   while (!deadline.hasExpired()) {
     const QStringList tasks = QDir(U("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -74,10 +74,11 @@ void waitForQuietThreads() {
       before = tasks;
       quiet.setRemainingTime(300);
     } else if (quiet.hasExpired()) {
-      return;
+      return true;
     }
     QThread::msleep(10);
   }
+  return false;
 }
 
 // Once a box is visible, hands it to `act` (which leaves it open).
@@ -120,7 +121,10 @@ TEST(FbSignalHook, TheClientRefusesItsShutdownOnASignalAndCallsTheHook) {
   test::TempDatabase db;
   // The first attach starts the client's signal thread; a signal that comes before that thread
   // waits is lost for good (the thread ends), so wait until it waits.
-  waitForQuietThreads();
+  if (!waitForQuietThreads()) {
+    base::SetFbSignalHook(previous);
+    FAIL() << "the client's threads never came to rest";
+  }
   for (int sig : {SIGTERM, SIGINT}) {
     const int before = g_hookCalls;
     std::raise(sig);

@@ -44,7 +44,7 @@ protected:
 QString Ausgabe(const QString& programm, const QStringList& args) {
   QProcess p;
   p.start(programm, args);
-  p.waitForFinished(60000);
+  EXPECT_TRUE(p.waitForFinished(60000)) << programm.toStdString() << " did not end";
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
