@@ -1,6 +1,7 @@
 #include "base/db/FbConnection.h"
 
 #include "base/db/FbEngineWait.h"
+#include "base/db/FbLockFolder.h"
 #include "base/db/FbTransaction.h"
 
 #include <QDir>
@@ -34,16 +35,11 @@ void EnsureFirebirdLockFolder() {
   if (done)
     return;
   done = true;
-  if (geteuid() == 0 || qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+  if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
     return;
-  // The engine creates /tmp/firebird itself when it can; it only fails when the folder exists and
-  // belongs to someone else.
-  if (!QFileInfo::exists(QStringLiteral("/tmp/firebird")) || access("/tmp/firebird", W_OK | X_OK) == 0)
+  const QString folder = FbEngineLockFolder();
+  if (folder == QLatin1String("/tmp/firebird"))
     return;
-  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (base.isEmpty() || access(QFile::encodeName(base).constData(), W_OK) != 0)
-    base = QDir::tempPath();
-  QString folder = base + QStringLiteral("/firebird-%1").arg(geteuid());
   QDir().mkpath(folder);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));

@@ -106,8 +106,9 @@ private:
 };
 
 // Before the first attach: an embedded engine run by a user who is not root needs a writable
-// lock folder. When FIREBIRD_LOCK is unset and /tmp/firebird is not writable, FIREBIRD_LOCK is set
-// to a per-user folder (created with mode 0700). Called by Attach and CreateDatabase.
+// lock folder. When FIREBIRD_LOCK is unset and the folder FbEngineLockFolder (FbLockFolder.h)
+// decides is not the engine's default, FIREBIRD_LOCK is set to it (created with mode 0700).
+// Called by Attach, CreateDatabase and the services.
 void EnsureFirebirdLockFolder();
 
 // Stops the client library's and the embedded engine's threads; call once at program end, after

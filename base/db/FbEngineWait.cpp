@@ -1,6 +1,7 @@
 #include "base/db/FbEngineWait.h"
 
 #include "base/core/UiServices.h"
+#include "base/db/FbLockFolder.h"
 
 #include <atomic>
 
@@ -24,10 +25,6 @@ std::chrono::milliseconds FbEngineWaitLimit() {
 
 void SetFbEngineWaitLimit(std::chrono::milliseconds limit) {
   g_limitMs = limit.count();
-}
-
-QString FbEngineLockFolder() {
-  return qEnvironmentVariableIsSet("FIREBIRD_LOCK") ? qEnvironmentVariable("FIREBIRD_LOCK") : QStringLiteral("/tmp/firebird");
 }
 
 QString FbEngineWaitText(int seconds, const QString& database, const QString& lockFolder) {

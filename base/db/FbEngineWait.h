@@ -21,10 +21,8 @@ std::chrono::milliseconds FbEngineWaitLimit();
 void SetFbEngineWaitLimit(std::chrono::milliseconds limit);
 
 // The notice for a call on `database` ("server:path" or a local file) that has waited `seconds`;
-// `lockFolder` is the embedded engine's lock folder.
+// `lockFolder` is the embedded engine's lock folder (FbEngineLockFolder, FbLockFolder.h).
 QString FbEngineWaitText(int seconds, const QString& database, const QString& lockFolder);
-// The embedded engine's lock folder of this process: FIREBIRD_LOCK, else the engine's default.
-QString FbEngineLockFolder();
 
 class FbEngineWait {
 public:

@@ -3,12 +3,17 @@
 #include "base/core/Exceptions.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quendrel::base {
@@ -16,6 +21,10 @@ namespace quendrel::base {
 namespace {
 
 constexpr QFileDevice::Permissions cNurBenutzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+bool writableFolder(const QString& folder) {
+  return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
 
 // The path of a database file with links resolved, also before the file exists.
 QString canonicalPath(const QString& databasePath) {
@@ -26,11 +35,11 @@ QString canonicalPath(const QString& databasePath) {
   return dir.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : dir + QLatin1Char('/') + fi.fileName();
 }
 
-QString baseFolder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && ::access(QFile::encodeName(runtime).constData(), W_OK | X_OK) == 0)
-    return runtime;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+// "<file name>-<hash of the canonical path>": one name per database file.
+QString hashedName(const QString& databasePath) {
+  const QString path = canonicalPath(databasePath);
+  const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return QFileInfo(path).fileName() + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 // Creates `folder` and its missing parents readable by the user only.
@@ -47,42 +56,72 @@ bool makePrivate(const QString& folder) {
   return QFileInfo(folder).isDir();
 }
 
+// Makes a created or removed entry of `folder` durable.
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 // The engine of this process got its folder already (it reads FIREBIRD_LOCK once).
 bool g_engineFolderDecided = false;
 
+const char* const cEngineDefault = "/tmp/firebird";
+
 } // namespace
+
+QString FbRuntimeFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && writableFolder(runtime))
+    return runtime;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}
+
+QString FbEngineLockFolder() {
+  if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+    return qEnvironmentVariable("FIREBIRD_LOCK");
+  const QString engineDefault = QString::fromLatin1(cEngineDefault);
+  // The engine creates its default folder itself when it can; it only fails when the folder
+  // exists and belongs to someone else.
+  if (::geteuid() == 0 || !QFileInfo::exists(engineDefault) || writableFolder(engineDefault))
+    return engineDefault;
+  return FbRuntimeFolder() + QStringLiteral("/firebird-%1").arg(::geteuid());
+}
 
 QString FbLockFolder::FolderFor(const QString& databasePath) {
+  return FbRuntimeFolder() + QStringLiteral("/quendrel-firebird/") + hashedName(databasePath);
+}
+
+QString FbLockFolder::LockFileFor(const QString& databasePath) {
   const QString path = canonicalPath(databasePath);
-  const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-  return baseFolder() + QStringLiteral("/quendrel-firebird/") + QFileInfo(path).fileName() + QLatin1Char('-') +
-         QString::fromLatin1(hash);
+  if (writableFolder(QFileInfo(path).path()))
+    return path + QStringLiteral(".quendrel.lock");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quendrel-sperren/") +
+         hashedName(databasePath) + QStringLiteral(".quendrel.lock");
 }
 
-QString FbLockFolder::LockFileName() {
-  return QStringLiteral("quendrel.lock");
+QString FbLockFolder::CheckMarkFor(const QString& databasePath) {
+  QString mark = LockFileFor(databasePath);
+  mark.chop(int(qstrlen(".lock")));
+  return mark + QStringLiteral(".pruefen");
 }
-
-namespace {
-QString checkMark(const QString& folder) {
-  return folder + QStringLiteral("/quendrel.pruefen");
-}
-} // namespace
 
 bool FbLockFolder::CheckDue() const {
-  return held() && QFileInfo::exists(checkMark(m_folder));
+  return held() && QFileInfo::exists(m_checkMark);
 }
 
 void FbLockFolder::CheckPassed() {
-  if (held())
-    QFile::remove(checkMark(m_folder));
+  if (held() && QFile::remove(m_checkMark))
+    syncFolder(QFileInfo(m_checkMark).path());
 }
 
 int FbLockFolder::RemoveEngineFiles(const QString& folder) {
   int removed = 0;
   const QDir dir(folder);
   for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    // The lock file, the helper files QLockFile makes beside it, the check mark.
+    // The program's own files (earlier versions kept their lock and mark here).
     if (fi.fileName().startsWith(QLatin1String("quendrel")))
       continue;
     const bool ok = fi.isDir() && !fi.isSymLink() ? QDir(fi.absoluteFilePath()).removeRecursively()
@@ -93,27 +132,65 @@ int FbLockFolder::RemoveEngineFiles(const QString& folder) {
   return removed;
 }
 
-FbLockFolder::FbLockFolder(const QString& databasePath) : m_folder(FolderFor(databasePath)) {
+FbLockFolder::FbLockFolder(const QString& databasePath)
+    : m_folder(FolderFor(databasePath)), m_lockFile(LockFileFor(databasePath)), m_checkMark(CheckMarkFor(databasePath)) {
   if (!makePrivate(m_folder))
     throw Exception(QStringLiteral("Der Sperrordner der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_folder));
-  const QString lockPath = m_folder + QLatin1Char('/') + LockFileName();
-  m_lock = std::make_unique<QLockFile>(lockPath);
-  // Only the lock of a process that has ended is stale, however old a running one's is.
-  m_lock->setStaleLockTime(0);
-  const bool leftBehind = QFileInfo::exists(lockPath);
-  if (!m_lock->tryLock(0)) {
-    if (m_lock->error() == QLockFile::LockFailedError) {
-      m_state = State::InUse;
-      return;
-    }
-    throw Exception(QStringLiteral("Die Sperrdatei der Datenbank\r%1\rkann nicht angelegt werden.").arg(lockPath));
+  const QString lockFolder = QFileInfo(m_lockFile).path();
+  const auto cannotWrite = [this] {
+    return Exception(QStringLiteral("Die Sperrdatei der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_lockFile));
+  };
+  if (!makePrivate(lockFolder))
+    throw cannotWrite();
+  const bool created = !QFileInfo::exists(m_lockFile);
+  m_fd = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (m_fd < 0)
+    throw cannotWrite();
+  if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    if (error == EWOULDBLOCK)
+      return; // InUse
+    throw cannotWrite();
   }
+  struct stat st {};
+  // A run that ended cleanly left the file empty. Earlier versions kept their lock file and mark
+  // in the engine's folder: a lock file left there is a run that did not end cleanly too.
+  const QString oldLock = m_folder + QStringLiteral("/quendrel.lock");
+  const QString oldMark = m_folder + QStringLiteral("/quendrel.pruefen");
+  const bool leftBehind = (::fstat(m_fd, &st) == 0 && st.st_size > 0) || QFileInfo::exists(oldLock);
   m_state = leftBehind ? State::TakenAfterKill : State::Taken;
-  if (leftBehind) {
-    QFile mark(checkMark(m_folder));
-    if (!mark.open(QIODevice::WriteOnly))
-      throw Exception(QStringLiteral("Im Sperrordner der Datenbank\r%1\rkann nicht geschrieben werden.").arg(m_folder));
+  if (leftBehind || QFileInfo::exists(oldMark)) {
+    QFile mark(m_checkMark);
+    if (!mark.open(QIODevice::WriteOnly)) {
+      ::close(m_fd);
+      m_fd = -1;
+      m_state = State::InUse;
+      throw Exception(QStringLiteral("Die Prüfmarke der Datenbank\r%1\rkann nicht geschrieben werden.").arg(m_checkMark));
+    }
+    mark.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ::fsync(mark.handle());
+    mark.close();
+    syncFolder(lockFolder);
   }
+  QFile::remove(oldLock);
+  QFile::remove(oldMark);
+  // The file says that this process runs until the clean end empties it.
+  const QByteArray running = QStringLiteral("%1 %2 %3\n")
+                                 .arg(::getpid())
+                                 .arg(QSysInfo::machineHostName(), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                                 .toUtf8();
+  if (::ftruncate(m_fd, 0) != 0 || ::pwrite(m_fd, running.constData(), size_t(running.size()), 0) != running.size() ||
+      ::fsync(m_fd) != 0) {
+    ::close(m_fd);
+    m_fd = -1;
+    m_state = State::InUse;
+    throw cannotWrite();
+  }
+  if (created)
+    syncFolder(lockFolder);
+
   if (g_engineFolderDecided)
     return;
   g_engineFolderDecided = true;
@@ -127,8 +204,11 @@ FbLockFolder::FbLockFolder(const QString& databasePath) : m_folder(FolderFor(dat
 }
 
 FbLockFolder::~FbLockFolder() {
-  if (m_lock && held())
-    m_lock->unlock();
+  if (m_fd < 0)
+    return;
+  if (::ftruncate(m_fd, 0) == 0)
+    ::fsync(m_fd);
+  ::close(m_fd);
 }
 
 } // namespace quendrel::base

@@ -203,9 +203,13 @@ void TqlxTacho::StepIt(int Delta) {
     return;
   if (!m_marquee)
     BalkenAnpassen();
+  // Without a known total the running bar shows that the work goes on; a count of steps, a
+  // percentage or a remaining time would say nothing true.
+  const bool ohneMax = m_max <= 0;
   if ((m_options & TqlxTachoOption::doLabel) && m_lbCaption) {
-    const double prozent = m_max > 0 ? double(m_position) / m_max * 100 : 0;
-    m_lbCaption->setText(QStringLiteral("%1 / %2 = %3 %").arg(m_position).arg(m_max).arg(base::FormatFixed(prozent, 2, true)));
+    const double prozent = ohneMax ? 0 : double(m_position) / m_max * 100;
+    m_lbCaption->setText(ohneMax ? QString()
+                                 : QStringLiteral("%1 / %2 = %3 %").arg(m_position).arg(m_max).arg(base::FormatFixed(prozent, 2, true)));
   }
   if ((m_options & TqlxTachoOption::doZeit) && m_lbZeit1 && m_lbZeit2) {
     const base::TDateTime jetzt = base::Jetzt();
@@ -215,7 +219,7 @@ void TqlxTacho::StepIt(int Delta) {
     const base::TDateTime verbleibend = std::max<base::TDateTime>(0, (m_max - m_position) * proSchritt);
     if (jetzt - m_letzteAnzeige > EineSekunde) {
       m_letzteAnzeige = jetzt;
-      m_lbZeit1->setText(QStringLiteral("verbleibende Zeit = %1 ").arg(DauerAsZeitText(verbleibend)));
+      m_lbZeit1->setText(ohneMax ? QString() : QStringLiteral("verbleibende Zeit = %1 ").arg(DauerAsZeitText(verbleibend)));
       m_lbZeit2->setText(QStringLiteral("verstrichene Zeit = %1 ").arg(DauerAsZeitText(verstrichen)));
     }
   }

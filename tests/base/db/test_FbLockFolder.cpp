@@ -107,16 +107,28 @@ TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
               QFileInfo(erste.folder()).permissions());
     EXPECT_EQ(erste.folder(), FbLockFolder::FolderFor(dir.path() + QStringLiteral("/./daten.fdb")));
     EXPECT_TRUE(erste.folder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+    // The lock lies beside the database, the user's only.
+    EXPECT_EQ(QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/daten.fdb.quendrel.lock"), erste.lockFile());
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+              QFileInfo(erste.lockFile()).permissions());
 
-    QProcess zweite;
-    Kind(zweite, QStringLiteral("nehmen"), db);
-    EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
-    zweite.waitForFinished(30000);
+    // A second process meets the lock whatever its session's runtime folder is.
+    for (const QString& runtime : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QString()}) {
+      QProcess zweite;
+      Kind(zweite, QStringLiteral("nehmen"), db, {{QStringLiteral("XDG_RUNTIME_DIR"), runtime}});
+      EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")))
+          << "XDG_RUNTIME_DIR " << runtime.toStdString();
+      // The children are sanitizer builds: their end can take long on a busy machine.
+      ASSERT_TRUE(zweite.waitForFinished(120000));
+    }
   }
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("nehmen-kill"), db);
   EXPECT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND Taken")));
-  getoetet.waitForFinished(30000);
+  // Only once it is gone is its lock a lock left by a killed process.
+  ASSERT_TRUE(getoetet.waitForFinished(120000));
+  // A reboot empties the runtime folder: the mark of the killed run is not there.
+  ASSERT_TRUE(QDir(base::FbRuntimeFolder() + QStringLiteral("/quendrel-firebird")).removeRecursively());
   {
     FbLockFolder nachKill(db);
     EXPECT_EQ(FbLockFolder::State::TakenAfterKill, nachKill.state());

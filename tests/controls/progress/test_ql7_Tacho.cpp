@@ -161,7 +161,22 @@ TEST_F(TachoTest, MaxZeroTurnsTheShownBarIntoARunningBar) {
   EXPECT_EQ(0, bar->minimum());
   EXPECT_EQ(0, bar->maximum());
   tacho.Skip();
-  EXPECT_EQ(QStringLiteral("2 / 0 = 0,00 %"), Label(0)->text());
+  // Without a total it shows only that it works: no count, no percentage, no remaining time.
+  EXPECT_EQ(QString(), Label(0)->text());
+  tacho.Stop(false);
+}
+
+TEST_F(TachoTest, WithoutATotalOnlyTheElapsedTimeIsShown) {
+  TqlxTacho tacho;
+  At(0);
+  tacho.Start(QStringLiteral("Datenbank wird geprüft"), 0, true);
+  for (int i = 0; i < 214; ++i)
+    tacho.Skip();
+  At(5);
+  tacho.Skip();
+  EXPECT_EQ(QString(), Label(0)->text());
+  EXPECT_EQ(QString(), Label(1)->text());
+  EXPECT_EQ(QStringLiteral("verstrichene Zeit = 00:00:05 "), Label(2)->text());
   tacho.Stop(false);
 }
 
