@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,13 +179,16 @@ TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
 TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
   StartOrdner s;
   ASSERT_EQ(0, s.Start());
-  QProcess anderes;
-  anderes.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), s.datenbank});
-  if (!anderes.waitForStarted(5000))
+  const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+  if (isql.isEmpty())
     GTEST_SKIP() << "isql-fb is not installed";
+  QProcess anderes;
+  anderes.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), s.datenbank});
+  // Budgets for a busy machine: isql-fb starts its own embedded engine.
+  ASSERT_TRUE(anderes.waitForStarted(60000));
   // isql-fb attaches at once and then waits for input on its open standard input.
   anderes.write("select 1 from rdb$database;\n");
-  ASSERT_TRUE(anderes.waitForReadyRead(10000));
+  ASSERT_TRUE(anderes.waitForReadyRead(60000));
   EXPECT_EQ(1, s.Start());
   // One box: no "Operation abgebrochen" after it.
   ASSERT_EQ(1u, s.ui.boxes.size()) << s.ui.boxes.back().text.toStdString();
@@ -193,7 +197,7 @@ TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
                                "Datenbank nur über den Firebird-Server gemeinsam nutzen."),
             s.ui.boxes.front().text);
   anderes.closeWriteChannel();
-  anderes.waitForFinished(10000);
+  ASSERT_TRUE(anderes.waitForFinished(60000));
   // The other program kept its connection; once it has ended, the start works again.
   EXPECT_EQ(0, s.Start());
 }

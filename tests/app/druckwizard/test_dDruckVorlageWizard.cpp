@@ -466,8 +466,10 @@ TEST_F(DruckVorlageWizardTest, VariableExceptionIsShownOnce) {
 QString PdfText(const QString& datei) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});
-  if (!p.waitForFinished(30000))
+  if (!p.waitForFinished(30000)) {
+    ADD_FAILURE() << "pdftotext did not end";
     return QString();
+  }
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -567,8 +569,10 @@ TEST_F(DruckVorlageWizardTest, CancelledProgressStopsTheCopies) {
 QString PdfTitel(const QString& datei) {
   QProcess p;
   p.start(QStringLiteral("pdfinfo"), {datei});
-  if (!p.waitForFinished(30000))
+  if (!p.waitForFinished(30000)) {
+    ADD_FAILURE() << "pdfinfo did not end";
     return QString();
+  }
   for (const QString& zeile : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
     if (zeile.startsWith(QLatin1String("Title:")))
       return zeile.mid(6).trimmed();

@@ -197,7 +197,7 @@ TEST_F(Bildschirmfotos, EveryScreenAndDialogWithData) {
   Menue(w, QStringLiteral("Angebote"));
   auto* angebote = qobject_cast<Tam_Angebote*>(w->GetAktuellesFrame());
   ASSERT_NE(angebote, nullptr);
-  QTest::qWaitFor([&] { return angebote->ax_Bearbeiten->isEnabled(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return angebote->ax_Bearbeiten->isEnabled(); }));
   {
     Drehbuch d;
     d.Dann("quendrel::app::Tam_RechnungenEingabe", [](QWidget* m) {

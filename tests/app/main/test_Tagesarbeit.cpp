@@ -82,8 +82,10 @@ bool KnopfSichtbar(QWidget* wurzel, const QString& text) {
 QString PdfText(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(60000))
+  if (!p.waitForFinished(60000)) {
+    ADD_FAILURE() << "pdftotext did not end";
     return QString();
+  }
   // Column gaps made one blank.
   return QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\t]+")),
                                                               QStringLiteral(" "));

@@ -26,8 +26,10 @@ namespace {
 QStringList pdfZeilen(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!p.waitForFinished(60000))
+  if (!p.waitForFinished(60000)) {
+    ADD_FAILURE() << "pdftotext did not end";
     return {};
+  }
   QStringList zeilen;
   for (QString z : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
     z = z.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" ")).trimmed();

@@ -114,7 +114,7 @@ private:
 inline QString PdfText(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  p.waitForFinished(60000);
+  EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext did not end";
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
