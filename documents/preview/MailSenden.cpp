@@ -73,8 +73,17 @@ IMailProgramm* SetMailProgramm(IMailProgramm* programm) {
 }
 
 QStringList XdgEmailProgramm::Argumente(const MailNachricht& nachricht) {
-  QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), nachricht.betreff,
-                   QStringLiteral("--body"), nachricht.text};
+  QStringList args{QStringLiteral("--utf8")};
+  // xdg-email refuses an option with an empty text ("text argument missing"), so an empty subject
+  // or body is left out.
+  if (!nachricht.betreff.isEmpty())
+    args << QStringLiteral("--subject") << nachricht.betreff;
+  // xdg-email encodes every line end as CR LF itself: a CR of the text would come out doubled.
+  if (!nachricht.text.isEmpty()) {
+    QString text = nachricht.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    args << QStringLiteral("--body") << text;
+  }
   for (const QString& anhang : nachricht.anhaenge)
     args << QStringLiteral("--attach") << anhang;
   if (!nachricht.adresse.isEmpty())

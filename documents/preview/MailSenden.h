@@ -35,10 +35,10 @@ IMailProgramm& MailProgramm();
 // Installs `programm` (not owned; nullptr restores xdg-email). Returns the previous one.
 IMailProgramm* SetMailProgramm(IMailProgramm* programm);
 
-// Runs "xdg-email" from PATH as: --utf8, --subject <betreff>, --body <text>, --attach <file> for
-// each attachment, then the address when there is one. Waits up to `wartezeitMs` for xdg-email to
-// end; a mail program that keeps it running longer counts as started, and a failure it reports
-// later is shown as an error box then.
+// Runs "xdg-email" from PATH as: --utf8, --subject <betreff> and --body <text> (each only when not
+// empty; the text with LF line ends), --attach <file> for each attachment, then the address when
+// there is one. Waits up to `wartezeitMs` for xdg-email to end; a mail program that keeps it
+// running longer counts as started, and a failure it reports later is shown as an error box then.
 class XdgEmailProgramm : public IMailProgramm {
 public:
   explicit XdgEmailProgramm(int wartezeitMs = 15000) : m_wartezeitMs(wartezeitMs) {}

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace quendrel::test {
@@ -109,6 +111,95 @@ TEST(MAPIEmailSenden, FailedHandOverSaysWhereTheFilesLie) {
   }
 }
 
+// xdg-email refuses "--subject" or "--body" followed by an empty text, so both are left out when
+// empty; it writes every line end as CR LF itself, so the body goes over with LF line ends only.
+TEST(XdgEmailProgramm, EmptySubjectAndBodyAreLeftOutAndTheBodyHasLfLineEnds) {
+  const struct {
+    const char* fall;
+    QString betreff, text;
+    QStringList erwartet;  // the arguments before the attachment's
+  } cases[] = {
+      {"both empty", "", "", {"--utf8"}},
+      {"empty subject", "", "Text", {"--utf8", "--body", "Text"}},
+      {"empty body", "Rechnung", "", {"--utf8", "--subject", "Rechnung"}},
+      {"CR LF",
+       "Rechnung",
+       "Guten Tag,\r\n\r\nanbei.\r\n",
+       {"--utf8", "--subject", "Rechnung", "--body", "Guten Tag,\n\nanbei.\n"}},
+      {"CR alone", "", "Zeile 1\rZeile 2", {"--utf8", "--body", "Zeile 1\nZeile 2"}},
+      {"LF", "", "Zeile 1\nZeile 2", {"--utf8", "--body", "Zeile 1\nZeile 2"}},
+      {"blank", " ", " ", {"--utf8", "--subject", " ", "--body", " "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fall);
+    MailNachricht n;
+    n.adresse = "eva@example.org";
+    n.betreff = c.betreff;
+    n.text = c.text;
+    n.anhaenge = QStringList{"/tmp/RE-17.pdf"};
+    EXPECT_EQ(XdgEmailProgramm::Argumente(n),
+              c.erwartet + QStringList({"--attach", "/tmp/RE-17.pdf", "eva@example.org"}));
+  }
+}
+
+// The real xdg-email with a mail program of its own: $MAILER names a script that records the
+// "mailto:" address it gets. With an empty subject and body and with a text of CR LF lines, the
+// mail program opens with the recipient, the attachment's path and each line end once.
+TEST(XdgEmailProgramm, RealXdgEmailHandsRecipientAttachmentAndTextToTheMailProgram) {
+  ASSERT_FALSE(QStandardPaths::findExecutable("xdg-email").isEmpty()) << "xdg-utils is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString mailer = dir.filePath("mailer");
+  const QString aufruf = dir.filePath("mailto");
+  QFile skript(mailer);
+  ASSERT_TRUE(skript.open(QIODevice::WriteOnly));
+  skript.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$QUENDREL_STUB_OUT\"\n");
+  skript.close();
+  skript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString pdf = dir.filePath("RE 17 ä.pdf");
+  QFile anhang(pdf);
+  ASSERT_TRUE(anhang.open(QIODevice::WriteOnly));
+  anhang.write("%PDF-1.4\n");
+  anhang.close();
+  const QByteArray mailerVorher = qgetenv("MAILER");
+  qputenv("MAILER", mailer.toLocal8Bit());
+  qputenv("QUENDREL_STUB_OUT", aufruf.toLocal8Bit());
+
+  const struct {
+    const char* fall;
+    QString betreff, text;
+    QStringList felder;  // the query's fields after the mail program's decoding
+  } cases[] = {
+      {"empty subject and body", "", "", {"attach=" + QFileInfo(pdf).canonicalFilePath()}},
+      {"text of CR LF lines", "Rechnung 17", "Guten Tag,\r\n\r\nanbei die Rechnung.\r\n",
+       {"subject=Rechnung 17", "body=Guten Tag,\r\n\r\nanbei die Rechnung.",
+        "attach=" + QFileInfo(pdf).canonicalFilePath()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fall);
+    QFile::remove(aufruf);
+    RecordingUi ui;
+    EXPECT_EQ(MAPIEmailSenden("", "eva@example.org", c.betreff, 0, {pdf}, c.text), 0);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+    QFile f(aufruf);
+    if (!f.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "the mail program was not started";
+      continue;
+    }
+    const QString mailto = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(mailto.startsWith("mailto:eva@example.org?")) << mailto.toStdString();
+    QStringList felder;
+    for (const QString& feld : mailto.mid(mailto.indexOf('?') + 1).split('&'))
+      felder << QString::fromUtf8(QByteArray::fromPercentEncoding(feld.toLatin1()));
+    EXPECT_EQ(felder, c.felder) << mailto.toStdString();
+  }
+  if (mailerVorher.isNull())
+    qunsetenv("MAILER");
+  else
+    qputenv("MAILER", mailerVorher);
+  qunsetenv("QUENDREL_STUB_OUT");
+}
+
 // A stand-in "xdg-email" first on PATH: records its arguments (NUL-separated) into a file, writes
 // to stderr and ends with the exit code of QUENDREL_STUB_EXIT after QUENDREL_STUB_SLEEP seconds.
 class XdgEmailStub : public ::testing::Test {
@@ -171,8 +262,8 @@ TEST_F(XdgEmailStub, ArgumentsAreHandedOverAsAListNeverThroughAShell) {
   EXPECT_TRUE(ui.boxes.empty());
 
   // Without an address: no recipient argument; every attachment its own --attach.
-  EXPECT_EQ(MAPIEmailSenden("", "", "", 1, {"/a.pdf", "/b.pdf"}, ""), 0);
-  EXPECT_EQ(Argumente(), QStringList({"--utf8", "--subject", "", "--body", "", "--attach", "/a.pdf",
+  EXPECT_EQ(MAPIEmailSenden("", "", "Rechnung", 1, {"/a.pdf", "/b.pdf"}, "Text"), 0);
+  EXPECT_EQ(Argumente(), QStringList({"--utf8", "--subject", "Rechnung", "--body", "Text", "--attach", "/a.pdf",
                                       "--attach", "/b.pdf"}));
 }
 
