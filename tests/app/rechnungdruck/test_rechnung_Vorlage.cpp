@@ -394,6 +394,41 @@ TEST_F(RechnungDruck, DocumentWithoutPositionsPrintsTheTableHeaderOnce) {
   EXPECT_EQ(1, pdfSeiten(pdf));
 }
 
+// The VAT line of the shipped templates stands only with an amount: a document whose VAT rate is
+// 0 % or whose VAT amount is 0 (gross equal to net) prints no "zzgl. 19 % MwSt." line, never one
+// without its amount.
+TEST_F(RechnungDruck, VatLinePrintsOnlyWithItsAmount) {
+  struct Fall {
+    int id, art;
+    const char* netto;
+    const char* brutto;
+    bool nullProzent;
+    QString mwstZeile;  // empty: no VAT line
+  };
+  const Fall faelle[] = {
+      {11, 2, "100", "119", false, "zzgl. 19 % MwSt. 19,00 €"},
+      {12, 2, "100", "100", false, ""},
+      {13, 2, "0", "0", false, ""},
+      {14, 2, "100", "100", true, ""},
+      {15, 1, "100", "119", false, "zzgl. 19 % MwSt. 19,00 €"},
+      {16, 1, "0", "0", false, ""},
+  };
+  Tam_RechnungVorlage form;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.id);
+    Beleg(f.id, f.art, QStringLiteral("B-%1").arg(f.id), QString::fromLatin1(f.netto), QString::fromLatin1(f.brutto));
+    if (f.nullProzent)
+      fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET MWST = 0 WHERE ID = %1").arg(f.id));
+    const QString pdf = tmp.filePath(QStringLiteral("mwst%1.pdf").arg(f.id));
+    ASSERT_TRUE(form.PDFErzeugen(f.id, pdf)) << ui.lastText().toStdString();
+    const QStringList zeilen = zeilenVon(pdfText(pdf));
+    const QStringList mwst = zeilen.filter(QStringLiteral("MwSt."));
+    const QStringList erwartet = f.mwstZeile.isEmpty() ? QStringList() : QStringList{f.mwstZeile};
+    EXPECT_EQ(erwartet, mwst) << zeilen.join('\n').toStdString();
+    EXPECT_EQ(1, zeilen.filter(QStringLiteral("Gesamtbetrag")).size()) << zeilen.join('\n').toStdString();
+  }
+}
+
 // A template of our own in the folder: the position loop, the names that print at once, and
 // names no handler knows.
 TEST_F(RechnungDruck, PositionLoopAndDocumentVariables) {
