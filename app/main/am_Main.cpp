@@ -17,6 +17,7 @@
 #include "app/data/settings/dm_Par.h"
 #include "app/data/start/DatenbankStart.h"
 #include "base/core/Exceptions.h"
+#include "base/core/WindowMessages.h"
 #include "base/date/ql7_Datum.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
@@ -296,6 +297,9 @@ void Tam_Main::ax_FontSizeExecute() {
 void Tam_Main::ax_LoescheUnbenutzteArtikelExecute() {
   dmget().LoescheUnbenutzteArtikel();
   ax_Artikel->trigger();
+  // A list shown before still holds the deleted rows: the refresh message reloads the screen in
+  // front, now the article list.
+  base::qlxPostMessage(this, base::WM_QLX_REFRESH);
 }
 
 void Tam_Main::ax_ZapZapExecute() {
