@@ -7,6 +7,7 @@
 #include "controls/forms/ql7_Groupbox.h"
 #include "controls/services/ql7_sysForms.h"
 
+#include "base/core/Exceptions.h"
 #include "base/core/FormatSettings.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
@@ -32,9 +33,10 @@ using base::TField;
 
 namespace {
 
-// The purchase price edit bound to a money field: the field shows with two decimals, and what
-// the user types is stored as an exact amount rounded to cents (an empty text as NULL). A text
-// that is no number yet (while typing) leaves the field as it was; leaving or saving refuses it.
+// The purchase price edit bound to a money field: the field shows in the edit's display format
+// (two decimals and thousands separators, the plain number while edited), and what the user
+// types is stored as an exact amount rounded to cents (an empty text as NULL). A text that is no
+// number yet (while typing) leaves the field as it was; leaving or saving refuses it.
 class CurrencyBindung : public controls::TDBFeldBindung {
 public:
   CurrencyBindung(controls::TkqvEdit* edit, base::TDataSet* ds, const QString& name)
@@ -42,7 +44,7 @@ public:
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
       base::Currency wert;
       const bool leer = text.trimmed().isEmpty();
-      if (!leer && !base::TryStrToCurr(text, wert))
+      if (!leer && !Getippt(wert))
         return;
       Uebernehmen([leer, wert](TField& f) {
         if (leer)
@@ -61,14 +63,27 @@ protected:
       m_edit->clear();
       return;
     }
-    const QString text = base::FormatCurr(f->AsCurrency(), 2, false);
-    // Only when the value differs from what is typed: "12,5" stays as typed until it is left.
+    // Only when the value differs from what stands in the edit: "12,5" stays as typed until it
+    // is left, and "1.234,50" as the edit showed it on leaving.
     base::Currency getippt;
-    if (!base::TryStrToCurr(m_edit->text(), getippt) || getippt.RoundToCents() != f->AsCurrency())
-      m_edit->setText(text);
+    if (!Getippt(getippt) || getippt.RoundToCents() != f->AsCurrency())
+      m_edit->SetasFloat(f->AsCurrency());
   }
 
 private:
+  // The edit's value, read as the edit reads it (thousands separators allowed); false for an
+  // empty text or one that is no number.
+  bool Getippt(base::Currency& wert) const {
+    if (m_edit->text().trimmed().isEmpty())
+      return false;
+    try {
+      wert = m_edit->asFloat();
+      return true;
+    } catch (const base::EConvertError&) {
+      return false;
+    }
+  }
+
   controls::TkqvEdit* m_edit;
 };
 
@@ -115,6 +130,8 @@ Tam_ArtikelEingabe::Tam_ArtikelEingabe(QWidget* parent) : Td_FormFIB(parent) {
   ed_EKP = new controls::TkqvEdit;
   ed_EKP->setObjectName(QStringLiteral("ed_EKP"));
   ed_EKP->SetDataType(controls::TkqvEditDataTye::kqvdtCurrency);
+  // Two decimals and thousands separators, as the position dialog shows its prices.
+  ed_EKP->SetAnzeigeStellen(2);
   gb_EKP = Gruppe(pa_Client, QStringLiteral("gb_EKP"), QStringLiteral("Einkaufspreis"), ed_EKP);
 
   auto* pa_Status = new QGroupBox(pa_Client);
