@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <locale.h>
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -13,6 +15,11 @@ namespace quendrel::base {
 // spreadsheet's own date numbers. A failed write is remembered and ends all further writes;
 // Schliessen() writes the file, readable by its user only (mode 0600), and says whether everything
 // reached it. Not copyable.
+//
+// The file format allows only a decimal point, while the library writes numbers (cell values, page
+// margins) with the C library's printf, which follows LC_NUMERIC, the user's locale in the program.
+// Every library call therefore runs with this thread's numeric locale set to "C"; the process
+// locale, other threads and how the program shows numbers stay as they are.
 class XlsxTabelle {
 public:
   enum class Format { Standard, Datum, DatumZeit, Zeit, Geld };
@@ -39,6 +46,8 @@ private:
   lxw_format* format(Format f) const;
 
   QString m_datei;
+  // The creating thread's locale with LC_NUMERIC "C", made once; null when it could not be made.
+  locale_t m_cZahlen = nullptr;
   lxw_workbook* m_wb = nullptr;
   lxw_worksheet* m_ws = nullptr;
   lxw_format* m_kopf = nullptr;

@@ -3,6 +3,8 @@
 #include "tests/controls/panels/BrowserPanelFixture.h"
 
 #include "controls/navigator/ql7_Navigator.h"
+#include "tests/base/xlsx/XlsxPruefung.h"
+#include "tests/support/Drehbuch.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
@@ -315,6 +317,41 @@ TEST_F(CxPanelTest, ExportToExcelDefaultReportsTheWritersResultNotAStaleFile) {
   EXPECT_GT(QFile(datei).size(), 3);
   // Every export starts from the default name again.
   ASSERT_EQ(ui.fileRequests.size(), 2u);
+}
+
+// The program runs with the user's German numbers: both popup exports still write numbers the file
+// format allows, and a file that no program opens afterwards is named to the user.
+TEST_F(CxPanelTest, PopupExportsUnderGermanNumbersAreValidFilesAndAFailedOpeningNamesTheFile) {
+  open(2);
+  test::DeutscheZahlen de;
+  ASSERT_TRUE(de.aktiv()) << "de_DE.UTF-8 is not installed (scripts/install-deps.sh generates it)";
+  QTemporaryDir dir;
+  struct Case { const char* eintrag; const char* name; };
+  const Case cases[] = {{"Als XLS-Datei speichern (Native Format)", "nativ.xlsx"},
+                        {"Als XLS-Datei speichern (Angezeigte Daten)", "angezeigt.xlsx"}};
+  for (const auto& [eintrag, name] : cases) {
+    const QString datei = dir.filePath(QString::fromUtf8(name));
+    panel.DefaultXLSDateiname = datei;
+    ui.fileAnswers = {datei};
+    ui.openResult = false;
+    ui.opened.clear();
+    ui.boxes.clear();
+    test::Popup(panel.GridDBTableView(), QString::fromUtf8(eintrag));
+    EXPECT_EQ(QStringList{datei}, ui.opened) << eintrag;
+    ASSERT_EQ(1u, ui.boxes.size()) << eintrag;
+    EXPECT_TRUE(ui.lastText().contains(QLatin1Char('\r') + datei + QLatin1Char('\r')))
+        << eintrag << ": " << ui.lastText().toStdString();
+
+    const QString sheet = test::ErstesBlatt(test::Entpackt(datei));
+    ASSERT_FALSE(sheet.isEmpty()) << eintrag;
+    for (const QString& v : test::Zellwerte(sheet))
+      EXPECT_TRUE(test::CZahl(v)) << eintrag << ": <v>" << v.toStdString() << "</v>";
+    const QStringList raender = test::Seitenraender(sheet);
+    EXPECT_EQ(6, raender.size()) << eintrag;
+    for (const QString& r : raender)
+      EXPECT_TRUE(test::AttributWert(r).contains(QLatin1Char('.')) && test::CZahl(test::AttributWert(r)))
+          << eintrag << ": " << r.toStdString();
+  }
 }
 
 // ---- data source listeners
