@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -401,13 +402,94 @@ bool FbQuery::statementIsCurrent() const {
 }
 
 void FbQuery::Prepare() {
-  // A handle of an earlier attachment of the connection died with it: prepared anew.
-  if (m_stmt && !statementIsCurrent()) {
-    m_stmt = 0;
-    Unprepare();
+  if (m_stmt && !statementIsCurrent())
+    prepareAgain();
+  else if (!m_stmt)
+    prepareStatement();
+}
+
+// A handle of an earlier attachment of the connection died with it (FbConnection::EnsurePageBuffers
+// attaches anew and leaves statements prepared). The statement is prepared anew on the present
+// attachment and keeps what the caller had on the old one: the parameter values set, and the row
+// read last. Until the new statement is there the old state stays, so a failed attempt (no
+// connection, no transaction) loses nothing and the next use tries again.
+void FbQuery::prepareAgain() {
+  Close();
+  std::unique_ptr<Impl> old = std::move(m_impl);
+  const isc_stmt_handle oldStmt = m_stmt;
+  const std::uint64_t oldAttach = m_stmtAttach;
+  const FbStatementType oldType = m_type;
+  m_impl = std::make_unique<Impl>();
+  m_impl->placeNames = old->placeNames;
+  m_stmt = 0;
+  m_type = FbStatementType::Unknown;
+  try {
+    prepareStatement();
+  } catch (...) {
+    if (m_stmt) {
+      ISC_STATUS_ARRAY st;
+      isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
+    }
+    m_impl = std::move(old);
+    m_stmt = oldStmt;
+    m_stmtAttach = oldAttach;
+    m_type = oldType;
+    throw;
   }
-  if (m_stmt)
-    return;
+  Impl& d = *m_impl;
+  Impl& o = *old;
+
+  // Same SQL, so the same places; only a changed table can describe them otherwise. Values chosen
+  // for the old description could then bind wrongly: they are dropped (all NULL) and the caller
+  // is told, instead of running with some of them lost.
+  const auto sameVar = [](const XSQLVAR& a, const XSQLVAR& b) {
+    return (a.sqltype & ~1) == (b.sqltype & ~1) && a.sqlsubtype == b.sqlsubtype && a.sqlscale == b.sqlscale &&
+           a.sqllen == b.sqllen;
+  };
+  QString changed;
+  if (o.inSlots.size() != d.inSlots.size())
+    changed = d.paramNames.join(QStringLiteral(", "));
+  for (size_t i = 0; changed.isEmpty() && i < d.inSlots.size(); ++i) {
+    const Impl::InSlot& a = o.inSlots[i];
+    const Impl::InSlot& b = d.inSlots[i];
+    if (a.origType == b.origType && a.origSub == b.origSub && a.origScale == b.origScale && a.origLen == b.origLen)
+      continue;
+    for (size_t k = 0; changed.isEmpty() && k < d.paramPlaces.size(); ++k)
+      if (std::find(d.paramPlaces[k].begin(), d.paramPlaces[k].end(), int(i)) != d.paramPlaces[k].end())
+        changed = d.paramNames.at(qsizetype(k));
+  }
+  if (!changed.isEmpty())
+    throw EDatabaseError(QStringLiteral("Die Parameter der Abfrage haben sich beim erneuten Vorbereiten geändert "
+                                        "(%1); die gesetzten Werte sind verworfen und müssen neu gesetzt werden")
+                             .arg(changed));
+  // Each slot keeps its buffer, NULL indicator, pending blob and the type its value was set with.
+  d.inSlots.swap(o.inSlots);
+  for (size_t i = 0; i < d.inSlots.size(); ++i) {
+    const XSQLVAR& from = o.in.p->sqlvar[i];
+    XSQLVAR& to = d.in.p->sqlvar[i];
+    to.sqltype = from.sqltype;
+    to.sqllen = from.sqllen;
+    to.sqlscale = from.sqlscale;
+    to.sqlsubtype = from.sqlsubtype;
+    to.sqldata = d.inSlots[i].buf.data();
+    to.sqlind = &d.inSlots[i].ind;
+  }
+
+  // The row read last stays readable when the columns are described as before.
+  bool sameOutput = o.outSlots.size() == d.outSlots.size();
+  for (size_t i = 0; sameOutput && i < d.outSlots.size(); ++i)
+    sameOutput = sameVar(o.out.p->sqlvar[i], d.out.p->sqlvar[i]);
+  if (sameOutput) {
+    d.outSlots.swap(o.outSlots);
+    for (size_t i = 0; i < d.outSlots.size(); ++i) {
+      XSQLVAR& to = d.out.p->sqlvar[i];
+      to.sqldata = d.outSlots[i].buf.data();
+      to.sqlind = &d.outSlots[i].ind;
+    }
+  }
+}
+
+void FbQuery::prepareStatement() {
   requireConnection();
   if (m_sql.trimmed().isEmpty())
     throw EDatabaseError(QStringLiteral("Die Abfrage hat keinen SQL-Text"));

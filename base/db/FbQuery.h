@@ -132,6 +132,11 @@ public:
   // The text as sent to the server (parameters as "?").
   const QString& SQLSent() const { return m_sent; }
 
+  // A statement prepared on an earlier attachment of the connection (EnsurePageBuffers attaches
+  // anew) is prepared again here, at its next use, and keeps the parameter values set before and
+  // the row read last. Should the new statement describe its parameters otherwise (a table changed
+  // meanwhile), the values are dropped and EDatabaseError says so; the statement is then
+  // prepared, with every parameter NULL.
   void Prepare();
   bool Prepared() const { return m_stmt != 0; }
   FbStatementType StatementType() const { return m_type; }
@@ -174,6 +179,10 @@ private:
   void requireConnection() const;
   // The statement handle belongs to the connection's present attachment.
   bool statementIsCurrent() const;
+  // Prepares m_sql on the present attachment (no statement yet).
+  void prepareStatement();
+  // Replaces a statement of an earlier attachment, keeping the parameter values and the last row.
+  void prepareAgain();
   void describeOutput();
   void describeInput();
   void bindPendingBlobs();

@@ -8,6 +8,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 
 namespace quendrel::base {
 namespace {
@@ -437,6 +441,150 @@ TEST(FbConnection, EnsurePageBuffersAttachesAnewOnlyWhenNothingIsOpen) {
     if (andere.IsConnected())
       andere.Detach();
   }
+}
+
+// Makes the connection attach anew for the large page cache, as the Datanorm import does.
+void neuVerbinden(base::FbConnection& c) {
+  const std::uint64_t vorher = c.AttachSerial();
+  EXPECT_TRUE(c.EnsurePageBuffers(base::FbEmbeddedPageBuffers));
+  EXPECT_NE(vorher, c.AttachSerial());
+}
+
+// A statement whose parameters were set before the connection attached anew is prepared again on
+// the new attachment and runs with those values: each selects the row with ID 2 alone. The row a
+// statement read last stays readable too.
+TEST(FbConnection, AParameterSetBeforeTheReattachKeepsItsValue) {
+  test::TempDatabase db;
+  base::FbConnection& c = db.connection();
+  c.ExecuteImmediate(QStringLiteral(
+      "CREATE TABLE T (ID INTEGER, S VARCHAR(10), C CHAR(5), N NUMERIC(18,4), D DOUBLE PRECISION, TS TIMESTAMP, "
+      "DT DATE, BI BIGINT, B BOOLEAN, M BLOB SUB_TYPE 1, BIN BLOB SUB_TYPE 0, O VARCHAR(8) CHARACTER SET OCTETS, "
+      "LEER VARCHAR(10))"));
+  c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (1, 'eins', 'xy', 1.5, 0.5, '2020-01-01 00:00:00', "
+                                    "'2020-01-01', 7, FALSE, 'anders', x'00', x'41', 'voll')"));
+  c.ExecuteImmediate(QString::fromUtf8("INSERT INTO T VALUES (2, 'zwei', 'ab', -12345.6789, 0.25, "
+                                       "'2021-03-05 14:30:15.2500', '2020-02-29', 1099511627776, TRUE, "
+                                       "'Text mit Ümlaut', x'0001FF', x'C3A4', NULL)"));
+  using base::FbQuery;
+  const struct {
+    const char* fall;
+    const char* bedingung;
+    std::function<void(FbQuery&)> setzen;
+  } faelle[] = {
+      {"an integer by name", "ID = :ID", [](FbQuery& q) { q.ParamByName(QStringLiteral("id")).SetInteger(2); }},
+      {"by position", "ID = ? AND S = ?",
+       [](FbQuery& q) {
+         q.ParamByName(QStringLiteral("1")).SetInteger(2);
+         q.ParamByName(QStringLiteral("2")).SetString(QStringLiteral("zwei"));
+       }},
+      {"one name at two places", "ID = :X AND BI > :X", [](FbQuery& q) { q.ParamByName(QStringLiteral("X")).SetInteger(2); }},
+      {"a text", "S = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetString(QStringLiteral("zwei")); }},
+      {"a CHAR text", "C = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetString(QStringLiteral("ab")); }},
+      {"a currency", "N = :P",
+       [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetCurrency(base::Currency::FromRaw(-123456789)); }},
+      {"a double", "D = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetDouble(0.25); }},
+      {"a date and time", "TS = :P",
+       [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetDateTime(base::EncodeDateTime(2021, 3, 5, 14, 30, 15, 250)); }},
+      {"a date", "DT = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetDateTime(base::EncodeDate(2020, 2, 29)); }},
+      {"a 64-bit integer", "BI = :P",
+       [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetInteger(std::int64_t(1) << 40); }},
+      {"a boolean", "B = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetBoolean(true); }},
+      {"a text blob", "M = :P",
+       [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetString(QStringLiteral("Text mit Ümlaut")); }},
+      {"a binary blob", "BIN = :P",
+       [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetBytes(QByteArray("\x00\x01\xff", 3)); }},
+      {"an OCTETS text", "O = :P", [](FbQuery& q) { q.ParamByName(QStringLiteral("P")).SetBytes("\xc3\xa4"); }},
+      {"a value set NULL again", "LEER IS NOT DISTINCT FROM :P AND ID > 1",
+       [](FbQuery& q) {
+         q.ParamByName(QStringLiteral("P")).SetString(QStringLiteral("voll"));
+         q.ParamByName(QStringLiteral("P")).SetNull();
+       }},
+  };
+  base::FbTransaction tr(&c);
+  std::vector<std::unique_ptr<FbQuery>> abfragen;
+  for (const auto& f : faelle) {
+    auto& q = *abfragen.emplace_back(std::make_unique<FbQuery>(&c, &tr));
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ") + QString::fromUtf8(f.bedingung));
+    f.setzen(q);
+  }
+  FbQuery gelesen(&c, &tr);
+  gelesen.SetSQL(QStringLiteral("SELECT S, N FROM T WHERE ID = :ID"));
+  gelesen.ParamByName(QStringLiteral("ID")).SetInteger(2);
+  gelesen.ExecQuery();
+  gelesen.Close();
+  tr.Commit();
+
+  neuVerbinden(c);
+  for (size_t i = 0; i < std::size(faelle); ++i) {
+    SCOPED_TRACE(faelle[i].fall);
+    FbQuery& q = *abfragen[i];
+    q.ExecQuery();
+    EXPECT_EQ(1, q.Field(0).AsInt64());
+    q.Close();
+  }
+  // Setting a parameter prepares the statement again; the row read before is still there.
+  gelesen.ParamByName(QStringLiteral("ID")).SetInteger(1);
+  EXPECT_EQ(QStringLiteral("zwei"), gelesen.FieldByName(QStringLiteral("S")).AsString());
+  EXPECT_EQ(-123456789, gelesen.FieldByName(QStringLiteral("N")).AsCurrency().Raw());
+  gelesen.ExecQuery();
+  EXPECT_EQ(QStringLiteral("eins"), gelesen.Field(0).AsString());
+  gelesen.Close();
+  tr.Commit();
+}
+
+// Preparing again on a connection that is gone fails and keeps the values for the next attach.
+TEST(FbConnection, AParameterSetBeforeOutlastsAPrepareThatFailedWithoutConnection) {
+  test::TempDatabase db;
+  base::FbConnection& c = db.connection();
+  c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+  base::FbTransaction tr(&c);
+  base::FbQuery q(&c, &tr);
+  q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID"));
+  q.ParamByName(QStringLiteral("ID")).SetInteger(2);
+  tr.Commit();
+
+  // Attached anew and gone again before the statement's next use.
+  const base::FbConnectParams params = c.Params();
+  c.Detach();
+  c.Attach(params);
+  c.Detach();
+  EXPECT_THROW(q.Prepare(), base::EDatabaseError);
+  c.Attach(params);
+  q.ExecQuery();
+  EXPECT_EQ(1, q.Field(0).AsInt64());
+  q.Close();
+  tr.Commit();
+}
+
+// A table changed meanwhile describes the parameters of the statement prepared again otherwise:
+// the values set before are refused with a clear error, and once set anew they run.
+TEST(FbConnection, AParameterWhoseTypeChangedMeanwhileIsRefused) {
+  test::TempDatabase db;
+  base::FbConnection& c = db.connection();
+  c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+  c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+  base::FbTransaction tr(&c);
+  base::FbQuery q(&c, &tr);
+  q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID"));
+  q.ParamByName(QStringLiteral("ID")).SetInteger(2);
+  tr.Commit();
+
+  neuVerbinden(c);
+  c.ExecuteImmediate(QStringLiteral("ALTER TABLE T ALTER ID TYPE BIGINT"));
+  try {
+    q.ExecQuery();
+    ADD_FAILURE() << "ran with count " << q.Field(0).AsInt64();
+  } catch (const base::EDatabaseError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("(ID)"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("neu gesetzt"))) << e.message().toStdString();
+  }
+  EXPECT_TRUE(q.ParamByName(QStringLiteral("ID")).IsNull());
+  q.ParamByName(QStringLiteral("ID")).SetInteger(2);
+  q.ExecQuery();
+  EXPECT_EQ(1, q.Field(0).AsInt64());
+  q.Close();
+  tr.Commit();
 }
 
 } // namespace
