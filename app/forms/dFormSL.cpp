@@ -133,14 +133,20 @@ void Td_FormSL::showEvent(QShowEvent* event) {
   controls::TKqvForm::showEvent(event);
   if (event->spontaneous())
     return;
-  // Centred on the main window (the screen without one); the size stays as saved.
-  QRect rahmen;
+  // Centred on the main window (the screen without one); the size stays as saved. The window area
+  // is placed, not the frame: move() takes the frame's corner once the window manager has framed the
+  // window and the area's corner before, so every showing after the first came up lower by the
+  // title bar. With the main window's frame around both, centring the areas centres the frames.
+  QRect mitte;
   if (const QWidget* haupt = controls::MainForm())
-    rahmen = haupt->frameGeometry();
+    mitte = haupt->geometry();
   else if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
-    rahmen = bildschirm->availableGeometry();
-  if (rahmen.isValid())
-    move(rahmen.center() - QPoint(width() / 2, height() / 2));
+    mitte = bildschirm->availableGeometry();
+  if (mitte.isValid()) {
+    QRect ort(QPoint(), size());
+    ort.moveCenter(mitte.center());
+    setGeometry(ort);
+  }
 }
 
 bool Td_FormSL::ShowModal(const QString& aCaption) {

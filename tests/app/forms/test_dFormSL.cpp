@@ -5,18 +5,25 @@
 #include "app/forms/dFormSL.h"
 
 #include "app/data/database/dm_Datenbank.h"
+#include "controls/forms/KqvForm.h"
 #include "controls/memo/ql7_Memo.h"
 #include "documents/preview/kqv_RPVorschau.h"
 #include "base/date/ql7_Datum.h"
+#include "base/sys/Kqv_ini.h"
 #include "base/sys/ql7_sys.h"
 #include "tests/documents/preview/PreviewTestSupport.h"
+#include "tests/support/Drehbuch.h"
+#include "tests/support/EigeneEinstellungen.h"
+#include "tests/support/Fensterverwaltung.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -182,6 +191,108 @@ TEST_F(FormSL, TheMemoShowsBothScrollBarsAlsoForOneShortLine) {
   EXPECT_TRUE(f.me->verticalScrollBar()->isVisible());
   QTest::mouseClick(f.btnOK, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());
+}
+
+const char* const cOrtKind = "QUENDREL_FORMSL_ORT";
+
+// One report line of the child: the window's area and its frame, as the window manager put it.
+void OrtBerichten(const char* was, QWidget* w) {
+  const QRect r = w->geometry(), f = r.marginsAdded(w->windowHandle()->frameMargins());
+  std::printf("%s %d %d %d %d RAHMEN %d %d %d %d\n", was, r.x(), r.y(), r.width(), r.height(), f.x(), f.y(),
+              f.width(), f.height());
+  std::fflush(stdout);
+}
+
+// The child under the window manager: the main window, then the text-list window shown four times
+// in turn as a protocol and for a decision, each closed with "OK"; then the place it stored.
+void OrtKind() {
+  test::EigeneEinstellungen einstellungen;
+  QWidget haupt;
+  haupt.setWindowTitle(QStringLiteral("Hauptfenster"));
+  haupt.setGeometry(200, 150, 1000, 700);
+  haupt.show();
+  ASSERT_TRUE(test::Gerahmt(&haupt));
+  OrtBerichten("HAUPT", &haupt);
+  controls::SetMainForm(&haupt);
+  auto ohneHaupt = qScopeGuard([] { controls::SetMainForm(nullptr); });
+  {
+    Td_FormSL f;
+    for (int i = 0; i < 4; ++i) {
+      if (i % 2 == 0) {
+        f.qlxShow(QStringLiteral("Backup"));
+        ASSERT_TRUE(test::Gerahmt(&f));
+        OrtBerichten("ORT", &f);
+        test::Klicke(&f, QStringLiteral("OK"));
+      } else {
+        BeiModal<Td_FormSL>([](Td_FormSL& w) {
+          EXPECT_TRUE(test::Gerahmt(&w));
+          OrtBerichten("ORT", &w);
+          test::Klicke(&w, QStringLiteral("OK"));
+        });
+        EXPECT_TRUE(f.Statusanzeige({"Weiter?"}, QStringLiteral("Frage")));
+      }
+      EXPECT_FALSE(f.isVisible());
+    }
+  }
+  base::TkqvIniFile& ini = base::GetIniFile();
+  std::printf("GESPEICHERT %d %d\n", ini.ReadInteger(QStringLiteral("Td_FormSL"), QStringLiteral("__LEFT"), -1),
+              ini.ReadInteger(QStringLiteral("Td_FormSL"), QStringLiteral("__TOP"), -1));
+  std::fflush(stdout);
+}
+
+// The numbers of a report line after its first word.
+std::vector<int> Zahlen(const QString& zeile) {
+  std::vector<int> zahlen;
+  for (const QString& teil : zeile.split(QLatin1Char(' ')).mid(1)) {
+    bool ok = false;
+    const int n = teil.toInt(&ok);
+    if (ok)
+      zahlen.push_back(n);
+  }
+  return zahlen;
+}
+
+// Under a window manager that puts a title bar above each window: shown again and again in one run,
+// as a protocol and for a decision, the window comes up where it came up first, its frame centred
+// on the main window's, and that place is what it stores.
+TEST_F(FormSL, EveryShowingInARunComesUpAtTheSamePlaceUnderAWindowManagerAndThatPlaceIsStored) {
+  if (qEnvironmentVariableIsSet(cOrtKind)) {
+    OrtKind();
+    return;
+  }
+  if (!test::Fensterverwaltung::Installiert())
+    GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/install-deps.sh installs both)";
+  test::Fensterverwaltung wm;
+  const QString fehler = wm.Starten();
+  ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  QProcess kind;
+  wm.StarteKind(kind, QStringLiteral("FormSL.EveryShowingInARunComesUpAtTheSamePlaceUnderAWindowManagerAndThatPlaceIsStored"),
+                cOrtKind, QStringLiteral("1"));
+  ASSERT_TRUE(kind.waitForFinished(120000));
+  EXPECT_EQ(kind.exitCode(), 0);
+  std::vector<int> haupt, gespeichert;
+  std::vector<std::vector<int>> orte;
+  for (const QString& zeile : QString::fromLocal8Bit(kind.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    if (zeile.startsWith(QLatin1String("HAUPT ")))
+      haupt = Zahlen(zeile);
+    else if (zeile.startsWith(QLatin1String("ORT ")))
+      orte.push_back(Zahlen(zeile));
+    else if (zeile.startsWith(QLatin1String("GESPEICHERT ")))
+      gespeichert = Zahlen(zeile);
+  }
+  ASSERT_EQ(orte.size(), 4u);
+  ASSERT_EQ(haupt.size(), 8u);
+  ASSERT_EQ(gespeichert.size(), 2u);
+  for (std::size_t i = 1; i < orte.size(); ++i)
+    EXPECT_EQ(orte[i], orte[0]) << "showing " << i + 1;
+  // Frame centred on the main window's frame (to the pixel that halving rounds off).
+  const QRect rahmen(orte[0][4], orte[0][5], orte[0][6], orte[0][7]);
+  const QRect hauptRahmen(haupt[4], haupt[5], haupt[6], haupt[7]);
+  EXPECT_LE((rahmen.center() - hauptRahmen.center()).manhattanLength(), 2)
+      << "frame at " << rahmen.x() << "," << rahmen.y() << " size " << rahmen.width() << "x" << rahmen.height()
+      << ", main window's frame at " << hauptRahmen.x() << "," << hauptRahmen.y() << " size " << hauptRahmen.width()
+      << "x" << hauptRahmen.height();
+  EXPECT_EQ(gespeichert, std::vector<int>({orte[0][0], orte[0][1]}));
 }
 
 TEST_F(FormSL, BroughtToTheFrontAboveAModalDialogItTakesInputAndCloses) {
