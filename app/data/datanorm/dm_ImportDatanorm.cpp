@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -86,13 +87,27 @@ struct TArtikelSatz {
   QString einheit;
 };
 
+// Where a record stands, for an error found after its line was read.
+struct TFundstelle {
+  QString datei;
+  int zeilenNr = 0;
+  QString zeile;
+};
+
 struct TPreisSatz {
   QString artnr;
   std::optional<Currency> ekp, dnpreis;
   qint64 pkz = 0;
   QString wgr;
   Currency rab;
-  bool gruppeBehalten = false; // a discount of the article's own: its discount group stays
+  bool gruppeBehalten = false; // the block names no group: the article's discount group stays
+  // The block names no discount at all: the discount of the article's group applies as the article
+  // record's would (to a list price, and in DNRAB), looked up when the row is written. cent: the
+  // price; fundstelle: the record of a list price, for the error when the discount puts the
+  // purchase price beyond the column.
+  bool rabattDerGruppe = false;
+  qint64 cent = 0;
+  std::optional<TFundstelle> fundstelle;
 };
 
 // A short-text line of an article record without its trailing blanks (the fields are padded to
@@ -116,11 +131,13 @@ bool IstLeer(QStringView z) {
   return true;
 }
 
-// The text of an article: its lines joined by line breaks, without the blanks at its very end.
+// The text of an article: its lines joined by line breaks, without the blanks and line breaks at
+// its very end (of empty last lines).
 QString TextAusZeilen(const QStringList& zeilen) {
   QString text = zeilen.join(QStringLiteral("\r\n"));
   qsizetype n = text.size();
-  while (n > 0 && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t')))
+  while (n > 0 && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QLatin1Char('\t') ||
+                   text[n - 1] == QLatin1Char('\r') || text[n - 1] == QLatin1Char('\n')))
     --n;
   text.truncate(n);
   return text;
@@ -131,6 +148,14 @@ bool OhneText(const QStringList& zeilen) {
   return std::all_of(zeilen.begin(), zeilen.end(), [](const QString& z) { return IstLeer(z); });
 }
 
+// The blank lines at the end of a text, which TextAusZeilen leaves out.
+int LeereZeilenAmEnde(const QStringList& zeilen) {
+  int n = 0;
+  while (n < zeilen.size() && IstLeer(zeilen[zeilen.size() - 1 - n]))
+    ++n;
+  return n;
+}
+
 // The key of a long text as records compare it: trimmed, without regard to case.
 QString TextSchluessel(QStringView feld) { return feld.trimmed().toString().toCaseFolded(); }
 
@@ -139,12 +164,15 @@ QString TextSchluessel(QStringView feld) { return feld.trimmed().toString().toCa
 // The articles of a run that name a long text by its key (field 12 of "A;N") and did not get it
 // from the text records right behind them: key -> article numbers, kept compact (key and number
 // in one byte buffer, an index of hashes sorted once) so that a file whose texts stand apart from
-// their articles costs some 40 bytes per such article.
+// their articles costs some 50 bytes per such article.
+//
+// An article's TEXT is written without the empty lines at its end; an entry keeps their number, so
+// that a text added later stands behind them, as it would behind its article.
 class TTextVerweise {
 public:
-  void Hinzufuegen(const QString& schluessel, const QString& artnr) {
+  void Hinzufuegen(const QString& schluessel, const QString& artnr, int leereZeilen) {
     const QByteArray k = schluessel.toUtf8(), a = artnr.toUtf8();
-    m_index.push_back({qHash(k), quint64(m_daten.size())});
+    m_index.push_back({qHash(k), quint64(m_daten.size()), quint32(leereZeilen)});
     m_daten.append(k).append('\0').append(a).append('\0');
     m_sortiert = false;
   }
@@ -155,14 +183,18 @@ public:
     m_daten.clear();
     m_daten.squeeze();
   }
-  // The article numbers that name the key, in the order they were added.
-  QStringList Artikel(const QString& schluessel) {
+  struct TTreffer {
+    QString artnr;
+    size_t eintrag; // for LeereZeilen
+  };
+  // The articles that name the key, in the order they were added.
+  std::vector<TTreffer> Artikel(const QString& schluessel) {
     if (!m_sortiert) {
       std::stable_sort(m_index.begin(), m_index.end(),
                        [](const Eintrag& a, const Eintrag& b) { return a.hash < b.hash; });
       m_sortiert = true;
     }
-    QStringList treffer;
+    std::vector<TTreffer> treffer;
     const QByteArray k = schluessel.toUtf8();
     const size_t h = qHash(k);
     auto it = std::lower_bound(m_index.begin(), m_index.end(), h,
@@ -170,15 +202,18 @@ public:
     for (; it != m_index.end() && it->hash == h; ++it) {
       const char* d = m_daten.constData() + it->pos;
       if (k == QByteArrayView(d))
-        treffer << QString::fromUtf8(d + k.size() + 1);
+        treffer.push_back({QString::fromUtf8(d + k.size() + 1), size_t(it - m_index.begin())});
     }
     return treffer;
   }
+  // The empty lines that the article's TEXT has left out at its end.
+  quint32& LeereZeilen(size_t eintrag) { return m_index[eintrag].leereZeilen; }
 
 private:
   struct Eintrag {
     size_t hash;
     quint64 pos;
+    quint32 leereZeilen;
   };
   std::vector<Eintrag> m_index;
   QByteArray m_daten;
@@ -219,6 +254,24 @@ private:
   __int128 m_zaehler = 1;
   __int128 m_nenner = 1;
 };
+
+// The factors of a price block for one kind of price (list or net): the whole chain for the price,
+// and the part of it that is a discount in percent for DNRAB (the groups' discounts and kind 1;
+// multipliers and surcharges are none).
+struct TRabattKette {
+  TPreisFaktoren preis, prozente;
+};
+
+// A chain's discount in percent as DNRAB holds it; within the column for the chains of a block
+// that passed its check.
+Currency Prozent(const TPreisFaktoren& kette) {
+  return Currency::FromRaw(qint64(kette.HundertstelProzent()) * (Currency::Scale / 100));
+}
+
+// The discount of a group in percent: the first row of the discount file for it, 0 when none.
+Currency GruppenRabatt(const QHash<QString, Currency>& rabatte, const QString& gruppe) {
+  return gruppe.isEmpty() ? Currency() : rabatte.value(gruppe);
+}
 
 void SetText(FbParam p, const QString& s) {
   if (s.isEmpty())
@@ -280,13 +333,16 @@ QString UebernahmeSQL() {
 // looked up once: a lookup by name for every row cost a tenth of the run.
 //
 // A place's kind says what it writes: an "A;N" record with or without DNPREIS, the texts alone
-// ("A;A", "T;N"), or a price ("P;A"). The long text comes as a string of up to KurzerText
-// characters, which the engine stores as the blob, and only when longer as a blob of its own
-// (a blob written by the client costs three more calls).
+// ("A;A", "T;N"), or a price ("P;A") with its group or keeping the article's. A price that takes
+// the discount of the article's group gets it before the batch goes (RabattDerGruppeEinsetzen).
+// The long text comes as a string of up to KurzerText characters, which the engine stores as the
+// blob, and only when longer as a blob of its own (a blob written by the client costs three more
+// calls).
 class TArtikelSchreiber {
 public:
-  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr)
-      : m_block(db, tr), m_anhaengen(db, tr), m_ersetzen(db, tr) {
+  // rabatte: the discount groups of the run (DNWGR -> DNRAB).
+  TArtikelSchreiber(base::FbConnection* db, base::FbTransaction* tr, const QHash<QString, Currency>& rabatte)
+      : m_block(db, tr), m_anhaengen(db, tr), m_ersetzen(db, tr), m_gruppen(db, tr), m_rabatte(rabatte) {
     QString kopf, rumpf;
     for (int i = 0; i < Plaetze; ++i) {
       const QString n = QString::number(i);
@@ -300,9 +356,11 @@ public:
       // price and DNPREIS the list price, whichever comes first. A row written in this run is
       // active (STATUS 0) and its PKZ says which price it has; rows of the run that only texts
       // have written wait with STATUS -1, so their old PKZ is not taken for one of this run. An
-      // article record without a price keeps DNPREIS.
+      // article record without a price keeps DNPREIS. DNRAB goes with EKP: it is the discount that
+      // gave the purchase price.
       const QString preise = QStringLiteral(
           "EKP = IIF(:PKZ%1 = 1 AND STATUS = 0 AND PKZ = 2, EKP, :EKP%1), "
+          "DNRAB = IIF(:PKZ%1 = 1 AND STATUS = 0 AND PKZ = 2, DNRAB, :RAB%1), "
           "DNPREIS = IIF(:K%1 = %2 OR (:PKZ%1 = 2 AND STATUS = 0 AND PKZ = 1 AND DNPREIS IS NOT NULL), DNPREIS, "
           ":DNP%1), "
           "PKZ = IIF(:PKZ%1 = 1 AND STATUS = 0 AND PKZ = 2, 2, :PKZ%1)")
@@ -310,7 +368,7 @@ public:
                                  .arg(int(Art::VollOhnePreis));
       rumpf += QStringLiteral(
                    "IF (:K%1 = %2 OR :K%1 = %6) THEN BEGIN "
-                   "UPDATE RE_DATANORM_IMPORT SET %7, DNWGR = IIF(:K%1 = %6, DNWGR, :WGR%1), DNRAB = :RAB%1, "
+                   "UPDATE RE_DATANORM_IMPORT SET %7, DNWGR = IIF(:K%1 = %6, DNWGR, :WGR%1), "
                    "STATUS = 0, KENNUNG = 1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
                    "INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, EKP, DNPREIS, DNWGR, DNRAB, PKZ, KENNUNG, STATUS) "
@@ -324,7 +382,7 @@ public:
                    "END ELSE IF (:K%1 = %4 OR :K%1 = %5) THEN BEGIN "
                    "T = COALESCE(:TL%1, :TK%1); "
                    "UPDATE RE_DATANORM_IMPORT SET KURZ = :KU%1, TEXT = :T, %7, STATUS = 0, "
-                   "DNWGR = :WGR%1, DNRAB = :RAB%1, KENNUNG = 1, EINHEIT = :EH%1 WHERE ARTNR = :A%1; "
+                   "DNWGR = :WGR%1, KENNUNG = 1, EINHEIT = :EH%1 WHERE ARTNR = :A%1; "
                    "IF (ROW_COUNT = 0) THEN "
                    "INSERT INTO RE_DATANORM_IMPORT (NEU, ID, ARTNR, KURZ, TEXT, EKP, PKZ, KENNUNG, EINHEIT, DNWGR, DNRAB, "
                    "STATUS, DNPREIS) VALUES (1, NEXT VALUE FOR RE_ARTIKEL, :A%1, :KU%1, :T, :EKP%1, :PKZ%1, 1, "
@@ -335,7 +393,7 @@ public:
                    .arg(int(Art::Texte))
                    .arg(int(Art::VollMitPreis))
                    .arg(int(Art::VollOhnePreis))
-                   .arg(int(Art::PreisMitRabatt))
+                   .arg(int(Art::PreisGruppeBehalten))
                    .arg(preise);
     }
     m_block.SetSQL(QStringLiteral("EXECUTE BLOCK (") + kopf + QStringLiteral(") AS DECLARE T TYPE OF RE_TEXT; BEGIN ") +
@@ -345,9 +403,16 @@ public:
     for (int i = 1; i <= n; ++i)
       m_p.push_back(m_block.ParamByName(QString::number(i)));
     m_anhaengen.SetSQL(QStringLiteral(
-        "UPDATE RE_DATANORM_IMPORT SET TEXT = IIF(TEXT IS NULL, :T, TEXT || ASCII_CHAR(13) || ASCII_CHAR(10) || :T) "
-        "WHERE ARTNR = :A"));
+        "UPDATE RE_DATANORM_IMPORT SET TEXT = IIF(TEXT IS NULL, :T, "
+        "TEXT || RPAD('', :N, ASCII_CHAR(13) || ASCII_CHAR(10)) || :T) WHERE ARTNR = :A"));
     m_ersetzen.SetSQL(QStringLiteral("UPDATE RE_DATANORM_IMPORT SET KURZ = :KU, TEXT = :T, STATUS = 0 WHERE ARTNR = :A"));
+    QStringList nummern;
+    for (int i = 0; i < Plaetze; ++i)
+      nummern << QStringLiteral(":A%1").arg(i);
+    m_gruppen.SetSQL(QStringLiteral("SELECT ARTNR, DNWGR FROM RE_DATANORM_IMPORT WHERE ARTNR IN (") +
+                     nummern.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    for (int i = 0; i < Plaetze; ++i)
+      m_gruppenNr.push_back(m_gruppen.ParamByName(QStringLiteral("A%1").arg(i)));
   }
 
   void Artikel(const TArtikelSatz& s) {
@@ -368,6 +433,7 @@ public:
       p[RAB].SetCurrency(s.rab);
       SetText(p[EH], s.einheit);
       SetCur(p[DNP], s.dnpreis);
+      m_plaetze[size_t(m_belegt)].gruppe = s.wgr;
     } else {
       m_vorlaeufig = true;
     }
@@ -375,21 +441,33 @@ public:
   }
 
   void Preis(const TPreisSatz& s) {
-    FbParam* p = Platz(s.gruppeBehalten ? Art::PreisMitRabatt : Art::Preis, s.artnr);
+    FbParam* p = Platz(s.gruppeBehalten ? Art::PreisGruppeBehalten : Art::Preis, s.artnr);
     p[TL].SetNull();
     SetCur(p[EKP], s.ekp);
     SetCur(p[DNP], s.dnpreis);
     SetText(p[WGR], s.wgr);
     p[RAB].SetCurrency(s.rab);
     p[PKZ].SetInteger(s.pkz);
+    TPlatz& platz = m_plaetze[size_t(m_belegt)];
+    if (!s.gruppeBehalten)
+      platz.gruppe = s.wgr;
+    if (s.rabattDerGruppe) {
+      platz.rabattDerGruppe = true;
+      platz.pkz = s.pkz;
+      platz.cent = s.cent;
+      platz.fundstelle = s.fundstelle;
+      m_rabattDerGruppe = true;
+    }
     Weiter();
   }
 
-  // Appends a long text to the article's TEXT (after a line break when it has one).
-  void TextAnhaengen(const QString& artnr, const QString& text) {
+  // Appends a long text to the article's TEXT: after a line break and the empty lines the TEXT
+  // has left out at its end, when it has one.
+  void TextAnhaengen(const QString& artnr, const QString& text, int leereZeilen) {
     Schreiben();
     m_anhaengen.ParamByName(QStringLiteral("A")).SetString(artnr);
     m_anhaengen.ParamByName(QStringLiteral("T")).SetString(text);
+    m_anhaengen.ParamByName(QStringLiteral("N")).SetInteger(2 * (leereZeilen + 1));
     m_anhaengen.ExecQuery();
   }
 
@@ -407,6 +485,8 @@ public:
   void Schreiben() {
     if (m_belegt == 0)
       return;
+    if (m_rabattDerGruppe)
+      RabattDerGruppeEinsetzen();
     for (int i = m_belegt; i < Plaetze; ++i) {
       FbParam* p = &m_p[size_t(i * Felder)];
       p[K].SetInteger(int(Art::Leer));
@@ -420,7 +500,7 @@ public:
   bool Vorlaeufig() const { return m_vorlaeufig; }
 
 private:
-  enum class Art { Leer = 0, VollMitPreis = 1, VollOhnePreis = 2, Texte = 3, Preis = 4, PreisMitRabatt = 5 };
+  enum class Art { Leer = 0, VollMitPreis = 1, VollOhnePreis = 2, Texte = 3, Preis = 4, PreisGruppeBehalten = 5 };
   // The parameters of a place, in the order of the block's "?".
   enum Feld { K, A, KU, TK, TL, EKP, PKZ, WGR, RAB, EH, DNP, Felder };
   static constexpr int Plaetze = 16;
@@ -428,11 +508,77 @@ private:
   // limit of 64 KB for the parameters of a statement.
   static constexpr int KurzerText = 500;
 
+  // What a place of the batch means for the discount group of its article.
+  struct TPlatz {
+    QString artnr;
+    std::optional<QString> gruppe; // the group the place writes; none: the article keeps its group
+    bool rabattDerGruppe = false;  // the price takes the discount of the article's group
+    qint64 pkz = 0, cent = 0;
+    std::optional<TFundstelle> fundstelle;
+  };
+
   FbParam* Platz(Art art, const QString& artnr) {
     FbParam* p = &m_p[size_t(m_belegt * Felder)];
     p[K].SetInteger(int(art));
     p[A].SetString(artnr);
+    m_plaetze[size_t(m_belegt)] = TPlatz{artnr, std::nullopt, false, 0, 0, std::nullopt};
     return p;
+  }
+
+  // The prices of the batch that take the discount of their article's group: the group the last
+  // place before them gives the article, else the one the staging table holds before the batch
+  // (the places of texts and of prices that keep the group do not change it).
+  void RabattDerGruppeEinsetzen() {
+    QHash<QString, QString> imBlock;
+    std::array<std::optional<QString>, Plaetze> gruppen;
+    QStringList nachschlagen;
+    for (int i = 0; i < m_belegt; ++i) {
+      const TPlatz& platz = m_plaetze[size_t(i)];
+      if (platz.rabattDerGruppe) {
+        const auto it = imBlock.constFind(platz.artnr);
+        if (it != imBlock.cend())
+          gruppen[size_t(i)] = *it;
+        else if (!nachschlagen.contains(platz.artnr))
+          nachschlagen << platz.artnr;
+      }
+      if (platz.gruppe)
+        imBlock.insert(platz.artnr, *platz.gruppe);
+    }
+    QHash<QString, QString> gespeichert;
+    if (!nachschlagen.isEmpty()) {
+      for (int i = 0; i < Plaetze; ++i)
+        SetText(m_gruppenNr[size_t(i)], i < nachschlagen.size() ? nachschlagen[i] : QString());
+      m_gruppen.ExecQuery();
+      for (; !m_gruppen.Eof(); m_gruppen.Next())
+        gespeichert.insert(m_gruppen.Field(0).AsString(),
+                           m_gruppen.Field(1).IsNull() ? QString() : m_gruppen.Field(1).AsString());
+      m_gruppen.Close();
+    }
+    for (int i = 0; i < m_belegt; ++i) {
+      TPlatz& platz = m_plaetze[size_t(i)];
+      if (!platz.rabattDerGruppe)
+        continue;
+      const QString gruppe = gruppen[size_t(i)] ? *gruppen[size_t(i)] : gespeichert.value(platz.artnr);
+      const Currency rabatt = GruppenRabatt(m_rabatte, gruppe);
+      FbParam* p = &m_p[size_t(i * Felder)];
+      SetText(p[WGR], gruppe);
+      p[RAB].SetCurrency(rabatt);
+      if (platz.pkz == 1) {
+        TPreisFaktoren liste;
+        liste.Rabatt(rabatt);
+        const __int128 ekp = liste.Cent(platz.cent);
+        if (ekp > MaxCent || ekp < -MaxCent) {
+          const TFundstelle f = platz.fundstelle.value_or(TFundstelle());
+          throw EDatanormFehler(f.datei, f.zeilenNr,
+                                QStringLiteral("Der Einkaufspreis nach dem Rabatt der Rabattgruppe \"") + gruppe +
+                                    QStringLiteral("\" des Artikels ist zu groß"),
+                                f.zeile);
+        }
+        p[EKP].SetCurrency(Currency::FromCents(qint64(ekp)));
+      }
+      platz.rabattDerGruppe = false;
+    }
+    m_rabattDerGruppe = false;
   }
   void Weiter() {
     if (++m_belegt == Plaetze)
@@ -442,9 +588,14 @@ private:
   FbQuery m_block;
   FbQuery m_anhaengen;
   FbQuery m_ersetzen;
+  FbQuery m_gruppen; // the groups of up to Plaetze articles of the staging table
   std::vector<FbParam> m_p;
+  std::vector<FbParam> m_gruppenNr;
+  std::array<TPlatz, Plaetze> m_plaetze;
+  const QHash<QString, Currency>& m_rabatte;
   int m_belegt = 0;
   bool m_vorlaeufig = false;
+  bool m_rabattDerGruppe = false; // a place waits for the discount of its article's group
 };
 
 TdmImportDatanorm::TdmImportDatanorm(base::FbConnection* db, QObject* parent)
@@ -475,11 +626,7 @@ void TdmImportDatanorm::PARSpeichern() {
   base::GetIniFile().WriteString(IniSektion, IniLetzteDatei, m_letzteDatanormDatei);
 }
 
-Currency TdmImportDatanorm::Rabatt(const QString& aGruppe) const {
-  if (aGruppe.isEmpty())
-    return {};
-  return m_rabatte.value(aGruppe);
-}
+Currency TdmImportDatanorm::Rabatt(const QString& aGruppe) const { return GruppenRabatt(m_rabatte, aGruppe); }
 
 QStringList TdmImportDatanorm::ArtikelDateien(const QString& aDatei) {
   const QString ordner = QFileInfo(aDatei).absolutePath();
@@ -571,6 +718,161 @@ void KopfPruefen(const QString& aDatei, const QString& aZeile) {
                           aZeile.left(200));
 }
 
+// The record at hand: the checks of its fields, whose errors name the file, the line and the
+// record.
+class TSatz {
+public:
+  TSatz(const QString& datei, const TDatanormLeser& leser, const QString& zeile,
+        const QHash<QString, Currency>& rabatte)
+      : m_datei(datei), m_leser(leser), m_zeile(zeile), m_rabatte(rabatte) {}
+
+  EDatanormFehler Fehler(const QString& grund) const {
+    return EDatanormFehler(m_datei, m_leser.ZeilenNr(), grund, m_zeile);
+  }
+  TFundstelle Fundstelle() const { return {m_datei, m_leser.ZeilenNr(), m_zeile}; }
+  Currency Rabatt(const QString& gruppe) const { return GruppenRabatt(m_rabatte, gruppe); }
+
+  // A discount group field, trimmed.
+  QString Gruppe(QStringView feld) const {
+    const QStringView g = feld.trimmed();
+    if (g.size() > MaxWgr)
+      throw Fehler(QStringLiteral("Die Rabattgruppe \"") + g.toString() + QStringLiteral("\" ist länger als ") +
+                   QString::number(MaxWgr) + QStringLiteral(" Zeichen"));
+    return g.toString();
+  }
+  Currency Cent(qint64 wert) const {
+    if (std::llabs(wert) > MaxCent)
+      throw Fehler(QStringLiteral("Der Preis ") + QString::number(wert) + QStringLiteral(" ist zu groß"));
+    return Currency::FromCents(wert);
+  }
+  // A price field: whole cents, else the line is refused.
+  qint64 Betrag(QStringView feld) const {
+    qint64 c = 0;
+    if (!DatanormGanzzahl(feld, c))
+      throw Fehler(QStringLiteral("Der Preis \"") + feld.toString() +
+                   QStringLiteral("\" ist keine ganze Zahl (Datanorm-Preise stehen in Cent)"));
+    return c;
+  }
+
+  // The price of an article: nothing unless the price mark is a whole number. A list price (mark
+  // 1) gives the purchase price: the price times the list chain (the discount groups' discounts
+  // and the article's own discounts and surcharges); a net price (mark 2) is the purchase price
+  // times the net chain (the article's own factors only). DNRAB is the discount in percent of the
+  // chain that gave the purchase price; without a purchase price (other marks), the list chain's.
+  struct TPreis {
+    bool gueltig = false;
+    std::optional<Currency> ekp, dnpreis;
+    qint64 pkz = 0;
+    Currency rab;
+  };
+  TPreis Preis(QStringView kennzeichen, qint64 c, const TRabattKette& liste, const TRabattKette& netto) const {
+    TPreis p;
+    qint64 pkz = 0;
+    if (!DatanormGanzzahl(kennzeichen, pkz))
+      return p;
+    if (pkz < std::numeric_limits<int>::min() || pkz > std::numeric_limits<int>::max())
+      throw Fehler(QStringLiteral("Das Preiskennzeichen ") + QString::number(pkz) + QStringLiteral(" ist zu groß"));
+    const Currency listenpreis = Cent(c);
+    const TRabattKette& kette = pkz == 2 ? netto : liste;
+    p.gueltig = true;
+    p.pkz = pkz;
+    p.rab = Prozent(kette.prozente);
+    if (pkz == 1 || pkz == 2) {
+      p.dnpreis = listenpreis;
+      const __int128 ekp = kette.preis.Cent(c);
+      if (ekp > MaxCent || ekp < -MaxCent)
+        throw Fehler(QStringLiteral("Der Einkaufspreis nach den Rabatten ist zu groß"));
+      p.ekp = Currency::FromCents(qint64(ekp));
+    }
+    return p;
+  }
+
+private:
+  const QString& m_datei;
+  const TDatanormLeser& m_leser;
+  const QString& m_zeile;
+  const QHash<QString, Currency>& m_rabatte;
+};
+
+// The price block of a "P;A" record that starts at field b; nothing when it names no article or
+// no price, or its price mark is no whole number. artnr is left to the caller.
+//
+// A block is nine fields: article number, price mark, price, then three pairs of a discount kind
+// and its value. Kind 0 (or none): the value is a discount group, whose discount applies to a list
+// price; kind 1: a discount in hundredths of a percent; kind 2: a multiplier in thousandths; kind
+// 3: a surcharge in percent. The pairs apply one after another to the price, rounded once to cents
+// at the end. A block without a group of its own keeps the article's group; one without any
+// discount is priced by that group's discount as the article record is.
+std::optional<TPreisSatz> PreisBlock(const TSatz& satz, const TDatanormFelder& f, int b) {
+  if (f[b].isEmpty() || f[b + 2].trimmed().isEmpty())
+    return std::nullopt;
+  const qint64 c = satz.Betrag(f[b + 2]);
+  TPreisSatz s;
+  TRabattKette liste, netto;
+  bool gruppeGenannt = false, eigene = false;
+  for (int k = b + 3; k < b + 9; k += 2) {
+    const QStringView rabattArt = f[k].trimmed(), wert = f[k + 1];
+    qint64 artNr = 0;
+    if (!rabattArt.isEmpty() && (!DatanormGanzzahl(rabattArt, artNr) || artNr < 0 || artNr > 3))
+      throw satz.Fehler(QStringLiteral("Die Rabattart \"") + f.Text(k) + QStringLiteral("\" im ") + FeldName(k) +
+                        QStringLiteral(" ist unbekannt (bekannt sind 0 bis 3)"));
+    if (artNr == 0) {
+      const QString g = satz.Gruppe(wert);
+      if (g.isEmpty())
+        continue;
+      if (!gruppeGenannt)
+        s.wgr = g;
+      gruppeGenannt = true;
+      liste.preis.Rabatt(satz.Rabatt(g));
+      liste.prozente.Rabatt(satz.Rabatt(g));
+      continue;
+    }
+    qint64 v = 0;
+    if (!DatanormGanzzahl(wert, v))
+      throw satz.Fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
+                        QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) +
+                        QStringLiteral(" ist keine ganze Zahl"));
+    eigene = true;
+    if (artNr == 1) {
+      if (v < 0 || v > 10000)
+        throw satz.Fehler(QStringLiteral("Der Rabatt \"") + f.Text(k + 1) + QStringLiteral("\" im ") + FeldName(k + 1) +
+                          QStringLiteral(" ist kein Satz von 0 bis 10000 Hundertstel Prozent"));
+      for (TPreisFaktoren* kette : {&liste.preis, &liste.prozente, &netto.preis, &netto.prozente})
+        kette->Mal(10000 - v, 10000);
+    } else {
+      if (v < 0 || v > MaxFaktorWert)
+        throw satz.Fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
+                          QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) +
+                          QStringLiteral(" liegt nicht zwischen 0 und ") + QString::number(MaxFaktorWert));
+      const qint64 zaehler = artNr == 2 ? v : 100 + v, nenner = artNr == 2 ? 1000 : 100;
+      liste.preis.Mal(zaehler, nenner);
+      netto.preis.Mal(zaehler, nenner);
+    }
+  }
+  // The discounts in percent of the list chain hold those of the net chain (kind 1 alone, 0 to
+  // 100 percent).
+  const __int128 hundertstel = liste.prozente.HundertstelProzent();
+  if (hundertstel > MaxRabatt || hundertstel < -MaxRabatt)
+    throw satz.Fehler(QStringLiteral("Die Rabatte ergeben zusammen keinen Satz von -9999,99 bis 9999,99 Prozent"));
+  const TSatz::TPreis p = satz.Preis(f[b + 1], c, liste, netto);
+  if (!p.gueltig)
+    return std::nullopt;
+  s.ekp = p.ekp;
+  s.dnpreis = p.dnpreis;
+  s.pkz = p.pkz;
+  s.rab = p.rab;
+  s.gruppeBehalten = !gruppeGenannt;
+  // A net price takes no group discount: its purchase price and DNRAB (0) do not depend on the
+  // group.
+  s.rabattDerGruppe = !gruppeGenannt && !eigene && p.pkz != 2;
+  if (s.rabattDerGruppe) {
+    s.cent = c;
+    if (p.pkz == 1)
+      s.fundstelle = satz.Fundstelle();
+  }
+  return s;
+}
+
 } // namespace
 
 int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSchreiber) {
@@ -590,6 +892,7 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   KopfPruefen(aDatei, zeile);
 
   TDatanormFelder f;
+  const TSatz satz(aDatei, leser, zeile, m_rabatte);
   int anzahl = 0;
   std::optional<TArtikelSatz> offen; // the article row not yet written
   // The article record read last, while the records after it may still be its long text: its
@@ -597,10 +900,10 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   struct TAktuell {
     bool gueltig = false;
     QString nr, schluessel, artnr;
+    int leereZeilen = 0; // of its own text, left out at the end of TEXT
     bool text = false;
   } akt;
 
-  auto fehler = [&](const QString& grund) { return EDatanormFehler(aDatei, leser.ZeilenNr(), grund, zeile); };
   auto schreibeOffen = [&] {
     if (!offen)
       return;
@@ -610,66 +913,19 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
   // An article that names a text key and got no text right behind it waits for the second pass.
   auto aktuellAbschliessen = [&] {
     if (akt.gueltig && !akt.text && !akt.schluessel.isEmpty())
-      m_verweise->Hinzufuegen(akt.schluessel, akt.artnr);
+      m_verweise->Hinzufuegen(akt.schluessel, akt.artnr, akt.leereZeilen);
     akt = TAktuell();
   };
   auto artikelnummer = [&](QStringView nr) { return Artikelnummer(nr, aDatei, leser.ZeilenNr(), zeile); };
   auto pruefeKurz = [&](const QStringList& text) {
     if (!text.isEmpty() && text.first().size() > MaxKurz)
-      throw fehler(QStringLiteral("Der Kurztext ist länger als ") + QString::number(MaxKurz) + QStringLiteral(" Zeichen"));
-  };
-  auto gruppe = [&](QStringView feld) {
-    const QStringView g = feld.trimmed();
-    if (g.size() > MaxWgr)
-      throw fehler(QStringLiteral("Die Rabattgruppe \"") + g.toString() + QStringLiteral("\" ist länger als ") +
-                   QString::number(MaxWgr) + QStringLiteral(" Zeichen"));
-    return g.toString();
-  };
-  auto cent = [&](qint64 wert) {
-    if (std::llabs(wert) > MaxCent)
-      throw fehler(QStringLiteral("Der Preis ") + QString::number(wert) + QStringLiteral(" ist zu groß"));
-    return Currency::FromCents(wert);
-  };
-  // A price field: whole cents, else the line is refused.
-  auto betrag = [&](QStringView feld) {
-    qint64 c = 0;
-    if (!DatanormGanzzahl(feld, c))
-      throw fehler(QStringLiteral("Der Preis \"") + feld.toString() +
-                   QStringLiteral("\" ist keine ganze Zahl (Datanorm-Preise stehen in Cent)"));
-    return c;
-  };
-  // The price of an article: nothing unless the price mark is a whole number. A list price (mark
-  // 1) gives the purchase price: the price times every factor of the record (the discount groups'
-  // discounts and the article's own discounts and surcharges); a net price (mark 2) is the
-  // purchase price times the article's own factors only.
-  struct Preis {
-    bool gueltig = false;
-    std::optional<Currency> ekp, dnpreis;
-    qint64 pkz = 0;
-  };
-  auto preis = [&](QStringView kennzeichen, qint64 c, const TPreisFaktoren& liste, const TPreisFaktoren& netto) {
-    Preis p;
-    qint64 pkz = 0;
-    if (!DatanormGanzzahl(kennzeichen, pkz))
-      return p;
-    if (pkz < std::numeric_limits<int>::min() || pkz > std::numeric_limits<int>::max())
-      throw fehler(QStringLiteral("Das Preiskennzeichen ") + QString::number(pkz) + QStringLiteral(" ist zu groß"));
-    const Currency listenpreis = cent(c);
-    p.gueltig = true;
-    p.pkz = pkz;
-    if (pkz == 1 || pkz == 2) {
-      p.dnpreis = listenpreis;
-      const __int128 ekp = (pkz == 1 ? liste : netto).Cent(c);
-      if (ekp > MaxCent || ekp < -MaxCent)
-        throw fehler(QStringLiteral("Der Einkaufspreis nach den Rabatten ist zu groß"));
-      p.ekp = Currency::FromCents(qint64(ekp));
-    }
-    return p;
+      throw satz.Fehler(QStringLiteral("Der Kurztext ist länger als ") + QString::number(MaxKurz) +
+                        QStringLiteral(" Zeichen"));
   };
   auto mindestens = [&](int felder) {
     if (f.Anzahl() < felder)
-      throw fehler(QStringLiteral("Dem Satz fehlen Felder (") + QString::number(f.Anzahl()) +
-                   QStringLiteral(" statt mindestens ") + QString::number(felder) + QLatin1Char(')'));
+      throw satz.Fehler(QStringLiteral("Dem Satz fehlen Felder (") + QString::number(f.Anzahl()) +
+                        QStringLiteral(" statt mindestens ") + QString::number(felder) + QLatin1Char(')'));
   };
 
   while (leser.Naechste(zeile, letzte)) {
@@ -715,99 +971,39 @@ int TdmImportDatanorm::DateiLesen(const QString& aDatei, TArtikelSchreiber& aSch
         } catch (const base::Exception& e) {
           throw EDatanormFehler(aDatei, leser.ZeilenNr(), e.message(), QString());
         }
-        s.wgr = gruppe(f[10]);
+        s.wgr = satz.Gruppe(f[10]);
         s.rab = Rabatt(s.wgr);
-        const qint64 c = betrag(f[9]);
-        s.ekp = cent(c);
-        TPreisFaktoren liste;
-        liste.Rabatt(s.rab);
-        const Preis p = preis(f[6], c, liste, TPreisFaktoren());
+        const qint64 c = satz.Betrag(f[9]);
+        s.ekp = satz.Cent(c);
+        TRabattKette liste;
+        liste.preis.Rabatt(s.rab);
+        liste.prozente.Rabatt(s.rab);
+        const TSatz::TPreis p = satz.Preis(f[6], c, liste, TRabattKette());
         if (p.gueltig) {
           s.mitPreis = true;
           s.ekp = p.ekp;
           s.dnpreis = p.dnpreis;
           s.pkz = p.pkz;
+          s.rab = p.rab;
         }
       }
       akt.gueltig = true;
       akt.nr = TextSchluessel(nr);
       akt.schluessel = neu ? TextSchluessel(f[12]) : QString();
       akt.artnr = s.artnr;
+      akt.leereZeilen = OhneText(s.text) ? 0 : LeereZeilenAmEnde(s.text);
       offen = std::move(s);
     } else if (art == QLatin1String("P") && kennung == QLatin1String("A")) {
       mindestens(7);
       ++m_artikelSaetze;
       schreibeOffen();
       aktuellAbschliessen();
-      // Three blocks of nine fields: article number, price mark, price, then three pairs of a
-      // discount kind and its value. Kind 0 (or none): the value is a discount group, whose
-      // discount applies to a list price; kind 1: a discount in hundredths of a percent; kind 2: a
-      // multiplier in thousandths; kind 3: a surcharge in percent. The pairs apply one after
-      // another to the price, rounded once to cents at the end.
       for (const int b : {2, 11, 20}) {
-        const QStringView nr = f[b];
-        if (nr.isEmpty() || f[b + 2].trimmed().isEmpty())
+        std::optional<TPreisSatz> s = PreisBlock(satz, f, b);
+        if (!s)
           continue;
-        const qint64 c = betrag(f[b + 2]);
-        TPreisSatz s;
-        TPreisFaktoren liste, netto, prozente;
-        bool gruppeGenannt = false, eigene = false;
-        for (int k = b + 3; k < b + 9; k += 2) {
-          const QStringView rabattArt = f[k].trimmed(), wert = f[k + 1];
-          qint64 artNr = 0;
-          if (!rabattArt.isEmpty() && (!DatanormGanzzahl(rabattArt, artNr) || artNr < 0 || artNr > 3))
-            throw fehler(QStringLiteral("Die Rabattart \"") + f.Text(k) + QStringLiteral("\" im ") + FeldName(k) +
-                         QStringLiteral(" ist unbekannt (bekannt sind 0 bis 3)"));
-          if (artNr == 0) {
-            const QString g = gruppe(wert);
-            if (g.isEmpty())
-              continue;
-            if (!gruppeGenannt)
-              s.wgr = g;
-            gruppeGenannt = true;
-            liste.Rabatt(Rabatt(g));
-            prozente.Rabatt(Rabatt(g));
-            continue;
-          }
-          qint64 v = 0;
-          if (!DatanormGanzzahl(wert, v))
-            throw fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
-                         QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) + QStringLiteral(" ist keine ganze Zahl"));
-          eigene = true;
-          if (artNr == 1) {
-            if (v < 0 || v > 10000)
-              throw fehler(QStringLiteral("Der Rabatt \"") + f.Text(k + 1) + QStringLiteral("\" im ") + FeldName(k + 1) +
-                           QStringLiteral(" ist kein Satz von 0 bis 10000 Hundertstel Prozent"));
-            liste.Mal(10000 - v, 10000);
-            netto.Mal(10000 - v, 10000);
-            prozente.Mal(10000 - v, 10000);
-          } else {
-            if (v < 0 || v > MaxFaktorWert)
-              throw fehler(QStringLiteral("Der Wert \"") + f.Text(k + 1) + QStringLiteral("\" der Rabattart ") +
-                           QString::number(artNr) + QStringLiteral(" im ") + FeldName(k + 1) +
-                           QStringLiteral(" liegt nicht zwischen 0 und ") + QString::number(MaxFaktorWert));
-            const qint64 zaehler = artNr == 2 ? v : 100 + v, nenner = artNr == 2 ? 1000 : 100;
-            liste.Mal(zaehler, nenner);
-            netto.Mal(zaehler, nenner);
-          }
-        }
-        // DNRAB: the discount in percent of the groups and the kind-1 pairs together; kinds 2
-        // and 3 change the price but are no discount in percent. Without a group of its own the
-        // record keeps the article's discount group when it gives discounts of its own.
-        const __int128 hundertstel = prozente.HundertstelProzent();
-        if (hundertstel > MaxRabatt || hundertstel < -MaxRabatt)
-          throw fehler(QStringLiteral("Die Rabatte ergeben zusammen keinen Satz von -9999,99 bis 9999,99 Prozent"));
-        const Currency rab = Currency::FromRaw(qint64(hundertstel) * (Currency::Scale / 100));
-        s.gruppeBehalten = !gruppeGenannt && eigene;
-        const Preis p = preis(f[b + 1], c, liste, netto);
-        if (!p.gueltig)
-          continue;
-        s.artnr = artikelnummer(nr);
-        s.ekp = p.ekp;
-        s.dnpreis = p.dnpreis;
-        s.pkz = p.pkz;
-        s.rab = rab;
-        aSchreiber.Preis(s);
+        s->artnr = artikelnummer(f[b]);
+        aSchreiber.Preis(*s);
       }
     }
   }
@@ -856,10 +1052,20 @@ void TdmImportDatanorm::TexteZuordnen(const QString& aDatei, TArtikelSchreiber& 
     if (!block.aktiv)
       return;
     const QString text = TextAusZeilen(block.zeilen);
-    const QStringList artikel = m_verweise->Leer() ? QStringList() : m_verweise->Artikel(block.schluessel);
-    if (!artikel.isEmpty()) {
-      for (const QString& artnr : artikel)
-        aSchreiber.TextAnhaengen(artnr, text);
+    const auto artikel =
+        m_verweise->Leer() ? std::vector<TTextVerweise::TTreffer>() : m_verweise->Artikel(block.schluessel);
+    if (!artikel.empty()) {
+      // A blank text adds its lines to the empty ones before the next text of the article.
+      const int leer = LeereZeilenAmEnde(block.zeilen);
+      for (const TTextVerweise::TTreffer& t : artikel) {
+        quint32& leereZeilen = m_verweise->LeereZeilen(t.eintrag);
+        if (text.isEmpty()) {
+          leereZeilen += quint32(leer);
+          continue;
+        }
+        aSchreiber.TextAnhaengen(t.artnr, text, int(leereZeilen));
+        leereZeilen = quint32(leer);
+      }
     } else if (!block.angrenzend) {
       // No article names it as its text: a text of the article with that number, if there is one.
       bool geschrieben = false;
@@ -976,7 +1182,7 @@ int TdmImportDatanorm::Importieren(const QString& aVorsilbe, const QString& aDat
                    {{"VORSILBE", aVorsilbe}});
     }
 
-    TArtikelSchreiber schreiber(m_db, &m_tr);
+    TArtikelSchreiber schreiber(m_db, &m_tr, m_rabatte);
     int anzahl = 0;
     for (const QString& datei : dateien) {
       lauf.Step(QFileInfo(datei).fileName());

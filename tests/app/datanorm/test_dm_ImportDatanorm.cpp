@@ -278,7 +278,7 @@ TEST_F(DatanormImport, ThePurchasePriceIsThePriceLessTheGroupsDiscountRoundedToC
   };
   const Fall faelle[] = {
       {"1", "1", "10", "C1", "0.08|0.10|1|C1|25.00"},       // 7.5 cents up
-      {"2", "2", "10000", "A1", "100.00|100.00|2|A1|25.50"}, // a net price gets no group discount
+      {"2", "2", "10000", "A1", "100.00|100.00|2|A1|0.00"},  // a net price gets no group discount
       {"3", "1", "1", "H5", "0.01|0.01|1|H5|50.00"},        // 0.5 cents up
       {"4", "1", "3", "H5", "0.02|0.03|1|H5|50.00"},        // 1.5 cents up
       {"5", "1", "1999", "D3", "13.33|19.99|1|D3|33.33"},   // 13.327...
@@ -321,7 +321,7 @@ TEST_F(DatanormImport, ArticlesOfThePrefixThatNoFileNamesAgainBecomeInactive) {
   Datei(QStringLiteral("DATANORM.001"),
         {QString::fromLatin1(Kopf), QStringLiteral("T;N;0001;;;;Wieder da;;;"), QStringLiteral("A;N;4711;00;Rohr;;1;0;M;100;")});
   Importieren();
-  EXPECT_EQ(QStringLiteral("Wieder da|Wieder da/|-|1.50|-|-|-|-|0|1"), Artikel(QStringLiteral("AB0001")));
+  EXPECT_EQ(QStringLiteral("Wieder da|Wieder da|-|1.50|-|-|-|-|0|1"), Artikel(QStringLiteral("AB0001")));
 }
 
 TEST_F(DatanormImport, LongTextsAreWrittenWhateverFollowsAndTouchOnlyTheTexts) {
@@ -502,20 +502,21 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
       {"a discount of the article's own (published example: 129.20 less 65.68 %)",
        {{"DATANORM.001", h + "A;N;996634;00;Kabel;;1;0;M;12920;06\r\n"},
         {"DATPREIS.001", h + "P;A;996634;1;12920;1;6568\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB996634|44.34|129.20|06|65.68|Kabel/|0", 2},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB996634|44.34|129.20|06|65.68|Kabel|0", 2},
       {"discounts of 100 and 55 percent in two blocks",
        {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;07\r\nA;N;4712;00;Muffe;;1;0;STK;100;07\r\n"},
         {"DATPREIS.001", h + "P;A;4711;1;5000;1;10000;;;;;4712;1;10000;1;5500\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|0.00|50.00|07|100.00|Rohr/|0\nAB4712|45.00|100.00|07|55.00|Muffe/|0", 3},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|0.00|50.00|07|100.00|Rohr|0\nAB4712|45.00|100.00|07|55.00|Muffe|0", 3},
       // A price block is article number, price mark and price, then three pairs of a discount kind
       // and its value, applied one after another and rounded to cents once at the end. Kind 0 (or
       // none): a discount group, whose discount counts for a list price only; 1: hundredths of a
       // percent off; 2: a multiplier in thousandths; 3: a surcharge in percent. DNRAB holds the
-      // discount in percent of the groups and kind-1 pairs together; without a group of its own the
+      // discount in percent that gave the purchase price: for a list price the groups' and kind-1
+      // pairs' together, for a net price the kind-1 pairs' alone; without a group of its own the
       // block keeps the article's group.
       {"discount kind 2, a multiplier",
        {{"DATANORM.001", h + "A;N;K2;00;Rohr;;1;0;STK;100;07\r\n"}, {"DATPREIS.001", h + "P;A;K2;1;10000;2;500\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK2|50.00|100.00|07|0.00|Rohr/|0", 2},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK2|50.00|100.00|07|0.00|Rohr|0", 2},
       {"discount kind 3, a surcharge", {{"DATPREIS.001", h + "P;A;K3;1;10000;3;10\r\n"}},
        "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK3|110.00|100.00|-|0.00|-|0", 1, "", "", 0, "DATPREIS.001"},
       {"two discounts of kind 1", {{"DATPREIS.001", h + "P;A;K1B;1;10000;1;1000;1;1000\r\n"}},
@@ -525,7 +526,7 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
        "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK123|8.65|9.99|-|10.00|-|0", 1, "", "", 0, "DATPREIS.001"},
       {"a discount group after a discount of kind 1, for a list and for a net price",
        {{"DATANORM.RAB", rab}, {"DATPREIS.001", h + "P;A;K0;1;10000;1;1000;0;A1;;;K0N;2;10000;0;A1;3;10\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK0|67.05|100.00|A1|32.95|-|0\nABK0N|110.00|100.00|A1|25.50|-|0", 1, "", "",
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nABK0|67.05|100.00|A1|32.95|-|0\nABK0N|110.00|100.00|A1|0.00|-|0", 1, "", "",
        0, "DATPREIS.001"},
       {"an unknown discount kind", {{"DATPREIS.001", h + "P;A;K4;1;10000;1;1000;4;500\r\n"}}, nullptr, 2,
        "Die Rabattart \"4\" im 8. Feld ist unbekannt", "DATPREIS.001", 0, "DATPREIS.001"},
@@ -534,26 +535,48 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
       {"a discount beyond 100 percent",
        {{"DATPREIS.001", h + "P;A;4711;1;5000;1;10001\r\n"}}, nullptr, 2, "10001|0 bis 10000", "DATPREIS.001", 0,
        "DATPREIS.001"},
-      // A net price (mark 2) is the purchase price; with a list price of the same article DNPREIS
-      // keeps the list price.
+      // A price block that names no discount (neither a group nor a pair of its own) keeps the
+      // article's group, whose discount applies to a list price as it does to the article
+      // record's; own pairs without a group keep the group but give the only discount. The group
+      // comes from the record written before (4712-4715) or from the catalogue (0001).
+      {"a price file without discounts after the article file",
+       {{"DATANORM.RAB", "R;;A1;1;2550;Gruppe A1\r\nR;;X1;1;2000;Gruppe X1\r\n"},
+        {"DATANORM.001", h + "A;N;4712;00;Rohr;;1;0;STK;10000;A1\r\nA;N;4713;00;Muffe;;1;0;STK;10000;A1\r\n"
+                             "A;N;4714;00;Bogen;;1;0;STK;10000;A1\r\nA;N;4715;00;Kappe;;1;0;STK;10000;A1\r\n"},
+        {"DATPREIS.001", h + "P;A;4712;1;12000;;;;;;;\r\nP;A;4713;1;12000;0;A1;;;;\r\n"
+                             "P;A;4714;1;12000;1;1000;;;;\r\nP;A;4715;2;6000;;;;;;;\r\nP;A;0001;1;5000;;;;;;;\r\n"}},
+       "AB0001|40.00|50.00|X1|20.00|Alt|0\nAB4712|89.40|120.00|A1|25.50|Rohr|0\nAB4713|89.40|120.00|A1|25.50|Muffe|0\n"
+       "AB4714|108.00|120.00|A1|10.00|Bogen|0\nAB4715|60.00|100.00|A1|0.00|Kappe|0",
+       9},
+      // The article record right before changes the group the catalogue has (X1): its group counts.
+      {"a price block without discounts right behind the article record that changes the group",
+       {{"DATANORM.RAB", "R;;A1;1;2550;Gruppe A1\r\nR;;X1;1;2000;Gruppe X1\r\n"},
+        {"DATANORM.001", h + "A;N;0001;00;Rohr;;1;0;STK;10000;A1\r\nP;A;0001;1;12000;;\r\n"}},
+       "AB0001|89.40|120.00|A1|25.50|Rohr|0", 2},
+      {"a price block without discounts that the surcharge of the article's group puts beyond the column",
+       {{"DATANORM.RAB", "R;;M1;;-999999;Aufschlag\r\n"}, {"DATANORM.001", h + "A;N;1;00;Rohr;;1;0;STK;100;M1\r\n"},
+        {"DATPREIS.001", h + "P;A;1;1;999999999999;;\r\n"}},
+       nullptr, 2, "Rabattgruppe \"M1\"|zu groß", "DATPREIS.001"},
+      // A net price (mark 2) is the purchase price, no discount applies to it (DNRAB 0); with a
+      // list price of the same article DNPREIS keeps the list price.
       {"a list price, then a net price",
        {{"DATANORM.RAB", rab}, {"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;10000;A1\r\n"},
         {"DATPREIS.001", h + "P;A;4711;2;6000;;A1\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|25.50|Rohr/|0", 2},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|0.00|Rohr|0", 2},
       {"a net price, then a list price",
        {{"DATANORM.RAB", rab},
         {"DATANORM.001", h + "P;A;4711;2;6000;;A1\r\nA;N;4711;00;Rohr;;1;0;STK;10000;A1\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|25.50|Rohr/|0", 2},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|100.00|A1|0.00|Rohr|0", 2},
       {"a net price alone",
        {{"DATANORM.RAB", rab}, {"DATANORM.001", h + "A;N;4711;00;Rohr;;2;0;STK;6000;A1\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|60.00|A1|25.50|Rohr/|0", 1},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB4711|60.00|60.00|A1|0.00|Rohr|0", 1},
       // Long texts are linked by the text key in field 12 of the article record.
       {"a text key, its text behind the article and its B record",
        {{"DATANORM.001", h + "A;N;1;40;Rohr;Kupfer;1;0;STK;100;A1;004;TX1\r\n"
                              "B;N;1; ; ; ;0;0;0; ; ;004.050;0;0; ; ;\r\n"
                              "T;N;TX1;;1;;Zeile eins ;2;;Zeile zwei\r\n"
                              "T;N;TX1;;3;;Zeile drei;4;; \r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|A1|0.00|Rohr/Kupfer/Zeile eins /Zeile zwei/Zeile drei/|0", 4},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|A1|0.00|Rohr/Kupfer/Zeile eins /Zeile zwei/Zeile drei|0", 4},
       {"texts before their articles, in another file, shared, and one of no article",
        {{"DATANORM.001", h + "T;N;TX2;;1;;Text zwei a;2;;Text zwei b\r\n"
                              "T;N;TX9;;1;;Niemandes Text;2;;\r\n"
@@ -562,7 +585,7 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
                              "A;N;4;40;Muffe klein;;1;0;STK;150;;;TX2\r\n"},
         {"DATANORM.002", h + "T;N;TX3;;1;;Text drei;2;;\r\n"}},
        "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB2|2.00|2.00|-|0.00|Muffe//Text zwei a/Text zwei b|0\n"
-       "AB3|3.00|3.00|-|0.00|Bogen//Text drei/|0\nAB4|1.50|1.50|-|0.00|Muffe klein//Text zwei a/Text zwei b|0",
+       "AB3|3.00|3.00|-|0.00|Bogen//Text drei|0\nAB4|1.50|1.50|-|0.00|Muffe klein//Text zwei a/Text zwei b|0",
        6, "", "", 1},
       // A long-text line is taken as it stands: a wrapped line keeps the blank before the next
       // line's word, behind its article and before it; only the end of the whole text is trimmed.
@@ -572,12 +595,25 @@ TEST_F(DatanormImport, SupplierFilesGiveTheirArticlesOrAreRefusedWithoutAChange)
                              "T;N;TX1;;3;;gebogen werden. ;4;;  \r\n"
                              "T;N;TX2;;1;;Vor dem ;2;;Artikel  \r\n"
                              "A;N;2;00;Muffe;;1;0;STK;200;;;TX2\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|-|0.00|Rohr//Dieses Rohr kann /zur Not auch /gebogen werden. /|0\n"
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|-|0.00|Rohr//Dieses Rohr kann /zur Not auch /gebogen werden.|0\n"
        "AB2|2.00|2.00|-|0.00|Muffe//Vor dem /Artikel|0",
        5},
+      // Only the end of the whole text is trimmed, of blanks and line breaks alike: an empty last
+      // line leaves no line break behind, also where texts apart from their article (TX4, in two
+      // parts) are put behind it.
+      {"texts whose last lines are empty",
+       {{"DATANORM.001", h + "A;N;1;00;Rohr;;1;0;STK;100;\r\nT;N;1;;1;;Zeile;2;;\r\nA;N;2;00;Muffe;;1;0;STK;200;\r\n"
+                             "T;N;2;;1;;;2;;\r\nT;N;2;;3;;Mitte;4;; \r\nT;N;2;;5;;;6;;\t\r\n"
+                             "A;N;3;00;Bogen;;1;0;STK;300;\r\n"
+                             "T;N;TX4;;1;;Vorher;2;;\r\nT;N;TX5;;1;;Niemandes;2;;\r\nT;N;TX4;;3;;Nachher;4;;\r\n"
+                             "A;N;4;00;Kappe;;1;0;STK;400;;;TX4\r\n"}},
+       "AB0001|12.34|20.00|X1|10.00|Alt|1\nAB1|1.00|1.00|-|0.00|Rohr//Zeile|0\n"
+       "AB2|2.00|2.00|-|0.00|Muffe////Mitte|0\nAB3|3.00|3.00|-|0.00|Bogen|0\n"
+       "AB4|4.00|4.00|-|0.00|Kappe//Vorher//Nachher|0",
+       11, "", "", 1},
       {"a text by article number for an article of the catalogue",
        {{"DATANORM.001", h + "A;N;4711;00;Rohr;;1;0;STK;100;\r\nT;N;0001;;1;;Wieder da;2;;\r\n"}},
-       "AB0001|12.34|20.00|X1|10.00|Wieder da/|0\nAB4711|1.00|1.00|-|0.00|Rohr/|0", 2},
+       "AB0001|12.34|20.00|X1|10.00|Wieder da|0\nAB4711|1.00|1.00|-|0.00|Rohr|0", 2},
       // A price that is no whole number of cents.
       {"a price with the letter O", {{"DATANORM.001", h + "A;N;0001;00;Rohr;;1;0;STK;1O000;A1\r\n"}}, nullptr, 2,
        "\"1O000\" ist keine ganze Zahl"},
@@ -694,7 +730,7 @@ TEST_F(DatanormImport, TheFilesOfTheFolderAndItsSubFoldersAreFoundAndSortedWitho
   Datei(QStringLiteral("datanorm.rab"), {QStringLiteral("R;N;A1;;1000;klein geschrieben")});
   Datei(QStringLiteral("Datanorm.002"), {QString::fromLatin1(Kopf), QStringLiteral("A;N;1;00;Rohr;;1;0;M;100;A1")});
   EXPECT_EQ(1, Importieren());
-  EXPECT_EQ(QStringLiteral("Rohr|Rohr/|m|0.90|1.00|1|A1|10.00|0|1"), Artikel(QStringLiteral("AB1")));
+  EXPECT_EQ(QStringLiteral("Rohr|Rohr|m|0.90|1.00|1|A1|10.00|0|1"), Artikel(QStringLiteral("AB1")));
 }
 
 TEST_F(DatanormImport, TheImportReportsItsProgressAndACancelUndoesIt) {
