@@ -3,15 +3,17 @@
 #include "controls/services/SignalBeenden.h"
 #include "controls/services/WarteHinweis.h"
 
+#include "base/sys/ql7_sys.h"
+
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
@@ -54,6 +56,22 @@ base::MsgResult closedAnswer(base::MsgButtons buttons) {
 // The answer of a box while the program ends: its default button when it has it.
 base::MsgResult endingAnswer(base::MsgButtons buttons, base::MsgResult defaultButton) {
   return hasButton(buttons, defaultButton) ? defaultButton : closedAnswer(buttons);
+}
+
+// How long OpenWithDesktop waits for xdg-open to fail. xdg-open says "no method available" within
+// a second; when it opens the file it may stay until the viewer closes, so it is not waited for.
+constexpr int kOeffnerFehlerMs = 3000;
+
+// What xdg-open is given: an existing file or folder as its absolute path, anything else as a URL.
+QString desktopArgument(const QString& target) {
+  const QFileInfo info(target);
+  if (info.exists())
+    return info.absoluteFilePath();
+  return QUrl::fromUserInput(target).toString();
+}
+
+bool openerFailed(const QProcess& process) {
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() != 0;
 }
 
 } // namespace
@@ -171,8 +189,38 @@ void QtUiServices::ShowHint(const QString& text) {
 bool QtUiServices::OpenWithDesktop(const QString& target) {
   if (BeendenAngefordert())
     return false;
-  QUrl url = QUrl::fromUserInput(target);
-  return QDesktopServices::openUrl(url);
+  // xdg-open itself, not QDesktopServices: that answers true as soon as xdg-open has started, so a
+  // file that no program can open went unreported.
+  auto* process = new QProcess;
+  process->setProgram(QStringLiteral("xdg-open"));
+  process->setArguments({desktopArgument(target)});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start();
+  if (!process->waitForStarted()) {
+    std::fprintf(stderr, "xdg-open: %s\n", qPrintable(process->errorString()));
+    delete process;
+    return false;
+  }
+  if (process->waitForFinished(kOeffnerFehlerMs)) {
+    const bool failed = openerFailed(*process);
+    delete process;
+    return !failed;
+  }
+  // Still running: the viewer has it. Should xdg-open fail after all, the caller has already been
+  // told it opened, so the box comes from here then, the same one ShellExecuteOpen shows. The
+  // application's context queues it to the GUI thread, and a process killed at the program's end
+  // reports nothing.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    process->setParent(app);
+  QObject::connect(process, &QProcess::finished, QCoreApplication::instance(), [process, target] {
+    process->deleteLater();
+    if (openerFailed(*process))
+      base::InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
+                           {target, base::ShellExecuteFehlerText(31)});
+  });
+  return true;
 }
 
 bool QtUiServices::OpenFileDialog(const base::FileDialogRequest& r, QString& fileName) {

@@ -1,6 +1,8 @@
 #include "controls/services/QtUiServices.h"
 
 #include "base/sys/ql7_sys.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Soon.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -211,4 +213,130 @@ TEST_F(QtUi, TheOpenFileDialogStartsInTheFolderWithTheProposedFile) {
     EXPECT_EQ(U("DATANORM.001"), eingabe);
     EXPECT_TRUE(oeffnenAktiv);
   }
+}
+
+namespace {
+
+// A stand-in "xdg-open" first on PATH: records its arguments (NUL-separated), waits while
+// QUENDREL_STUB_WARTEN names a file that does not exist yet, then ends with the exit code of
+// QUENDREL_STUB_EXIT, as xdg-open does with 3 when no program can open the file.
+class QtUiXdgOpen : public QtUi {
+protected:
+  void SetUp() override {
+    QtUi::SetUp();
+    ASSERT_TRUE(m_dir.isValid());
+    m_bin = m_dir.filePath(U("bin"));
+    ASSERT_TRUE(QDir().mkpath(m_bin));
+    QFile stub(m_bin + U("/xdg-open"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\n"
+               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QUENDREL_STUB_OUT\"\n"
+               "while [ -n \"$QUENDREL_STUB_WARTEN\" ] && [ ! -e \"$QUENDREL_STUB_WARTEN\" ]; do sleep 0.05; done\n"
+               "exit \"${QUENDREL_STUB_EXIT:-0}\"\n");
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_path = qgetenv("PATH");
+    qputenv("PATH", m_bin.toLocal8Bit() + ":" + m_path);
+    qputenv("QUENDREL_STUB_OUT", Pfad(U("argumente")).toLocal8Bit());
+    // A name the shell would take apart, with an umlaut.
+    datei = Pfad(U("Rechnungen $(touch x) 'ä'.xlsx"));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  void TearDown() override {
+    qputenv("PATH", m_path);
+    qunsetenv("QUENDREL_STUB_OUT");
+    qunsetenv("QUENDREL_STUB_EXIT");
+    qunsetenv("QUENDREL_STUB_WARTEN");
+    QtUi::TearDown();
+  }
+  QString Pfad(const QString& name) const { return m_dir.filePath(name); }
+  QStringList Argumente() const {
+    QFile f(Pfad(U("argumente")));
+    if (!f.open(QIODevice::ReadOnly))
+      return {U("<xdg-open was not run>")};
+    QStringList args = QString::fromUtf8(f.readAll()).split(QChar(0));
+    args.removeLast(); // after the last NUL
+    return args;
+  }
+
+  QString datei;
+  // The box ShellExecuteOpen shows for a file that no program opens, as the box shows it.
+  QString KeinProgrammBox() const {
+    return U("Bei der Ausführung von \n") + datei +
+           U("\nist folgender Fehler aufgetreten :\nThere is no application associated with the given filename "
+             "extension.");
+  }
+
+private:
+  QTemporaryDir m_dir;
+  QString m_bin;
+  QByteArray m_path;
+};
+
+// Records the text of every box that opens while it lives, and closes the box.
+class Boxen {
+public:
+  Boxen() {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          texte << box->text();
+          pressEscape(box);
+        }
+    });
+    m_timer.start();
+  }
+  QStringList texte;
+
+private:
+  QTimer m_timer;
+};
+
+} // namespace
+
+// Opening a file after an export: when no program can open it, the box says where it lies; an
+// opened file shows nothing.
+TEST_F(QtUiXdgOpen, AFileNoProgramOpensShowsWhereItLiesOnce) {
+  const struct {
+    const char* fall;
+    const char* exitCode; // nullptr: no xdg-open on PATH
+    bool geoeffnet;
+  } faelle[] = {
+      {"no program for the file", "3", false},
+      {"opened", "0", true},
+      {"no xdg-open", nullptr, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    QFile::remove(Pfad(U("argumente")));
+    if (f.exitCode)
+      qputenv("QUENDREL_STUB_EXIT", f.exitCode);
+    else
+      qputenv("PATH", Pfad(U("leer")).toLocal8Bit());
+    Boxen boxen;
+    EXPECT_EQ(f.geoeffnet, base::DateiStarten(datei, true));
+    EXPECT_EQ(f.geoeffnet ? QStringList() : QStringList{KeinProgrammBox()}, boxen.texte);
+    if (f.exitCode) {
+      EXPECT_EQ(QStringList{datei}, Argumente());
+    }
+  }
+}
+
+// xdg-open may wait for the viewer, so a long run counts as opened; should it fail after all, the
+// box still comes, once, when it ends.
+TEST_F(QtUiXdgOpen, AFailureAfterXdgOpenRanOnShowsTheBoxWhenItEnds) {
+  const QString weiter = Pfad(U("weiter"));
+  qputenv("QUENDREL_STUB_WARTEN", weiter.toLocal8Bit());
+  qputenv("QUENDREL_STUB_EXIT", "3");
+  Boxen boxen;
+  EXPECT_TRUE(base::DateiStarten(datei, true));
+  EXPECT_EQ(QStringList(), boxen.texte);
+  QFile go(weiter);
+  ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+  go.close();
+  EXPECT_SOON(!boxen.texte.isEmpty());
+  EXPECT_EQ(QStringList{KeinProgrammBox()}, boxen.texte);
+  EXPECT_EQ(QStringList{datei}, Argumente());
 }
