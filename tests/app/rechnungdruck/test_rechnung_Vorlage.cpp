@@ -36,8 +36,10 @@ const QString cDruckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN);
 QString programmAusgabe(const QString& programm, const QStringList& argumente) {
   QProcess p;
   p.start(programm, argumente);
-  if (!p.waitForFinished(60000))
+  if (!p.waitForFinished(60000)) {
+    ADD_FAILURE() << programm.toStdString() << " did not end";
     return QString();
+  }
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
