@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFont>
 #include <QKeySequence>
 #include <QMenu>
 #include <QScrollBar>
@@ -58,6 +59,11 @@ QString MitZeilenende(const QStringList& eintraege) {
 
 TqlxMemo::TqlxMemo(QWidget* parent)
     : QPlainTextEdit(parent), m_spalten(base::MemoStartSpalten()), m_popup(new QMenu(this)) {
+  // Its own fixed-width font in every window, so the cells of a column set line up row under row.
+  // The hint picks a fixed-pitch face where Courier New is not installed.
+  QFont schrift(QStringLiteral("Courier New"), 10);
+  schrift.setStyleHint(QFont::TypeWriter);
+  setFont(schrift);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   // Both scroll bars always, so the text area keeps its size while a protocol grows.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -31,6 +31,7 @@ namespace quendrel::controls {
 class TqlxMemo : public QPlainTextEdit {
   Q_OBJECT
 public:
+  // Shows its text in Courier New 10 whatever font its window has.
   explicit TqlxMemo(QWidget* parent = nullptr);
   ~TqlxMemo() override;
 

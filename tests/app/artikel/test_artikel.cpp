@@ -18,7 +18,10 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 using namespace quendrel;
 using namespace quendrel::app;
@@ -207,6 +210,29 @@ TEST_F(ArtikelListe, TheDetailsShowNumberPriceWithUnitDatanormStatusAndTheLongTe
       zeilen << z.simplified();
     EXPECT_EQ(c.zeilen, zeilen);
   }
+}
+
+// The values of the details start at one place in every row: "Nummer:" and "Preis:" are filled to
+// one width, and the memo shows them in a fixed-width font whatever font the list has.
+TEST_F(ArtikelListe, TheDetailValuesStartInOneColumn) {
+  Artikel({1, QStringLiteral("4711"), QStringLiteral("Schraube"), QStringLiteral("12.5"), QStringLiteral("0"),
+           QStringLiteral("'Stück'")});
+  Aufbauen();
+  EXPECT_SOON(f->me_Artikel->Count() >= 2);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  const QStringList zeilen = f->me_Artikel->Lines();
+  ASSERT_TRUE(zeilen[0].startsWith(QStringLiteral("Nummer:"))) << zeilen[0].toStdString();
+  ASSERT_TRUE(zeilen[1].startsWith(QStringLiteral("Preis:"))) << zeilen[1].toStdString();
+  int links[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const QTextBlock block = f->me_Artikel->document()->findBlockByNumber(i);
+    const int wert = int(block.text().indexOf(QRegularExpression(QStringLiteral("\\S")), 7));
+    ASSERT_GT(wert, 0) << block.text().toStdString();
+    QTextCursor c(block);
+    c.setPosition(block.position() + wert);
+    links[i] = f->me_Artikel->cursorRect(c).left();
+  }
+  EXPECT_EQ(links[0], links[1]) << "where \"4711\" and \"12,50\" start";
 }
 
 using test::EigeneEinstellungen;

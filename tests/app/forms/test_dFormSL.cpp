@@ -410,7 +410,10 @@ TEST_F(FormSL, PrintingPaginatesTheLinesIntoThePreview) {
       gedruckt << op.text;
       ++n;
       EXPECT_LE(op.p1.y(), seite.sizeMM.height() - 10) << op.text.toStdString();
+      // In the memo's font: the columns of a protocol line up on paper as on the screen.
       EXPECT_EQ(op.font.family, f.me->font().family());
+      EXPECT_EQ(op.font.family, "Courier New");
+      EXPECT_EQ(op.font.sizePt, 10.0);
     }
     proSeite.push_back(n);
   }

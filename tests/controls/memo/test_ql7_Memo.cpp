@@ -13,12 +13,15 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace quendrel::controls {
 namespace {
@@ -65,6 +68,35 @@ TEST(TqlxMemo, ShowsBothScrollBarsAlsoForOneShortLine) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
   EXPECT_TRUE(memo.horizontalScrollBar()->isVisible());
   EXPECT_TRUE(memo.verticalScrollBar()->isVisible());
+}
+
+// The memo shows its text in Courier New 10 whatever font its window has, so the cells of a column
+// set start at one place in every row.
+TEST(TqlxMemo, ColumnsLineUpInCourierNew10WhateverFontItsWindowHas) {
+  QWidget fenster;
+  fenster.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+  fenster.resize(700, 200);
+  auto* memo = new TqlxMemo(&fenster);
+  memo->setGeometry(fenster.rect());
+  memo->SetPrintTabsX(QStringLiteral("20;40;"), QStringLiteral("L;L;"));
+  for (const char* zeile : {"Nummer:;4711;", "Preis:;12,50 € / Stück;", "WWWWWWW;iiii;", "iiiiiii;WWWW;"})
+    memo->PrintlnX(QString::fromUtf8(zeile));
+  fenster.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+
+  EXPECT_EQ(memo->font().family(), QStringLiteral("Courier New"));
+  EXPECT_EQ(memo->font().pointSize(), 10);
+  // Where the second cell starts, and where a row's text ends, in each row.
+  std::set<int> zweiteZelle, zeilenende;
+  for (QTextBlock block = memo->document()->begin(); block.isValid() && !block.text().isEmpty(); block = block.next()) {
+    QTextCursor c(block);
+    c.setPosition(block.position() + 21);
+    zweiteZelle.insert(memo->cursorRect(c).left());
+    c.setPosition(block.position() + 62);
+    zeilenende.insert(memo->cursorRect(c).left());
+  }
+  EXPECT_EQ(zweiteZelle.size(), 1u);
+  EXPECT_EQ(zeilenende.size(), 1u);
 }
 
 TEST(TqlxMemo, RulesAreEightyLongUntilAColumnSetGivesItsOwnWidth) {
