@@ -7,10 +7,16 @@
 #include "base/sys/ql7_sys.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtMath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quendrel::controls {
 
@@ -70,6 +76,23 @@ void Tam_EingabeKqvEdit::HoeheAnpassen() {
 void Tam_EingabeKqvEdit::Verbreitern(int width) {
   if (width > 0 && this->width() < width)
     resize(width, height());
+}
+
+int Tam_EingabeKqvEdit::BreiteFuerMemo() {
+  const QFontMetricsF fm(me->font());
+  qreal text = 0;
+  for (QTextBlock zeile = me->document()->begin(); zeile.isValid(); zeile = zeile.next())
+    text = std::max(text, fm.horizontalAdvance(zeile.text()));
+  // Beside the text inside the memo: the document's margins, the frame and the scroll bar.
+  const int memo = qCeil(text + 2 * me->document()->documentMargin()) + 2 * me->frameWidth() +
+                   me->verticalScrollBar()->sizeHint().width();
+  // Beside the memo inside the window: what the layouts put there, laid out anew for the current
+  // width (a hidden window's layouts follow a resize only once it is shown).
+  layout()->invalidate();
+  ClientLayout()->invalidate();
+  layout()->activate();
+  ClientLayout()->activate();
+  return memo + width() - me->width();
 }
 
 void Tam_EingabeKqvEdit::resizeEvent(QResizeEvent* event) {
@@ -135,6 +158,8 @@ bool Tam_EingabeKqvEdit::EingabeSuchbegriff(QString& value, int width) {
   me->setPlainText(QStringLiteral("Bitte geben Sie einen Suchbegriff ein.\n"
                                   "Der Suchbegriff sollte mindestens drei Zeichen lang sein,\n"
                                   "um nicht zu viel Suchergebnisse zu liefern."));
+  // Wide enough for the hint, whatever width the window had.
+  Verbreitern(BreiteFuerMemo());
   return EingabeString(QStringLiteral("Suchbegriff"), value, width);
 }
 

@@ -54,6 +54,8 @@ protected:
 private:
   void HoeheAnpassen();
   void Verbreitern(int width);
+  // The window width at which each line of the memo shows in full, in the memo's font.
+  int BreiteFuerMemo();
 
   int fMindestLaenge = 0;
 };

@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quendrel::controls {
 namespace {
@@ -173,6 +176,36 @@ TEST_F(EingabeTest, MinimumLengthKeepsTheDialogOpenAndIsGoneAfterwards) {
   EXPECT_EQ(QStringLiteral("ab"), wert);
   EXPECT_TRUE(dialog.me->toPlainText().startsWith(QStringLiteral("Bitte geben Sie einen Suchbegriff ein.")));
   EXPECT_EQ(3, dialog.me->document()->blockCount());
+}
+
+// The search question's window is wide enough for each line of its hint in the memo's font: the
+// hint shows in full, without scrolling, in the width it starts with and after a narrower one.
+TEST_F(EingabeTest, TheSearchHintShowsEachLineInFull) {
+  const QStringList hinweis = {QStringLiteral("Bitte geben Sie einen Suchbegriff ein."),
+                               QStringLiteral("Der Suchbegriff sollte mindestens drei Zeichen lang sein,"),
+                               QStringLiteral("um nicht zu viel Suchergebnisse zu liefern.")};
+  for (const int breite : {0, 200}) {
+    SCOPED_TRACE(breite);
+    if (breite > 0)
+      dialog.resize(breite, dialog.height());
+    int textBreite = 0, platz = -1, rollweite = -1;
+    Drehbuch drehbuch(&dialog, {[&](QDialog* d) {
+      auto* e = static_cast<Tam_EingabeKqvEdit*>(d);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(e));
+      const QFontMetrics fm(e->me->font());
+      for (const QString& zeile : hinweis)
+        textBreite = std::max(textBreite, fm.horizontalAdvance(zeile));
+      platz = e->me->viewport()->width() - 2 * int(e->me->document()->documentMargin());
+      rollweite = e->me->horizontalScrollBar()->maximum();
+      QTest::mouseClick(e->bb_Cancel, Qt::LeftButton);
+    }});
+    QString wert;
+    EXPECT_FALSE(dialog.EingabeSuchbegriffMindestLaenge(wert, 3));
+    EXPECT_EQ(dialog.me->toPlainText().split(QLatin1Char('\n')), hinweis);
+    EXPECT_GT(textBreite, 347) << "the hint is wider than the window's first width";
+    EXPECT_LE(textBreite, platz);
+    EXPECT_EQ(rollweite, 0);
+  }
 }
 
 // Enter typed into the search question starts the search as "Suchen" does; in the other
