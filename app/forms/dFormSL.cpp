@@ -133,10 +133,10 @@ void Td_FormSL::showEvent(QShowEvent* event) {
   controls::TKqvForm::showEvent(event);
   if (event->spontaneous())
     return;
-  // Centred on the main window (the screen without one); the size stays as saved. The window area
-  // is placed, not the frame: move() takes the frame's corner once the window manager has framed the
-  // window and the area's corner before, so every showing after the first came up lower by the
-  // title bar. With the main window's frame around both, centring the areas centres the frames.
+  // Centred on the main window (the screen without one); the size stays as saved. The window's area
+  // is placed, not its frame: move() takes the frame's corner once the window manager has framed the
+  // window but the area's corner before, so a later showing would come up lower by the title bar.
+  // With alike frames around both windows, centring the areas centres the frames.
   QRect mitte;
   if (const QWidget* haupt = controls::MainForm())
     mitte = haupt->geometry();
