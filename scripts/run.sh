@@ -14,7 +14,8 @@ program="$build/app/quendrel"
 conf="$program.IBConf"
 if [ ! -f "$conf" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/Norvane"
-  mkdir -p "$data"
+  # The folder holds the firm's data: readable by the user only.
+  (umask 077 && mkdir -p "$data")
   # An empty SERVER opens the file through the embedded engine, which creates it at the first start.
   # Readable by the user only, like every config file the program writes itself.
   (umask 077 && printf 'SERVER=\r\nDATABASE=%s\r\nUSER_NAME=SYSDBA\r\n' "$data/quendrel.fdb" > "$conf")

@@ -16,7 +16,6 @@
 #include "base/text/ql7_str.h"
 
 #include <QAction>
-#include <QFont>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -42,9 +41,6 @@ Tam_Adressen::Tam_Adressen(QWidget* owner) : controls::TdBrowserFrame(owner, &Da
 
   me_Adresse = new controls::TqlxMemo(pc_Seite1);
   me_Adresse->setObjectName(QStringLiteral("me_Adresse"));
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::Monospace);
-  me_Adresse->setFont(f);
   me_Adresse->setLineWrapMode(QPlainTextEdit::NoWrap);
   me_Adresse->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me_Adresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

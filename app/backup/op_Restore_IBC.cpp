@@ -63,10 +63,25 @@ bool Tam_Restore_IBC::Execute() {
   }
   base::ReadTextLines(conf, sl);
   fKonfig = TDatensicherungKonfig::AusZeilen(sl);
+  fBeimStart = false;
   ed_Restore->setText(RestoreVorschlag(
       conf, fKonfig, [](const QString& vorgabe) { return dmPar().getString(cParDatensicherungZiel, vorgabe); },
       TGemerkteSicherung::Lesen(conf).Restore));
   return ShowModal() == QDialog::Accepted;
+}
+
+bool Tam_Restore_IBC::ExecuteNachDefekt() {
+  const QString conf = Datenbank().GetIBConfName();
+  base::ReadTextLines(conf, sl);
+  fKonfig = TDatensicherungKonfig::AusZeilen(sl);
+  fBeimStart = true;
+  // Without a connection the settings cannot be read: the backup this workstation remembers,
+  // else the default name.
+  ed_Restore->setText(RestoreVorschlag(
+      conf, fKonfig, [](const QString& vorgabe) { return vorgabe; }, TGemerkteSicherung::Lesen(conf).Restore));
+  const bool wiederhergestellt = ShowModal() == QDialog::Accepted;
+  fBeimStart = false;
+  return wiederhergestellt;
 }
 
 void Tam_Restore_IBC::ax_SelectExecute() {
@@ -109,6 +124,7 @@ bool Tam_Restore_IBC::RestoreAusfuehren() {
   lauf.DBName = datenbank.GetDBName();
   lauf.ClientLibrary = datenbank.GetLibraryName();
   lauf.BackupDatei = ed_Restore->text();
+  lauf.BeimStart = fBeimStart;
   bool ok = false;
   try {
     ok = lauf.Ruecksichern();
@@ -128,6 +144,10 @@ Tam_Restore_IBC& am_Restore_IBC() {
 
 bool WiederherstellenMitDialog() {
   return am_Restore_IBC().Execute();
+}
+
+bool WiederherstellenNachDefekt() {
+  return am_Restore_IBC().ExecuteNachDefekt();
 }
 
 } // namespace quendrel::app

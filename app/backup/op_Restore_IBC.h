@@ -28,6 +28,11 @@ public:
   // file and shows the dialog. True when it closed with "Rücksichern", which it does only after a
   // restore without error.
   bool Execute();
+  // The same for a start refused because its database is damaged: there is no main connection
+  // yet, so the proposal comes from the config file and the remembered backup, the damaged file
+  // is kept beside it before the restore replaces it (TRestoreLauf::BeimStart), and the start
+  // goes on after a good restore. True when the database was restored.
+  bool ExecuteNachDefekt();
 
   // The open-file dialog for the backup file, starting from the edit's file.
   void ax_SelectExecute();
@@ -50,6 +55,7 @@ private:
   bool RestoreAusfuehren();
 
   bool fLaeuft = false;
+  bool fBeimStart = false;
 
   TDatensicherungKonfig fKonfig;
 };
@@ -60,5 +66,7 @@ Tam_Restore_IBC& am_Restore_IBC();
 // The main window's "Wiederherstellen": the dialog; true when the database was restored (the
 // main window then closes).
 bool WiederherstellenMitDialog();
+// The way out of a start refused for a damaged database (TDatenbank::SetWiederherstellung).
+bool WiederherstellenNachDefekt();
 
 } // namespace quendrel::app

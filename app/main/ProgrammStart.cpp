@@ -1,5 +1,6 @@
 #include "app/main/ProgrammStart.h"
 
+#include "app/backup/op_Restore_IBC.h"
 #include "app/data/database/ModulRegister.h"
 #include "app/data/database/dm_Datenbank.h"
 #include "app/database/dm_DatenbankStrukturIBC.h"
@@ -39,6 +40,7 @@ int Programmstart(const QString& aProgrammDatei, const TNachDemStart& aNachDemSt
         }));
     if (!aProgrammDatei.isEmpty())
       d.SetProgrammDatei(aProgrammDatei);
+    d.SetWiederherstellung([] { return WiederherstellenNachDefekt(); });
     if (!Verbunden(d, true))
       exitCode = 1;
     else if (aNachDemStart)

@@ -27,7 +27,6 @@
 #include "base/text/ql7_MemoFormat.h"
 
 #include <QAction>
-#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRegularExpression>
@@ -169,9 +168,6 @@ Tam_AngeboteRechnungen::Tam_AngeboteRechnungen(QWidget* owner) : TdBrowserFrame(
 
   me = new controls::TqlxMemo(pc_Seite1);
   me->setObjectName(QStringLiteral("me"));
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::Monospace);
-  me->setFont(f);
   me->setLineWrapMode(QPlainTextEdit::NoWrap);
   me->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -233,6 +233,9 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
   }
   m_params = params;
   m_attachSerial = nextAttachSerial();
+  // The engine creates the file readable by its group; a local database is its user's only.
+  if (isLocalPath(params.database) && QFileInfo(params.database).isFile())
+    QFile::setPermissions(params.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   emit connected();
 }
 

@@ -1,6 +1,7 @@
 #include "base/db/FbLockFolder.h"
 
 #include "base/core/Exceptions.h"
+#include "base/sys/ql7_sys.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,8 +21,6 @@ namespace quendrel::base {
 
 namespace {
 
-constexpr QFileDevice::Permissions cNurBenutzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
 bool writableFolder(const QString& folder) {
   return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
@@ -40,20 +39,6 @@ QString hashedName(const QString& databasePath) {
   const QString path = canonicalPath(databasePath);
   const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   return QFileInfo(path).fileName() + QLatin1Char('-') + QString::fromLatin1(hash);
-}
-
-// Creates `folder` and its missing parents readable by the user only.
-bool makePrivate(const QString& folder) {
-  QStringList missing;
-  for (QString p = QDir::cleanPath(folder); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
-    if (QFileInfo(p).path() == p)
-      break;
-    missing.prepend(p);
-  }
-  for (const QString& p : missing)
-    if (!QDir().mkdir(p, cNurBenutzer) && !QFileInfo(p).isDir())
-      return false;
-  return QFileInfo(folder).isDir();
 }
 
 // Makes a created or removed entry of `folder` durable.
@@ -117,6 +102,24 @@ void FbLockFolder::CheckPassed() {
     syncFolder(QFileInfo(m_checkMark).path());
 }
 
+QString FbLockFolder::CheckNote() const {
+  QFile mark(m_checkMark);
+  if (!CheckDue() || !mark.open(QIODevice::ReadOnly))
+    return QString();
+  return QString::fromUtf8(mark.readAll()).trimmed();
+}
+
+void FbLockFolder::SetCheckNote(const QString& note) {
+  if (!CheckDue())
+    return;
+  QFile mark(m_checkMark);
+  if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    mark.write(note.toUtf8() + '\n');
+    mark.flush();
+    ::fsync(mark.handle());
+  }
+}
+
 int FbLockFolder::RemoveEngineFiles(const QString& folder) {
   int removed = 0;
   const QDir dir(folder);
@@ -134,13 +137,13 @@ int FbLockFolder::RemoveEngineFiles(const QString& folder) {
 
 FbLockFolder::FbLockFolder(const QString& databasePath)
     : m_folder(FolderFor(databasePath)), m_lockFile(LockFileFor(databasePath)), m_checkMark(CheckMarkFor(databasePath)) {
-  if (!makePrivate(m_folder))
+  if (!PrivatenOrdnerAnlegen(m_folder))
     throw Exception(QStringLiteral("Der Sperrordner der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_folder));
   const QString lockFolder = QFileInfo(m_lockFile).path();
   const auto cannotWrite = [this] {
     return Exception(QStringLiteral("Die Sperrdatei der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_lockFile));
   };
-  if (!makePrivate(lockFolder))
+  if (!PrivatenOrdnerAnlegen(lockFolder))
     throw cannotWrite();
   const bool created = !QFileInfo::exists(m_lockFile);
   m_fd = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);

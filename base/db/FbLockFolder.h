@@ -68,6 +68,10 @@ public:
   // lock is taken after such a run, kept through later runs (also clean ones) until CheckPassed.
   bool CheckDue() const;
   void CheckPassed();
+  // A line kept in the check mark while the check is due (the check notes the copy of the
+  // database it made, so a check that has to run again does not copy again); empty without one.
+  QString CheckNote() const;
+  void SetCheckNote(const QString& note);
 
   // The engine's folder of `databasePath`:
   // FbRuntimeFolder()/quendrel-firebird/<file name>-<hash of the canonical path>.

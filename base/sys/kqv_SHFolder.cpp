@@ -30,7 +30,7 @@ QString xdgFolder(const char* variable, const char* belowHome) {
 }
 
 bool createFolder(const QString& dir) {
-  return QDir().mkpath(dir) && QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
+  return PrivatenOrdnerAnlegen(dir) && QFileInfo(dir).isWritable();
 }
 
 } // namespace
@@ -60,7 +60,7 @@ bool GetMyDocumentsDir(QString& dir) {
   if (!GetSpecialFolderDir(CSIDL_PERSONAL, d))
     return false;
   d += QStringLiteral("Quendrel/");
-  QDir().mkpath(d);
+  PrivatenOrdnerAnlegen(d);
   dir = d;
   return true;
 }

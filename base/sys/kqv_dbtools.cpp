@@ -3,6 +3,7 @@
 #include "base/core/DateTime.h"
 #include "base/core/FormatSettings.h"
 #include "base/core/UiServices.h"
+#include "base/sys/ql7_sys.h"
 #include "base/sys/kqv_SHFolder.h"
 
 #include <QDateTime>
@@ -68,7 +69,7 @@ void WriteLogLine(const QString& name, const QString& text, bool behalten) {
       return;
     const bool ersterSchreibvorgang = g_geschrieben.insert(datei).second;
     const QString ordner = GetUserDataDir() + QStringLiteral("LogFiles/");
-    if (!QDir().mkpath(ordner))
+    if (!PrivatenOrdnerAnlegen(ordner))
       return;
     const QString pfad = ordner + datei;
     const bool vorhanden = (behalten || !ersterSchreibvorgang) && QFileInfo(pfad).isFile();

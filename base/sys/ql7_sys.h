@@ -165,6 +165,15 @@ bool DateiLoeschen(const QString& datei);
 // beside it and renames over it (QSaveFile), keeps the mode. A folder, link or device under the
 // name is left alone for the writer to refuse.
 bool PrivateDateiAnlegen(const QString& datei);
+// A folder the program makes for customer data (documents, PDF archive, backups, logs): its
+// missing parts are created readable by the user only (mode 0700); folders that exist keep their
+// mode. True when the folder exists afterwards.
+bool PrivatenOrdnerAnlegen(const QString& ordner);
+// A copy of `datei` beside it, readable by its user only, named for what it keeps and when:
+// "<name>_<anlass>_<yyyy-MM-dd_HHmmss>.<suffix>" ("daten_vor_Reparatur_2026-12-14_093512.fdb");
+// written through and synced before it is returned. Throws Exception (German, with the reason)
+// when the copy cannot be written whole; nothing of it is left then.
+QString PrivateKopieDaneben(const QString& datei, const QString& anlass);
 bool VerzeichnisVorhanden(const QString& verzeichnis);
 bool VerzeichnisVorhandenMeldung(const QString& verzeichnis, bool mitMeldung);
 // Whether a file can be created (and is deleted again) in the folder.

@@ -12,6 +12,7 @@
 #include "base/text/ql7_str.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -163,6 +165,61 @@ bool PrivateDateiAnlegen(const QString& datei) {
   return false;
 }
 
+bool PrivatenOrdnerAnlegen(const QString& ordner) {
+  QStringList fehlend;
+  for (QString pfad = QDir::cleanPath(QDir(ordner).absolutePath()); !QFileInfo::exists(pfad);
+       pfad = QFileInfo(pfad).path()) {
+    if (QFileInfo(pfad).path() == pfad)
+      break;
+    fehlend.prepend(pfad);
+  }
+  for (const QString& pfad : fehlend)
+    if (::mkdir(QFile::encodeName(pfad).constData(), 0700) != 0 && errno != EEXIST)
+      return false;
+  return QFileInfo(ordner).isDir();
+}
+
+QString PrivateKopieDaneben(const QString& datei, const QString& anlass) {
+  const QFileInfo quelle(datei);
+  const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+  const QString basis = quelle.absolutePath() + QLatin1Char('/') + quelle.completeBaseName() + QLatin1Char('_') + anlass +
+                        QLatin1Char('_') + stempel;
+  const QString endung = quelle.suffix().isEmpty() ? QString() : QLatin1Char('.') + quelle.suffix();
+  QString kopie = basis + endung;
+  for (int n = 2; QFileInfo::exists(kopie) || QFileInfo(kopie).isSymLink(); ++n)
+    kopie = basis + QStringLiteral("_%1").arg(n) + endung;
+  const auto fehler = [&](const QString& grund) {
+    QFile::remove(kopie);
+    return Exception(QStringLiteral("Die Kopie der Datei\r%1\rkann nicht geschrieben werden als\r%2\r%3")
+                         .arg(datei, kopie, grund));
+  };
+  QFile ein(datei);
+  if (!ein.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Die Datei\r%1\rkann nicht gelesen werden: %2").arg(datei, ein.errorString()));
+  const QByteArray pfad = QFile::encodeName(kopie);
+  const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0)
+    throw Exception(QStringLiteral("Die Kopie der Datei\r%1\rkann nicht angelegt werden als\r%2\r%3")
+                        .arg(datei, kopie, QString::fromLocal8Bit(std::strerror(errno))));
+  QFile aus;
+  if (!aus.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw fehler(aus.errorString());
+  }
+  QByteArray block;
+  while (!ein.atEnd()) {
+    block = ein.read(1 << 20);
+    if (block.isEmpty() && ein.error() != QFileDevice::NoError)
+      throw fehler(ein.errorString());
+    if (aus.write(block) != block.size())
+      throw fehler(aus.errorString());
+  }
+  if (!aus.flush() || ::fsync(aus.handle()) != 0 || aus.size() != ein.size())
+    throw fehler(aus.errorString());
+  aus.close();
+  return kopie;
+}
+
 QString GetEigeneDateienVerzeichnis() {
   QString dir;
   if (!GetMyDocumentsDir(dir))
@@ -172,7 +229,7 @@ QString GetEigeneDateienVerzeichnis() {
 
 QString GetEigeneDateienUnterverzeichnis(const QString& unterverzeichnis) {
   const QString dir = withSlash(GetEigeneDateienVerzeichnis() + unterverzeichnis);
-  QDir().mkpath(dir);
+  PrivatenOrdnerAnlegen(dir);
   return dir;
 }
 
@@ -304,7 +361,7 @@ bool VerzeichnisErzeugen(const QString& verzeichnis, bool mitMeldung) {
   const QString dir = withSlash(verzeichnis);
   if (VerzeichnisVorhanden(dir))
     return true;
-  QDir().mkpath(dir);
+  PrivatenOrdnerAnlegen(dir);
   Ui().ProcessEvents();
   const bool ok = VerzeichnisVorhanden(dir);
   if (!ok && mitMeldung)

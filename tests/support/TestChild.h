@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 namespace quendrel::test {
 
 inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<QPair<QString, QString>>& env,
@@ -43,11 +45,12 @@ inline QString ChildOutputUntil(QProcess& p, const QString& text, int fristMs = 
   return ausgabe + QString::fromUtf8(p.readAll());
 }
 
-// Kills a child that still runs and waits for its end.
+// Kills a child that still runs and waits for its end; a child that outlives SIGKILL fails the
+// test.
 inline void KillTestChild(QProcess& p) {
   if (p.state() != QProcess::NotRunning) {
     p.kill();
-    p.waitForFinished(30000);
+    EXPECT_TRUE(p.waitForFinished(120000)) << "a killed child did not end";
   }
 }
 

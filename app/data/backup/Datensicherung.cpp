@@ -441,7 +441,7 @@ bool TRestoreLauf::Ruecksichern() {
   const auto verbinden = [&] {
     m_rotor = nullptr;
     rotor.Stop();
-    if (!datenbank.Connected())
+    if (!datenbank.Connected() && !BeimStart)
       datenbank.OpenDB(IBConfName);
   };
 
@@ -474,27 +474,38 @@ bool TRestoreLauf::Ruecksichern() {
     sicherung.Verbose = false;
     sicherung.Database = db;
     sicherung.BackupFile = QStringList{SicherheitsDatei()};
-    Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
     bool gesichert = false;
     bool ausnahme = false;
-    // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
-    const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
     try {
-      try {
-        sicherung.Run();
-      } catch (...) {
-        if (kopieAngelegt && QFileInfo(SicherheitsDatei()).size() == 0)
-          QFile::remove(SicherheitsDatei());
-        throw;
+      if (BeimStart) {
+        // A damaged database may not give a backup: the file itself is kept.
+        m_beschaedigteKopie.clear();
+        if (QFileInfo::exists(db))
+          m_beschaedigteKopie = base::PrivateKopieDaneben(db, QStringLiteral("vor_Restore"));
+        Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(m_beschaedigteKopie));
+      } else {
+        Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
+        // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
+        const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
+        try {
+          sicherung.Run();
+        } catch (...) {
+          if (kopieAngelegt && QFileInfo(SicherheitsDatei()).size() == 0)
+            QFile::remove(SicherheitsDatei());
+          throw;
+        }
+        if (Lokal() && QFileInfo(SicherheitsDatei()).isFile())
+          base::PrivateDateiAnlegen(SicherheitsDatei());
       }
-      if (Lokal() && QFileInfo(SicherheitsDatei()).isFile())
-        base::PrivateDateiAnlegen(SicherheitsDatei());
       gesichert = true;
       m_rotor->Step();
       const QString ziel = Lokal() ? NeueDatei() : db;
       if (Lokal())
         base::DateiLoeschen(ziel); // left by a run that was killed
       const bool vollstaendig = Laufen(restore, datei, ziel);
+      // The engine creates the file readable by its group; the database is the user's only.
+      if (Lokal())
+        QFile::setPermissions(ziel, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
       if (vollstaendig && m_fehlerAnz == 0 && Lokal() && std::rename(QFile::encodeName(ziel).constData(), QFile::encodeName(db).constData()) != 0)
         throw base::Exception(QStringLiteral("Die rückgesicherte Datenbank\r%1\rkonnte nicht an die Stelle von\r%2\rgesetzt werden.")
                                   .arg(ziel, db));
@@ -519,6 +530,9 @@ bool TRestoreLauf::Ruecksichern() {
       } else if (Lokal()) {
         base::DateiLoeschen(NeueDatei());
         zustand = QStringLiteral("Die Datenbank ist unverändert.");
+        // The copy is the database as it is: nothing needs to be kept of it.
+        if (!m_beschaedigteKopie.isEmpty() && base::DateiLoeschen(m_beschaedigteKopie))
+          m_beschaedigteKopie.clear();
       } else {
         // The server may have replaced the database in part: the safety backup takes its place.
         FbRestoreService zurueck;
@@ -547,10 +561,20 @@ bool TRestoreLauf::Ruecksichern() {
     if (result) {
       TGemerkteSicherung::RestoreMerken(IBConfName, datei);
       Meldung(QStringLiteral("Die Datenbank wurde rückgesichert."));
-      Meldung(QStringLiteral("Das Programm wird beendet und muss neu gestartet werden."));
-      verbinden();
-      base::InfoMeldung(
-          QStringLiteral("Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden."));
+      if (BeimStart) {
+        const QString kopie = m_beschaedigteKopie.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("\rDie beschädigte Datenbank liegt als Kopie in\r") + m_beschaedigteKopie;
+        if (!kopie.isEmpty())
+          Meldung(QString(kopie).mid(1).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        verbinden();
+        base::InfoMeldung(QStringLiteral("Die Datenbank wurde rückgesichert.") + kopie);
+      } else {
+        Meldung(QStringLiteral("Das Programm wird beendet und muss neu gestartet werden."));
+        verbinden();
+        base::InfoMeldung(
+            QStringLiteral("Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden."));
+      }
     } else {
       Meldung(QStringLiteral("Die Datenbank wurde NICHT rückgesichert."));
       for (const QString& z : zustand.split(QLatin1Char('\r')))

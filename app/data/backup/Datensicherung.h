@@ -196,6 +196,11 @@ public:
   QString BackupDatei;   // trimmed before use
   // Each output line of the restore, as it arrives (after it was counted).
   std::function<void(const QString&)> OnZeile;
+  // The restore that a start refused for a damaged database offers (a local database, no main
+  // connection): the database file itself is kept beside it (PrivateKopieDaneben, "vor_Restore")
+  // in place of the safety backup, which a damaged database may not give; nothing connects
+  // afterwards, and the start goes on after a good restore.
+  bool BeimStart = false;
 
   // True when the database was replaced by the backup's content: no error line, and the output
   // reached its last line. Shows the outcome in an information box; an error outside the restore
@@ -208,6 +213,8 @@ public:
   // The safety backup of this run, beside the database ("<name>_vor_Restore.gbk"; "_2" when the
   // restore reads that very file).
   QString SicherheitsDatei() const;
+  // With BeimStart: the copy of the damaged database this run kept; empty before.
+  const QString& BeschaedigteKopie() const { return m_beschaedigteKopie; }
   // The new local file the restore writes before it replaces the database.
   QString NeueDatei() const;
 
@@ -227,6 +234,7 @@ private:
   bool m_ende = false; // the output reached its last line
   QStringList m_meldungen;
   base::ProgressRun* m_rotor = nullptr; // the rotor of the running restore
+  QString m_beschaedigteKopie;
 };
 
 } // namespace quendrel::app_data

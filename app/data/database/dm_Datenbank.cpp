@@ -29,24 +29,10 @@ QString withSlash(const QString& dir) {
   return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
-// The folder, created when missing (no message).
-QString ensured(const QString& dir) {
-  QDir().mkpath(dir);
-  return dir;
-}
-
-// The folder, its missing parts created readable by the user only (no message): the PDF archive
-// holds the customers' offers and invoices.
+// The folder, its missing parts created readable by the user only (no message): the documents
+// folder and the PDF archive hold the customers' offers and invoices.
 QString privatEnsured(const QString& dir) {
-  QStringList fehlend;
-  for (QString pfad = QDir::cleanPath(QDir(dir).absolutePath()); !QFileInfo::exists(pfad);
-       pfad = QFileInfo(pfad).path()) {
-    if (QFileInfo(pfad).path() == pfad)
-      break;
-    fehlend.prepend(pfad);
-  }
-  for (const QString& pfad : fehlend)
-    QDir().mkdir(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  base::PrivatenOrdnerAnlegen(dir);
   return dir;
 }
 
@@ -96,7 +82,7 @@ void TDatenbank::SetSperrordner(std::unique_ptr<FbLockFolder> sperre) {
 }
 
 void TDatenbank::SetEigeneDateienDir(const QString& dir) {
-  m_eigeneDateienDir = ensured(withSlash(dir));
+  m_eigeneDateienDir = privatEnsured(withSlash(dir));
 }
 
 namespace {

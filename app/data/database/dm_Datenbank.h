@@ -23,6 +23,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,10 @@ using base::EProgrammEnde;
 // window (TDatenbankStruktur).
 using TStrukturPruefung = std::function<base::TibDBOpenResult(
     const QString& aIBConfFile, bool amitLogfile, const std::function<void()>& aKorrekturVorUpdate)>;
+
+// The way out of a start refused because the database is damaged: the program's restore window,
+// which keeps the damaged file before it replaces it. True when the database was restored.
+using TWiederherstellung = std::function<bool()>;
 
 class TDatenbank : public QObject {
   Q_OBJECT
@@ -76,6 +81,17 @@ public:
   // cleanly. nullptr for a server database and before the start road.
   base::FbLockFolder* Sperrordner() const { return m_sperrordner.get(); }
   void SetSperrordner(std::unique_ptr<base::FbLockFolder> sperre);
+  // The restore the check of a damaged database offers (DatenbankPruefung.h); unset, none.
+  const TWiederherstellung& Wiederherstellung() const { return m_wiederherstellung; }
+  void SetWiederherstellung(TWiederherstellung w) { m_wiederherstellung = std::move(w); }
+  // What the check of the database found, for the log book once the main connection is open
+  // (Verbunden writes it and clears it).
+  void SetPruefLogbuch(const QString& aText, const QStringList& aZeilen) {
+    m_pruefLogbuch = aText;
+    m_pruefZeilen = aZeilen;
+  }
+  const QString& PruefLogbuch() const { return m_pruefLogbuch; }
+  const QStringList& PruefZeilen() const { return m_pruefZeilen; }
 
   // The program's documents folder ("Quendrel" in the user's documents folder), ending with "/".
   const QString& EigeneDateienDir() const { return m_eigeneDateienDir; }
@@ -132,6 +148,9 @@ private:
   base::FbQuery m_qu;
   base::FbTransaction m_trNummer;
   TStrukturPruefung m_strukturPruefung;
+  TWiederherstellung m_wiederherstellung;
+  QString m_pruefLogbuch;
+  QStringList m_pruefZeilen;
   QString m_eigeneDateienDir;
   QString m_programmDatei;
   int m_bearbeiterID = 0;

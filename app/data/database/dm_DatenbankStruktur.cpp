@@ -21,6 +21,10 @@ QString DatenbankInAnderemProgrammText(const QString& aDatenbank) {
                         "Mehrere Arbeitsplätze können eine Datenbank nur über den Firebird-Server gemeinsam nutzen.");
 }
 
+void DatenbankInAnderemProgrammMeldung(const QString& aDatenbank) {
+  FehlerMeldungClipboard(StrukturFehlerText + DatenbankInAnderemProgrammText(aDatenbank));
+}
+
 QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank) {
   const auto* fb = dynamic_cast<const EFbError*>(&e);
   if (!fb)
@@ -125,9 +129,8 @@ TibDBOpenResult TDatenbankStruktur::OpenDatenbank(const QString& aIBConfFile, bo
   } catch (const EProgrammEnde&) {
     throw;
   } catch (const std::exception& e) {
-    const QString gesperrt = DatenbankInAnderemProgrammText(e, m_con->Database);
-    if (!gesperrt.isEmpty())
-      FehlerMeldung(gesperrt);
+    if (!DatenbankInAnderemProgrammText(e, m_con->Database).isEmpty())
+      DatenbankInAnderemProgrammMeldung(m_con->Database);
     else
       FehlerMeldungClipboard(
           StartFehlerText(StrukturFehlerText, e, m_con->Database, aIBConfFile, m_con->Server.isEmpty()));

@@ -29,6 +29,9 @@ extern const QString StrukturFehlerText;
 QString DatenbankInAnderemProgrammText(const std::exception& e, const QString& aDatenbank);
 // The same message, for a database that another running process of this program holds.
 QString DatenbankInAnderemProgrammText(const QString& aDatenbank);
+// The error box of a start refused for that reason: the head line of every failed connection,
+// the message, and the text copied to the clipboard.
+void DatenbankInAnderemProgrammMeldung(const QString& aDatenbank);
 
 // Why the database aDatenbank of the config file aIBConfFile cannot be opened or created, in
 // German, naming the file and what the user can do: a folder in place of a file, a missing folder,

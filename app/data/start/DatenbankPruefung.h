@@ -1,34 +1,60 @@
 #pragma once
 
-// The start road's care of an embedded database before anything opens it: its lock folder
+// The start road's care of an embedded database before anything opens it: its lock
 // (base/db/FbLockFolder.h) and, after a run that did not end cleanly, the check of the database.
 // A process killed while the embedded engine writes can leave pages the engine no longer finds
 // ("Data page N is not in PP"); such damage grows with later writes, so the next start validates
-// the database through the service manager, mends what the engine can mend and says so, and does
-// not open a database that stays damaged.
+// the database through the service manager. Warnings (orphan pages, counts of the page inventory)
+// are no damage: they go to the log book. Errors are mended after a copy of the file was kept
+// beside it, and the user is told; a database that stays damaged is not opened, and the box offers
+// the program's restore window instead.
 
 #include "app/data/database/dm_Datenbank.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quendrel::app_data {
 
 // For the embedded main database of d (its config file is loaded): takes the database's lock
-// folder into d. A database that another running process of the program holds is refused with
-// the German message; while a check is due (FbLockFolder::CheckDue) the database is checked with
-// DatenbankPruefen. False when the start must stop (the reason has been shown).
+// into d. A database that another running process of the program holds is refused with the
+// German message; while a check is due (FbLockFolder::CheckDue) the database is checked with
+// DatenbankPruefen, and the check stays due until it passed. False when the start must stop (the
+// reason has been shown).
 bool EingebetteteDatenbankVorbereiten(TDatenbank& d);
 
-// Validates the database aDatenbank (a local file; service parameters "user_name=", "password=")
-// with the progress (a running bar; the services run on a worker thread while the progress and
-// the window events go on). Errors found are mended and the database validated again. True when
-// it may be opened: no errors (nothing is shown), or none left after the repair (information box
-// DatenbankRepariertText). Errors left: error box DatenbankDefektText, false. A failing service
-// throws its EFbError.
-bool DatenbankPruefen(const QString& aDatenbank, const QStringList& aServiceParameter);
+// What the check found and did.
+struct TPruefErgebnis {
+  bool oeffnen = false; // the database may be opened
+  int fehler = 0;       // errors found by the first validation
+  int warnungen = 0;    // warnings found by the first validation
+  QString kopie;        // the copy kept of a damaged database; empty when none was needed
+  QStringList protokoll; // the engine's summary lines, for the log book
+};
 
-QString DatenbankRepariertText(const QString& aDatenbank, int aFehler);
-QString DatenbankDefektText(const QString& aDatenbank, int aFehler);
+// Checks the database aDatenbank (a local file; service parameters "user_name=", "password=")
+// with the progress (a running bar; the services run on a worker thread while the progress and
+// the window events go on). The validation itself mends some faults, so the file is first copied
+// beside itself (PrivateKopieDaneben, "vor_Reparatur"); without the copy nothing is checked and
+// the database is not opened (error box DatenbankKopieFehltText). No errors: the copy goes and
+// nothing is shown (warnings only go to the protocol). Errors: they are mended and the database
+// validated again: none left, information box DatenbankRepariertText; errors left, the question
+// DatenbankDefektText, and on "Ja" the restore aWiederherstellung (the database may be opened when
+// it restored). A cancel of the progress during a validation ends the program at once with exit
+// code 1 (the check stays due); during the mend it waits for the mend's end. A failing service
+// throws its EFbError.
+// aKopie: the copy an earlier run of this check made, used instead of a new one while it exists;
+// aKopieAngelegt receives a copy made now.
+TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aServiceParameter,
+                                const TWiederherstellung& aWiederherstellung = {}, const QString& aKopie = {},
+                                const std::function<void(const QString&)>& aKopieAngelegt = {});
+
+QString DatenbankRepariertText(const QString& aDatenbank, int aFehler, const QString& aKopie);
+QString DatenbankDefektText(const QString& aDatenbank, int aFehler, const QString& aKopie);
+QString DatenbankKopieFehltText(const QString& aDatenbank, const QString& aGrund);
+// The log-book entry of a check that found anything.
+QString DatenbankPruefungLogbuchText(const TPruefErgebnis& aErgebnis);
 
 } // namespace quendrel::app_data

@@ -38,6 +38,17 @@ void setProjektPar(TDatenbank& d, const QString& aName, const QString& aWert) {
   QuExecParams(qu);
 }
 
+// What the check after an unclean end found (warnings included) goes into the log book.
+void PruefungInsLogbuch(TDatenbank& d) {
+  if (d.PruefLogbuch().isEmpty())
+    return;
+  FbTransactionScope scope(d.tr());
+  const QStringList zeilen = d.PruefZeilen();
+  dmOT().Logbuch(d.qu(), SystemdatumUhrzeit(), lbm_Strukturanpassung, d.PruefLogbuch(), 0, &zeilen);
+  scope.Commit();
+  d.SetPruefLogbuch(QString(), QStringList());
+}
+
 } // namespace
 
 QString NeuereProgrammversionText(int aGespeicherterBuild) {
@@ -140,6 +151,7 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
       if (CheckProjektBuild(d) == 2)
         return false;
       InitStammdaten(d);
+      PruefungInsLogbuch(d);
     }
     return d.db().Connected();
   } catch (const EProgrammEnde&) {

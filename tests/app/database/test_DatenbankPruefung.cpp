@@ -5,6 +5,7 @@
 
 #include "app/data/common/dm_OT.h"
 #include "app/data/database/ModulRegister.h"
+#include "app/data/database/dm_Datenbank.h"
 #include "app/data/database/dm_DatenbankStruktur.h"
 #include "app/data/start/DatenbankPruefung.h"
 #include "app/main/ProgrammStart.h"
@@ -16,8 +17,12 @@
 #include "base/db/FbQuery.h"
 #include "base/db/FbService.h"
 #include "base/db/FbTransaction.h"
+#include "base/sys/kqv_SHFolder.h"
+#include "base/sys/ql7_sys.h"
 #include "tests/app/database/AppDatenbank.h"
 #include "tests/support/RecordingProgress.h"
+#include "tests/support/Drehbuch.h"
+#include "tests/support/ProgrammKind.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestChild.h"
 #include "tests/support/db/EngineSperre.h"
@@ -28,8 +33,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,11 +86,12 @@ struct Lauf {
   int exitCode = -1;
   QString ausgabe;
 };
-Lauf Starten(const QString& ordner) {
+Lauf Starten(const QString& ordner, const QString& rolle = QStringLiteral("start")) {
   QProcess p;
-  Kind(p, QStringLiteral("start"), ordner);
+  Kind(p, rolle, ordner);
   const QString alles = test::ChildOutputUntil(p, QStringLiteral("ENDE "));
-  p.waitForFinished(60000);
+  // The children are sanitizer builds: their end can take long on a busy machine.
+  EXPECT_TRUE(p.waitForFinished(120000)) << "the program child did not end";
   test::KillTestChild(p);
   Lauf lauf;
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -190,8 +199,9 @@ void ArtikelseitenVerlieren(const QString& datenbank, int anzahl) {
 
 // The children: one program start (main window included) on a start folder, printing whether
 // the main window was shown and every box; with "offen" the main window stays until the file
-// "ende" appears in the folder. "halten" keeps the engine's files of its FIREBIRD_LOCK in use;
-// "sperre-kill" takes the database's lock and is killed, as a run killed at any moment.
+// "ende" appears in the folder, with "abbrechen" the check's progress is cancelled at once.
+// "halten" keeps the engine's files of its FIREBIRD_LOCK in use; "sperre-kill" takes the
+// database's lock and is killed, as a run killed at any moment.
 TEST(PruefKind, Rolle) {
   const QString rolle = qEnvironmentVariable(cRolle);
   if (rolle.isEmpty())
@@ -205,32 +215,11 @@ TEST(PruefKind, Rolle) {
     std::fflush(stdout);
     std::raise(SIGKILL);
   }
-  test::RecordingUi ui;
-  FesteUmgebung();
-  const bool offen = rolle == QLatin1String("offen");
-  bool hauptfenster = false;
-  const int code = Programmstart(Programm(ordner), [&] {
-    QTimer pruefer;
-    QObject::connect(&pruefer, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<Tam_Main*>(w) && w->isVisible() && !hauptfenster) {
-          hauptfenster = true;
-          std::printf("HAUPTFENSTER 1\n");
-          std::fflush(stdout);
-        }
-      if (hauptfenster && (!offen || QFileInfo::exists(EndeDatei(ordner))))
-        QCoreApplication::quit();
-    });
-    pruefer.start(50);
-    return HauptfensterAusfuehren();
-  });
-  if (!hauptfenster)
-    std::printf("HAUPTFENSTER 0\n");
-  for (const test::RecordedBox& box : ui.boxes)
-    std::printf("%s\n", test::BoxReportLine(box.text).toUtf8().constData());
-  std::printf("ENDE %d\n", code);
-  std::fflush(stdout);
-  std::exit(code);
+  test::ProgrammKindOptionen optionen;
+  if (rolle == QLatin1String("offen"))
+    optionen.endeDatei = EndeDatei(ordner);
+  optionen.abbrechen = rolle == QLatin1String("abbrechen");
+  test::ProgrammKindStarten(Programm(ordner), optionen);
 }
 
 // The engine's trace file in the database's lock folder holds a mutex that a process which has
@@ -266,19 +255,26 @@ TEST(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEnginesT
 
   const Lauf zweiter = Starten(dir.path());
   EXPECT_EQ(1, zweiter.exitCode);
-  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 0\n") + BoxZeile(DatenbankInAnderemProgrammText(db)), zweiter.ausgabe);
+  // The box of every failed connection, its text also in the clipboard.
+  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 0\n") +
+                BoxZeile(QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird "
+                                        "beendet.\r") +
+                         DatenbankInAnderemProgrammText(db) +
+                         QStringLiteral("\r\rDie Fehlermeldung wurde in die Zwischenablage kopiert.")),
+            zweiter.ausgabe);
 
   for (const QStringList& aufruf : {QStringList{QStringLiteral("isql-fb"), QStringLiteral("-q"), QStringLiteral("-user"),
                                                 QStringLiteral("SYSDBA"), db},
                                     QStringList{QStringLiteral("gbak"), QStringLiteral("-b"), QStringLiteral("-user"),
                                                 QStringLiteral("SYSDBA"), db, dir.filePath(QStringLiteral("x.gbk"))}}) {
-    QProcess werkzeug;
-    werkzeug.setProcessChannelMode(QProcess::MergedChannels);
-    werkzeug.start(aufruf.first(), aufruf.mid(1));
-    if (!werkzeug.waitForStarted(5000)) {
+    if (QStandardPaths::findExecutable(aufruf.first()).isEmpty()) {
       ADD_FAILURE() << aufruf.first().toStdString() << " is not installed";
       continue;
     }
+    QProcess werkzeug;
+    werkzeug.setProcessChannelMode(QProcess::MergedChannels);
+    werkzeug.start(aufruf.first(), aufruf.mid(1));
+    ASSERT_TRUE(werkzeug.waitForStarted(60000));
     werkzeug.write("select 1 from rdb$database;\n");
     werkzeug.closeWriteChannel();
     ASSERT_TRUE(werkzeug.waitForFinished(60000));
@@ -293,9 +289,53 @@ TEST(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEnginesT
   EXPECT_EQ(0, erster.exitCode());
 }
 
+namespace {
+
+// The copies the check and the restore kept beside the database: "daten_<anlass>_<time>.fdb".
+QStringList Kopien(const QString& ordner, const QString& anlass) {
+  QStringList kopien;
+  for (const QString& name :
+       QDir(ordner).entryList({QStringLiteral("daten_") + anlass + QStringLiteral("_*.fdb")}, QDir::Files, QDir::Name))
+    kopien << ordner + QLatin1Char('/') + name;
+  return kopien;
+}
+
+// The log-book entries the program wrote about its checks.
+QStringList PruefEintraege(const QString& datenbank) {
+  base::FbConnection c;
+  base::FbConnectParams cp;
+  cp.database = datenbank;
+  c.Attach(cp);
+  QStringList eintraege;
+  {
+    base::FbTransaction tr(&c);
+    base::FbQuery q(&c, &tr);
+    q.SetSQL(QStringLiteral("SELECT MELDUNG FROM RE_LOGBUCH WHERE MELDUNG STARTING WITH 'Prüfung der Datenbank' ORDER BY ID"));
+    q.ExecQuery();
+    for (; !q.Eof(); q.Next())
+      eintraege << q.Field(0).AsString();
+    q.Close();
+    tr.Commit();
+  }
+  c.Detach();
+  return eintraege;
+}
+
+// A run that did not end cleanly: a child takes the database's lock and is killed.
+void GetoeteterLauf(const QString& ordner) {
+  QProcess getoetet;
+  Kind(getoetet, QStringLiteral("sperre-kill"), ordner);
+  ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
+  ASSERT_TRUE(getoetet.waitForFinished(120000));
+}
+
+} // namespace
+
 // A run killed while the engine wrote RE_ARTIKEL left data pages its pointer page does not list
-// (the engine's validation reports them). The next start checks the database with the progress,
-// mends it, says so, and opens it with every article; a start after a clean end checks nothing.
+// (the engine's validation reports them), and a reboot emptied the runtime folder. The next start
+// checks the database with the progress, keeps a copy of the file as it was, mends it, says so
+// (naming the copy), writes the log book, and opens it with every article; a start after a clean
+// end checks nothing.
 TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEndChecksNothing) {
   QTemporaryDir dir;
   const QString db = Datenbankdatei(dir.path());
@@ -314,17 +354,23 @@ TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEn
   ArtikelseitenVerlieren(db, 2000);
   const int fehler = Fehler(db);
   ASSERT_GT(fehler, 0) << "the engine's validation must see the damage";
-  QProcess getoetet;
-  Kind(getoetet, QStringLiteral("sperre-kill"), dir.path());
-  ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
-  getoetet.waitForFinished(30000);
+  GetoeteterLauf(dir.path());
+  ASSERT_TRUE(QDir(base::FbRuntimeFolder() + QStringLiteral("/quendrel-firebird")).removeRecursively());
 
   EXPECT_EQ(0, start());
+  const QStringList kopien = Kopien(dir.path(), QStringLiteral("vor_Reparatur"));
+  ASSERT_EQ(1, kopien.size()) << QDir(dir.path()).entryList().join(' ').toStdString();
+  EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+            QFileInfo(kopien[0]).permissions());
+  EXPECT_EQ(fehler, Fehler(kopien[0])) << "the copy is the database as it was before the mend";
   ASSERT_EQ(1u, ui.boxes.size()) << progress.Joined().toStdString();
-  EXPECT_EQ(DatenbankRepariertText(db, fehler), ui.boxes[0].text);
+  EXPECT_EQ(DatenbankRepariertText(db, fehler, kopien[0]), ui.boxes[0].text);
   EXPECT_TRUE(progress.Joined().contains(QStringLiteral("Datenbank wird repariert"))) << progress.Joined().toStdString();
   EXPECT_EQ(0, Fehler(db));
   EXPECT_EQ(vorher + 2000, Artikel(db));
+  const QStringList eintraege = PruefEintraege(db);
+  ASSERT_EQ(1, eintraege.size());
+  EXPECT_TRUE(eintraege[0].contains(QStringLiteral(": %1 Fehler").arg(fehler))) << eintraege[0].toStdString();
 
   EXPECT_EQ(0, start());
   EXPECT_TRUE(ui.boxes.empty());
@@ -334,16 +380,97 @@ TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEn
   base::ResetSystemdatum();
 }
 
-// Damage the engine cannot mend (RE_ARTIKEL's pointer page no longer is one): the start says so
-// with the advice to restore the last backup and does not open the database, at the next start
-// neither.
-TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpened) {
+// Warnings are no damage: a database whose check finds only warnings (the page inventory's count
+// of used pages too low) opens without a box, without a mend or a copy, and the log book says
+// what was found.
+TEST(DatenbankPruefung, ADatabaseWithWarningsOnlyOpensAndTheLogBookHasThem) {
+  QTemporaryDir dir;
+  const QString db = Datenbankdatei(dir.path());
+  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+  test::RecordingUi ui;
+  test::RecordingProgress progress;
+  test::ScopedProgress eingesetzt(progress);
+  FesteUmgebung();
+  ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  {
+    QFile datei(db);
+    ASSERT_TRUE(datei.open(QIODevice::ReadWrite));
+    // The page size stands in the header page; the page inventory is page 1, its count of used
+    // pages follows its header, minimum and extent.
+    ASSERT_TRUE(datei.seek(16));
+    const QByteArray groesse = datei.read(2);
+    const qint64 seitengroesse = qint64(quint8(groesse[0])) | (qint64(quint8(groesse[1])) << 8);
+    ASSERT_TRUE(datei.seek(seitengroesse + 24));
+    QByteArray benutzt = datei.read(4);
+    benutzt[0] = char(quint8(benutzt[0]) - 5);
+    ASSERT_TRUE(datei.seek(seitengroesse + 24));
+    ASSERT_EQ(4, datei.write(benutzt));
+  }
+  GetoeteterLauf(dir.path());
+
+  bool geoeffnet = false;
+  EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
+              geoeffnet = true;
+              return 0;
+            }));
+  EXPECT_TRUE(geoeffnet);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+  EXPECT_TRUE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
+  EXPECT_FALSE(progress.Joined().contains(QStringLiteral("Datenbank wird repariert"))) << progress.Joined().toStdString();
+  EXPECT_TRUE(Kopien(dir.path(), QStringLiteral("vor_Reparatur")).isEmpty());
+  const QStringList eintraege = PruefEintraege(db);
+  ASSERT_EQ(1, eintraege.size());
+  EXPECT_TRUE(eintraege[0].contains(QStringLiteral(": 0 Fehler, 1 Warnungen"))) << eintraege[0].toStdString();
+  base::SetClock(nullptr);
+  base::ResetSystemdatum();
+}
+
+// The check cancelled through its progress ("Abbruch", "Ja") ends the program at once with exit
+// code 1, and the next start checks again.
+TEST(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
+  QTemporaryDir dir;
+  const QString db = Datenbankdatei(dir.path());
+  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+  ASSERT_EQ(0, Starten(dir.path()).exitCode);
+  GetoeteterLauf(dir.path());
+
+  QProcess abbruch;
+  Kind(abbruch, QStringLiteral("abbrechen"), dir.path());
+  ASSERT_TRUE(abbruch.waitForFinished(120000));
+  EXPECT_EQ(QProcess::NormalExit, abbruch.exitStatus());
+  EXPECT_EQ(1, abbruch.exitCode());
+  const QString ausgabe = QString::fromUtf8(abbruch.readAll());
+  EXPECT_FALSE(ausgabe.contains(QStringLiteral("HAUPTFENSTER 1"))) << ausgabe.toStdString();
+
+  test::RecordingUi ui;
+  test::RecordingProgress progress;
+  test::ScopedProgress eingesetzt(progress);
+  FesteUmgebung();
+  EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  EXPECT_TRUE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
+  base::SetClock(nullptr);
+  base::ResetSystemdatum();
+}
+
+// Damage the engine cannot mend (RE_ARTIKEL's pointer page no longer is one): the start keeps a
+// copy, says so and does not open the database; answered "Nein", the next start neither. Answered
+// "Ja", the program's restore window takes a backup, the damaged file is kept beside it, and the
+// start goes on to the main window with the backup's data; the check has passed then.
+TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheRestore) {
   QTemporaryDir dir;
   const QString db = Datenbankdatei(dir.path());
   test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
   test::RecordingUi ui;
   FesteUmgebung();
   ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  const int artikel = Artikel(db);
+  const QString sicherung = dir.filePath(QStringLiteral("sicherung.gbk"));
+  {
+    base::FbBackupService backup;
+    backup.Database = db;
+    backup.BackupFile = QStringList{sicherung};
+    backup.Run();
+  }
   const qint64 seite = ZeigerSeite(db);
   {
     QFile datei(db);
@@ -353,10 +480,7 @@ TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpened) {
   }
   const int fehler = Fehler(db);
   ASSERT_GT(fehler, 0);
-  QProcess getoetet;
-  Kind(getoetet, QStringLiteral("sperre-kill"), dir.path());
-  ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
-  getoetet.waitForFinished(30000);
+  GetoeteterLauf(dir.path());
 
   for (int start = 1; start <= 2; ++start) {
     ui.boxes.clear();
@@ -366,9 +490,92 @@ TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpened) {
                 return 0;
               }));
     EXPECT_FALSE(geoeffnet) << "start " << start;
+    // One copy of the database as it was, however often the check runs again.
+    const QStringList kopien = Kopien(dir.path(), QStringLiteral("vor_Reparatur"));
+    ASSERT_EQ(1, kopien.size());
+    EXPECT_EQ(fehler, Fehler(kopien[0]));
     ASSERT_EQ(1u, ui.boxes.size()) << "start " << start;
     EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
-    EXPECT_EQ(DatenbankDefektText(db, fehler), ui.boxes[0].text);
+    EXPECT_EQ(base::MsgButtons::YesNo, ui.boxes[0].buttons);
+    EXPECT_EQ(DatenbankDefektText(db, fehler, kopien.last()), ui.boxes[0].text);
+  }
+
+  ui.boxes.clear();
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  bool geoeffnet = false;
+  {
+    test::Drehbuch buch;
+    buch.Dann("quendrel::app::Tam_Restore_IBC", [&sicherung](QWidget* w) {
+      auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
+      ASSERT_NE(nullptr, datei);
+      datei->setFocus();
+      QTest::keyClick(datei, Qt::Key_A, Qt::ControlModifier);
+      test::Tippe(datei, sicherung);
+      test::Klicke(w, QStringLiteral("Rücksichern"));
+    });
+    // A restore that failed shows its report and keeps the window open: both are closed.
+    buch.Dann("quendrel::app::Td_FormSL", [](QWidget* w) {
+      ADD_FAILURE() << "the restore failed";
+      w->close();
+    });
+    buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+    buch.Starten();
+    EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
+                geoeffnet = true;
+                return 0;
+              }));
+  }
+  EXPECT_TRUE(geoeffnet);
+  const QStringList beschaedigt = Kopien(dir.path(), QStringLiteral("vor_Restore"));
+  ASSERT_EQ(1, beschaedigt.size()) << QDir(dir.path()).entryList().join(' ').toStdString();
+  EXPECT_GT(Fehler(beschaedigt[0]), 0) << "the damaged file is kept";
+  ASSERT_EQ(2u, ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("Die Datenbank wurde rückgesichert.\rDie beschädigte Datenbank liegt als Kopie in\r") +
+                beschaedigt[0],
+            ui.boxes[1].text);
+  EXPECT_EQ(0, Fehler(db));
+  EXPECT_EQ(artikel, Artikel(db));
+  EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+            QFileInfo(db).permissions());
+
+  ui.boxes.clear();
+  EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  EXPECT_TRUE(ui.boxes.empty());
+  base::SetClock(nullptr);
+  base::ResetSystemdatum();
+}
+
+// Customer data are the user's only: the database file the first start creates, and the folders
+// the program makes for its documents, PDF archive, backups and logs.
+TEST(DatenbankPruefung, TheDatabaseFileAndTheFoldersTheProgramMakesAreTheUsersOnly) {
+  QTemporaryDir dir;
+  const QString db = Datenbankdatei(dir.path());
+  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+  test::RecordingUi ui;
+  FesteUmgebung();
+  const auto nurBenutzer = [](const QString& pfad) {
+    const QFileDevice::Permissions p = QFileInfo(pfad).permissions();
+    return !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+  };
+  QStringList ordner;
+  ASSERT_EQ(0, Programmstart(Programm(dir.path()), [&] {
+              TDatenbank& d = Datenbank();
+              // A documents folder of the test's own: folders that exist keep their mode.
+              d.SetEigeneDateienDir(dir.filePath(QStringLiteral("Dokumente/Quendrel")));
+              ordner << dir.filePath(QStringLiteral("Dokumente")) << d.EigeneDateienDir()
+                     << d.GetPfad_GesendetePDFDateien() << d.GetPfad_PDFArchiv(1, base::Systemdatum())
+                     << base::GetUserDataDir();
+              const QString sicherungen = dir.filePath(QStringLiteral("neu/Sicherungen"));
+              EXPECT_TRUE(base::VerzeichnisErzeugen(sicherungen, false));
+              ordner << dir.filePath(QStringLiteral("neu")) << sicherungen;
+              return 0;
+            }));
+  EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+            QFileInfo(db).permissions());
+  for (const QString& o : ordner) {
+    EXPECT_TRUE(QFileInfo(o).isDir()) << o.toStdString();
+    EXPECT_TRUE(nurBenutzer(o)) << o.toStdString() << " " << std::oct << int(QFileInfo(o).permissions());
   }
   base::SetClock(nullptr);
   base::ResetSystemdatum();

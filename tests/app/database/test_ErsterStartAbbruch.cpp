@@ -11,21 +11,14 @@
 // scripts/first-start-kills.sh kills 20 (QUENDREL_ABBRUCH_ANZAHL). The random seed is printed,
 // and QUENDREL_ABBRUCH_SAAT repeats a run.
 
-#include "app/data/common/dm_OT.h"
-#include "app/main/ProgrammStart.h"
-#include "app/main/am_Main.h"
-#include "base/core/CommandLine.h"
-#include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "base/structure/KqvIBDACDef.h"
 #include "tests/app/database/AppDatenbank.h"
-#include "tests/support/RecordingUi.h"
+#include "tests/support/ProgrammKind.h"
 #include "tests/support/TestChild.h"
 
-#include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -34,7 +27,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +35,6 @@
 #include <cstdlib>
 
 using namespace quendrel;
-using namespace quendrel::app;
-using namespace quendrel::app_data;
 
 namespace {
 
@@ -93,7 +83,7 @@ Lauf Starten(const QString& ordner, qint64 killNachMs = -1, qint64* dauerMs = nu
     p.kill(); // SIGKILL
     lauf.gekillt = true;
   }
-  p.waitForFinished(300000);
+  EXPECT_TRUE(p.waitForFinished(300000)) << "the program child did not end";
   if (dauerMs)
     *dauerMs = uhr.elapsed();
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -142,43 +132,17 @@ int AnzahlAbbrueche() {
 
 } // namespace
 
-// The child: one start of the program on the folder its parent names, the main window included;
-// it prints whether the main window was shown and every box, then ends with the start's exit code.
+// The child: one start of the program on the folder its parent names, the main window included
+// (open ones until the file "ende" appears), with the shipped templates that a first start imports.
 TEST(ErsterStartKind, Start) {
   const QString ordner = qEnvironmentVariable(cOrdner);
   if (ordner.isEmpty())
     GTEST_SKIP() << "runs only as the child of ErsterStartAbgebrochen";
-  test::RecordingUi ui;
-  base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
-  base::InitSystemdatum();
-  base::SetStartParameters({});
-  // The shipped templates, which a first start imports.
-  dmOT().SetProgrammDruckvorlagenDir(QStringLiteral(QUENDREL_DRUCKVORLAGEN "/"));
-  bool hauptfenster = false;
-  // Open: the main window stays until the file "ende" appears in the folder.
-  const bool offen = qEnvironmentVariableIsSet(cOffen);
-  const int code = Programmstart(Programm(ordner), [&hauptfenster, offen, &ordner] {
-    QTimer pruefer;
-    QObject::connect(&pruefer, &QTimer::timeout, [&hauptfenster, offen, &ordner] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (!hauptfenster && qobject_cast<Tam_Main*>(w) && w->isVisible()) {
-          hauptfenster = true;
-          if (offen) {
-            std::printf("OFFEN\n");
-            std::fflush(stdout);
-          }
-        }
-      if (!offen || (hauptfenster && QFileInfo::exists(ordner + QStringLiteral("/ende"))))
-        QCoreApplication::quit();
-    });
-    pruefer.start(offen ? 50 : 0);
-    return HauptfensterAusfuehren();
-  });
-  std::printf("HAUPTFENSTER %d\n", hauptfenster ? 1 : 0);
-  for (const test::RecordedBox& box : ui.boxes)
-    std::printf("%s\n", test::BoxReportLine(box.text).toUtf8().constData());
-  std::fflush(stdout);
-  std::exit(code);
+  test::ProgrammKindOptionen optionen;
+  optionen.druckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN "/");
+  if (qEnvironmentVariableIsSet(cOffen))
+    optionen.endeDatei = ordner + QStringLiteral("/ende");
+  test::ProgrammKindStarten(Programm(ordner), optionen);
 }
 
 TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatabase) {
@@ -203,10 +167,8 @@ TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatab
   const QString danebenOrdner = StartOrdnerAnlegen(dir, QStringLiteral("daneben"));
   QProcess daneben;
   KindStarten(daneben, danebenOrdner, true);
-  QString danebenAusgabe;
-  while (!danebenAusgabe.contains(QStringLiteral("OFFEN")) && daneben.waitForReadyRead(300000))
-    danebenAusgabe += QString::fromUtf8(daneben.readAllStandardOutput());
-  ASSERT_TRUE(danebenAusgabe.contains(QStringLiteral("OFFEN"))) << danebenAusgabe.toStdString();
+  const QString danebenAusgabe = test::ChildOutputUntil(daneben, QStringLiteral("HAUPTFENSTER"), 300000);
+  ASSERT_TRUE(danebenAusgabe.contains(QStringLiteral("HAUPTFENSTER 1"))) << danebenAusgabe.toStdString();
   for (int i = 0; i < anzahl; ++i) {
     const qint64 moment = qint64(zufall.bounded(double(dauerMs)));
     SCOPED_TRACE(testing::Message() << "Saat " << saat << ", Abbruch " << i << " nach " << moment << " ms");

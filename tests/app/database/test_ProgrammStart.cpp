@@ -174,8 +174,8 @@ TEST(Programmstart, ConfigFileWithoutDatabaseIsReported) {
 }
 
 // A database that the embedded engine of another program holds open (here isql-fb) is reported in
-// one German box with its name, instead of Firebird's English lock error; the start ends with exit
-// code 1.
+// one German error box with its name, instead of Firebird's English lock error, and copied to the
+// clipboard; the start ends with exit code 1.
 TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
   StartOrdner s;
   ASSERT_EQ(0, s.Start());
@@ -192,10 +192,15 @@ TEST(Programmstart, DatabaseOpenInAnotherProgramIsReportedInGerman) {
   EXPECT_EQ(1, s.Start());
   // One box: no "Operation abgebrochen" after it.
   ASSERT_EQ(1u, s.ui.boxes.size()) << s.ui.boxes.back().text.toStdString();
-  EXPECT_EQ(QStringLiteral("Die Datenbank\r") + s.datenbank +
-                QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\rMehrere Arbeitsplätze können eine "
-                               "Datenbank nur über den Firebird-Server gemeinsam nutzen."),
-            s.ui.boxes.front().text);
+  // The box of every failed connection, its text also in the clipboard.
+  const QString text = QStringLiteral("Eine Verbindung zur Datenbank konnte nicht hergestellt werden.\rDas Programm wird "
+                                      "beendet.\rDie Datenbank\r") +
+                       s.datenbank +
+                       QStringLiteral("\rist bereits in einem anderen Programm geöffnet.\rMehrere Arbeitsplätze können "
+                                      "eine Datenbank nur über den Firebird-Server gemeinsam nutzen.");
+  EXPECT_EQ(text + QStringLiteral("\r\rDie Fehlermeldung wurde in die Zwischenablage kopiert."), s.ui.boxes.front().text);
+  EXPECT_EQ(base::MsgKind::Error, s.ui.boxes.front().kind);
+  EXPECT_EQ(text, s.ui.clipboard);
   anderes.closeWriteChannel();
   ASSERT_TRUE(anderes.waitForFinished(60000));
   // The other program kept its connection; once it has ended, the start works again.

@@ -1,0 +1,61 @@
+#include "tests/support/ProgrammKind.h"
+
+#include "app/data/common/dm_OT.h"
+#include "app/main/ProgrammStart.h"
+#include "app/main/am_Main.h"
+#include "base/core/CommandLine.h"
+#include "base/date/ql7_Datum.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace quendrel::test {
+
+void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen) {
+  RecordingUi ui;
+  RecordingProgress progress;
+  std::unique_ptr<ScopedProgress> eingesetzt;
+  if (optionen.abbrechen) {
+    progress.cancelAfter = 0;
+    eingesetzt = std::make_unique<ScopedProgress>(progress);
+  }
+  base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
+  base::InitSystemdatum();
+  base::SetStartParameters({});
+  if (!optionen.druckvorlagen.isEmpty())
+    app_data::dmOT().SetProgrammDruckvorlagenDir(optionen.druckvorlagen);
+  bool hauptfenster = false;
+  const int code = app::Programmstart(programm, [&] {
+    QTimer pruefer;
+    QObject::connect(&pruefer, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (!hauptfenster && qobject_cast<app::Tam_Main*>(w) && w->isVisible()) {
+          hauptfenster = true;
+          std::printf("HAUPTFENSTER 1\n");
+          std::fflush(stdout);
+        }
+      if (hauptfenster && (optionen.endeDatei.isEmpty() || QFileInfo::exists(optionen.endeDatei)))
+        QCoreApplication::quit();
+    });
+    pruefer.start(50);
+    return app::HauptfensterAusfuehren();
+  });
+  if (!hauptfenster)
+    std::printf("HAUPTFENSTER 0\n");
+  for (const RecordedBox& box : ui.boxes)
+    std::printf("%s\n", BoxReportLine(box.text).toUtf8().constData());
+  std::printf("ENDE %d\n", code);
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+} // namespace quendrel::test

@@ -1,0 +1,25 @@
+#pragma once
+
+// The program run as a child of a test: one start of the program on a start folder (its config
+// file beside the program file), as main() runs it, with the fake UI services and a fixed program
+// date. It reports to its parent in lines (TestChild.h): "HAUPTFENSTER 1" as soon as the main
+// window shows (else "HAUPTFENSTER 0" at the end), one "BOX <text>" line per message box, and
+// "ENDE <exit code>"; then it exits with the start's exit code. Build it into the test program as
+// a source, beside the application's libraries.
+
+#include <QString>
+
+namespace quendrel::test {
+
+struct ProgrammKindOptionen {
+  // The main window stays until this file exists; empty: the program ends once it is shown.
+  QString endeDatei;
+  // The print templates a first start imports; empty: none.
+  QString druckvorlagen;
+  // The check's progress answers the cancel question with "Ja" at once.
+  bool abbrechen = false;
+};
+
+[[noreturn]] void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen);
+
+} // namespace quendrel::test
