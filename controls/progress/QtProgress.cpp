@@ -1,6 +1,7 @@
 #include "controls/progress/QtProgress.h"
 
 #include "controls/progress/ql7_Tacho.h"
+#include "controls/services/SignalBeenden.h"
 
 #include <algorithm>
 
@@ -57,6 +58,10 @@ void QtProgress::SetText(const QString& text) {
 }
 
 bool QtProgress::Cancelled() const {
+  // A program asked to end (SIGTERM, logout) cancels its running work as the user's "Abbruch"
+  // does: work that waits for nothing else would otherwise hold the end up.
+  if (!m_runs.empty() && BeendenAngefordert())
+    return true;
   return std::any_of(m_runs.begin(), m_runs.end(), [](const Run& run) { return run.tacho->Abbruch(); });
 }
 

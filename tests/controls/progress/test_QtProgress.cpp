@@ -1,16 +1,21 @@
 #include "controls/progress/QtProgress.h"
 
 #include "controls/progress/ql7_Tacho.h"
+#include "controls/services/SignalBeenden.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -190,6 +195,33 @@ TEST(ProgressRun, AsksTheInstalledProgressAndWithoutOneNothingIsCancelled) {
   }
   EXPECT_NE(&recorded, &base::Progress());
   EXPECT_EQ(QStringLiteral("Start 4|Step|Step|Stop"), recorded.Joined());
+}
+
+// The child: a run is active when the program is asked to end (as SIGTERM does).
+TEST(QtProgressKind, Beenden) {
+  if (!qEnvironmentVariableIsSet("QUENDREL_PROGRESS_KIND"))
+    GTEST_SKIP() << "runs only as the child of QtProgress.AProgramAskedToEndCancelsItsRunningWork";
+  test::RecordingUi ui;
+  QtProgress progress;
+  std::printf("OHNE LAUF %d\n", int(progress.Cancelled()));
+  progress.Start(0, QStringLiteral("Datenbank wird geprüft"));
+  std::printf("VORHER %d\n", int(progress.Cancelled()));
+  BeendenAnfordern();
+  std::printf("NACHHER %d\n", int(progress.Cancelled()));
+  progress.Stop();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+// A program asked to end cancels its running work (the check of the database after an unclean
+// end, an import), which would otherwise hold the end up; an ending program is a process of its
+// own, so the child shows it.
+TEST(QtProgress, AProgramAskedToEndCancelsItsRunningWork) {
+  QProcess kind;
+  test::StartTestChild(kind, QStringLiteral("QtProgressKind.Beenden"), {{QStringLiteral("QUENDREL_PROGRESS_KIND"), QStringLiteral("1")}});
+  const QString ausgabe = test::ChildOutputUntil(kind, QStringLiteral("NACHHER"));
+  ASSERT_TRUE(kind.waitForFinished(120000));
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("OHNE LAUF 0\nVORHER 0\nNACHHER 1"))) << ausgabe.toStdString();
 }
 
 } // namespace
