@@ -235,27 +235,25 @@ void FbRepairService::Run() {
   // The engine ends the service with its summary as an error status. The start may already
   // return the summary, and not always whole; the query that follows returns it whole.
   ISC_STATUS_ARRAY st;
-  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
   FbValidationResult found;
-  if (failed(st)) {
+  // A failed status holds the summary; any other failure is thrown.
+  const auto summary = [&] {
     if (!ParseSummary(st, found)) {
       EFbError e(st);
       detach();
       throw e;
     }
     SummaryStatus = copyStatus(st);
-  }
+  };
+  isc_service_start(st, &h, nullptr, spb.length(), spb.data());
+  if (failed(st))
+    summary();
   for (;;) {
     char request[] = {isc_info_svc_line};
     char result[1024];
     isc_service_query(st, &h, nullptr, 0, nullptr, sizeof request, request, sizeof result, result);
     if (failed(st)) {
-      if (!ParseSummary(st, found)) {
-        EFbError e(st);
-        detach();
-        throw e;
-      }
-      SummaryStatus = copyStatus(st);
+      summary();
       break;
     }
     if (result[0] != isc_info_svc_line)

@@ -114,47 +114,41 @@ int Fehler(const QString& datenbank) {
   return dienst.Result.errors;
 }
 
-// The rows of RE_ARTIKEL. Reading them cleans up old record versions, which changes a damaged
-// table: only for a database that is whole.
-int Artikel(const QString& datenbank) {
+// The first column of every row of `sql` on the detached database `datenbank`, as text.
+QStringList Werte(const QString& datenbank, const QString& sql) {
   base::FbConnection c;
   base::FbConnectParams cp;
   cp.database = datenbank;
   c.Attach(cp);
-  int anzahl = -1;
+  QStringList werte;
   {
     base::FbTransaction tr(&c);
     base::FbQuery q(&c, &tr);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL"));
+    q.SetSQL(sql);
     q.ExecQuery();
-    anzahl = int(q.Field(0).AsInt64());
+    for (; !q.Eof(); q.Next())
+      werte << q.Field(0).AsString();
     q.Close();
     tr.Commit();
   }
   c.Detach();
-  return anzahl;
+  return werte;
+}
+
+// The rows of RE_ARTIKEL. Reading them cleans up old record versions, which changes a damaged
+// table: only for a database that is whole.
+int Artikel(const QString& datenbank) {
+  return Werte(datenbank, QStringLiteral("SELECT COUNT(*) FROM RE_ARTIKEL")).value(0, QStringLiteral("-1")).toInt();
 }
 
 // The file offset of RE_ARTIKEL's first pointer page.
 qint64 ZeigerSeite(const QString& datenbank) {
-  base::FbConnection c;
-  base::FbConnectParams cp;
-  cp.database = datenbank;
-  c.Attach(cp);
-  qint64 seite = 0;
-  {
-    base::FbTransaction tr(&c);
-    base::FbQuery q(&c, &tr);
-    q.SetSQL(QStringLiteral("SELECT P.RDB$PAGE_NUMBER * (SELECT MON$PAGE_SIZE FROM MON$DATABASE) FROM RDB$PAGES P "
-                            "JOIN RDB$RELATIONS R ON R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = "
-                            "'RE_ARTIKEL' AND P.RDB$PAGE_TYPE = 4 AND P.RDB$PAGE_SEQUENCE = 0"));
-    q.ExecQuery();
-    seite = q.Field(0).AsInt64();
-    q.Close();
-    tr.Commit();
-  }
-  c.Detach();
-  return seite;
+  return Werte(datenbank,
+               QStringLiteral("SELECT P.RDB$PAGE_NUMBER * (SELECT MON$PAGE_SIZE FROM MON$DATABASE) FROM RDB$PAGES P "
+                              "JOIN RDB$RELATIONS R ON R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = "
+                              "'RE_ARTIKEL' AND P.RDB$PAGE_TYPE = 4 AND P.RDB$PAGE_SEQUENCE = 0"))
+      .value(0)
+      .toLongLong();
 }
 
 // RE_ARTIKEL as a kill in the middle of a large update leaves it: the engine has written data
@@ -302,23 +296,8 @@ QStringList Kopien(const QString& ordner, const QString& anlass) {
 
 // The log-book entries the program wrote about its checks.
 QStringList PruefEintraege(const QString& datenbank) {
-  base::FbConnection c;
-  base::FbConnectParams cp;
-  cp.database = datenbank;
-  c.Attach(cp);
-  QStringList eintraege;
-  {
-    base::FbTransaction tr(&c);
-    base::FbQuery q(&c, &tr);
-    q.SetSQL(QStringLiteral("SELECT MELDUNG FROM RE_LOGBUCH WHERE MELDUNG STARTING WITH 'Prüfung der Datenbank' ORDER BY ID"));
-    q.ExecQuery();
-    for (; !q.Eof(); q.Next())
-      eintraege << q.Field(0).AsString();
-    q.Close();
-    tr.Commit();
-  }
-  c.Detach();
-  return eintraege;
+  return Werte(datenbank, QStringLiteral("SELECT MELDUNG FROM RE_LOGBUCH WHERE MELDUNG STARTING WITH 'Prüfung der "
+                                         "Datenbank' ORDER BY ID"));
 }
 
 // A run that did not end cleanly: a child takes the database's lock and is killed.

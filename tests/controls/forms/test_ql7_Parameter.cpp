@@ -12,6 +12,7 @@
 #include "base/core/DateTime.h"
 #include "base/sys/Kqv_ini.h"
 #include "tests/support/Drehbuch.h"
+#include "tests/support/Fensterverwaltung.h"
 #include "tests/support/RecordingUi.h"
 
 #include <QAction>
@@ -691,81 +692,8 @@ public:
 
 const char* const cFensterKind = "QUENDREL_FENSTER_KIND";
 
-// A virtual X server (Xvfb, on a display number it picks itself) with the window manager openbox.
-class Fensterverwaltung {
-public:
-  ~Fensterverwaltung() {
-    for (QProcess* p : {&m_wm, &m_xvfb}) {
-      if (p->state() == QProcess::NotRunning)
-        continue;
-      p->terminate();
-      if (!p->waitForFinished(10000))
-        p->kill();
-      p->waitForFinished(10000);
-    }
-  }
-  static bool Installiert() {
-    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
-  }
-  // Empty when the display is up and openbox manages it; otherwise what went wrong.
-  QString Starten() {
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                         QStringLiteral("tcp")});
-    QByteArray nummer;
-    while (!nummer.contains('\n') && m_xvfb.waitForReadyRead(30000))
-      nummer += m_xvfb.readAllStandardOutput();
-    bool ok = false;
-    nummer.trimmed().toInt(&ok);
-    if (!ok)
-      return QStringLiteral("Xvfb named no display");
-    display = QLatin1Char(':') + QString::fromLatin1(nummer.trimmed());
-    // openbox runs its start command once it manages the screen.
-    const QString bereit = m_dir.filePath(QStringLiteral("bereit"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("HOME"), m_dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
-    m_wm.setProcessEnvironment(env);
-    m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                           QStringLiteral("touch ") + bereit});
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!QFile::exists(bereit) && m_wm.state() != QProcess::NotRunning && uhr.elapsed() < 60000)
-      QThread::msleep(20);
-    if (!QFile::exists(bereit))
-      return QStringLiteral("openbox did not start on ") + display;
-    return {};
-  }
-
-  QString display;
-
-private:
-  QTemporaryDir m_dir;
-  QProcess m_xvfb;
-  QProcess m_wm;
-};
-
-// Waits until the window manager has framed the window and shown it.
-bool Gerahmt(QWidget* w) {
-  QElapsedTimer uhr;
-  uhr.start();
-  while (uhr.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QWindow* h = w->windowHandle();
-    const QMargins m = h ? h->frameMargins() : QMargins();
-    if (w->isVisible() && h && h->isExposed() && m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0) {
-      // The configure events the window manager sent along with the frame.
-      QGuiApplication::sync();
-      QCoreApplication::processEvents();
-      return true;
-    }
-  }
-  return false;
-}
+using test::Fensterverwaltung;
+using test::Gerahmt;
 
 // One line of the child's report: the window's place inside its frame, and its frame. The frame
 // from the native window's margins: the widget's copy of them can still be the one from before the
@@ -816,18 +744,10 @@ struct StartBericht {
   QStringList zeilen;  // "FENSTER ..." lines
 };
 
-StartBericht Starten(const QString& display, const QString& rolle) {
+StartBericht Starten(const Fensterverwaltung& wm, const QString& rolle) {
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(cFensterKind), rolle);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("DISPLAY"), display);
-  // No session bus: nothing of the test's desktop reaches the child.
-  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  p.start(QCoreApplication::applicationFilePath(),
-          {QStringLiteral("--gtest_filter=ql7_Parameter.WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager")});
+  wm.StarteKind(p, QStringLiteral("ql7_Parameter.WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager"), cFensterKind,
+                rolle);
   StartBericht bericht;
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -862,7 +782,7 @@ TEST(ql7_Parameter, WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager) {
 
   std::vector<StartBericht> starts;
   for (int i = 0; i < 5; ++i) {
-    starts.push_back(Starten(wm.display, QStringLiteral("start")));
+    starts.push_back(Starten(wm, QStringLiteral("start")));
     ASSERT_EQ(0, starts.back().exitCode) << "start " << i + 1;
     ASSERT_EQ(2, starts.back().zeilen.size()) << "start " << i + 1;
   }
@@ -874,7 +794,7 @@ TEST(ql7_Parameter, WindowsKeepTheirPlaceOverFiveStartsUnderAWindowManager) {
     EXPECT_GT(Rahmen(zeile).height(), 0) << zeile.toStdString();
   }
 
-  const StartBericht aussen = Starten(wm.display, QStringLiteral("aussen"));
+  const StartBericht aussen = Starten(wm, QStringLiteral("aussen"));
   ASSERT_EQ(0, aussen.exitCode);
   ASSERT_EQ(2, aussen.zeilen.size());
   for (const QString& zeile : aussen.zeilen)
