@@ -22,8 +22,9 @@ using namespace quendrel::base;
 namespace {
 
 // A cancelled check ends the program at once: the service cannot be interrupted, and waiting for
-// it would freeze the window. Nothing has been changed by a validation, the lock goes with the
-// process, and the mark keeps the check due for the next start.
+// it would freeze the window. A validation stopped half way is no worse than a killed run: the
+// copy of the database stays, the lock goes with the process, and the mark keeps the check due
+// for the next start.
 [[noreturn]] void abgebrochen() {
   std::fputs("Die Prüfung der Datenbank wurde abgebrochen; sie folgt beim nächsten Start.\n", stderr);
   std::fflush(nullptr);
@@ -98,7 +99,8 @@ TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aS
   // The engine's validation already mends some faults itself, and the mend removes what it cannot
   // read: the file as it is now is kept beside it first, once for a check that has to run again.
   QString kopie = aKopie;
-  if (kopie.isEmpty() || !QFileInfo(kopie).isFile()) {
+  const bool neueKopie = kopie.isEmpty() || !QFileInfo(kopie).isFile();
+  if (neueKopie) {
     try {
       kopie = PrivateKopieDaneben(aDatenbank, QStringLiteral("vor_Reparatur"));
     } catch (const Exception& e) {
@@ -118,8 +120,12 @@ TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aS
   ergebnis.warnungen = gefunden.warnings;
   ergebnis.protokoll = dienst.SummaryLines;
   if (gefunden.errors == 0) {
-    // Nothing was damaged: the copy is not needed.
-    DateiLoeschen(kopie);
+    // Nothing was damaged: a copy made now is not needed. One an earlier run made stays: that run
+    // found errors, and the copy may hold rows its mend removed.
+    if (neueKopie)
+      DateiLoeschen(kopie);
+    else
+      ergebnis.kopie = kopie;
     ergebnis.oeffnen = true;
     return ergebnis;
   }

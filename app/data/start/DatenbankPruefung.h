@@ -38,15 +38,15 @@ struct TPruefErgebnis {
 // with the progress (a running bar; the services run on a worker thread while the progress and
 // the window events go on). The validation itself mends some faults, so the file is first copied
 // beside itself (PrivateKopieDaneben, "vor_Reparatur"); without the copy nothing is checked and
-// the database is not opened (error box DatenbankKopieFehltText). No errors: the copy goes and
-// nothing is shown (warnings only go to the protocol). Errors: they are mended and the database
+// the database is not opened (error box DatenbankKopieFehltText). No errors: a copy made now goes
+// and nothing is shown (warnings only go to the protocol). Errors: they are mended and the database
 // validated again: none left, information box DatenbankRepariertText; errors left, the question
 // DatenbankDefektText, and on "Ja" the restore aWiederherstellung (the database may be opened when
 // it restored). A cancel of the progress during a validation ends the program at once with exit
 // code 1 (the check stays due); during the mend it waits for the mend's end. A failing service
 // throws its EFbError.
-// aKopie: the copy an earlier run of this check made, used instead of a new one while it exists;
-// aKopieAngelegt receives a copy made now.
+// aKopie: the copy an earlier run of this check made, used instead of a new one while it exists
+// (and kept); aKopieAngelegt receives a copy made now.
 TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aServiceParameter,
                                 const TWiederherstellung& aWiederherstellung = {}, const QString& aKopie = {},
                                 const std::function<void(const QString&)>& aKopieAngelegt = {});
