@@ -166,8 +166,13 @@ bool EingebetteteDatenbankVorbereiten(TDatenbank& d) {
                          d.Wiederherstellung(), s.CheckNote(), [&s](const QString& kopie) { s.SetCheckNote(kopie); });
     if (!ergebnis.oeffnen)
       return false;
-    if (ergebnis.fehler + ergebnis.warnungen > 0)
-      d.SetPruefLogbuch(DatenbankPruefungLogbuchText(ergebnis), ergebnis.protokoll);
+    if (ergebnis.fehler + ergebnis.warnungen > 0) {
+      // The entry's text is cut to its column; the lines keep the copy's whole name.
+      QStringList zeilen = ergebnis.protokoll;
+      if (!ergebnis.kopie.isEmpty())
+        zeilen << QStringLiteral("Kopie vor der Reparatur: ") + ergebnis.kopie;
+      d.SetPruefLogbuch(DatenbankPruefungLogbuchText(ergebnis), zeilen);
+    }
   }
   s.CheckPassed();
   return true;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,23 @@ TEST(FbEngineWait, AnAttachThatWaitsOnALockLeftByADeadProcessSaysSoInGerman) {
   QString erwartet = base::FbEngineWaitText(2, db, folder);
   erwartet.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   EXPECT_TRUE(ausgabe.contains(erwartet)) << ausgabe.toStdString();
+}
+
+// A database whose folder cannot take the lock file (here: a folder not made yet) is locked in
+// the user's data folder, by a name of the database's path: every process meets it there.
+TEST(FbLockFolder, WithoutAWritableDatabaseFolderTheLockLiesInTheUsersDataFolder) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("fehlt/daten.fdb"));
+  FbLockFolder sperre(db);
+  EXPECT_EQ(FbLockFolder::State::Taken, sperre.state());
+  EXPECT_TRUE(sperre.lockFile().startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                           QStringLiteral("/quendrel-sperren/daten.fdb-")))
+      << sperre.lockFile().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fehlt"))));
+  QProcess zweite;
+  Kind(zweite, QStringLiteral("nehmen"), db, {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}});
+  EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
+  ASSERT_TRUE(zweite.waitForFinished(120000));
 }
 
 // The engine's files of an earlier run go; the program's own files stay.
