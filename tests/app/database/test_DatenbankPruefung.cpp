@@ -216,13 +216,29 @@ TEST(PruefKind, Rolle) {
   test::ProgrammKindStarten(Programm(ordner), optionen);
 }
 
+// Each test: a start folder with its config file for the database "daten.fdb", the fake UI
+// services and a fixed program date.
+class DatenbankPruefung : public ::testing::Test {
+protected:
+  DatenbankPruefung() {
+    test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+    FesteUmgebung();
+  }
+  ~DatenbankPruefung() override {
+    base::SetClock(nullptr);
+    base::ResetSystemdatum();
+  }
+
+  QTemporaryDir dir;
+  const QString db = Datenbankdatei(dir.path());
+  test::RecordingUi ui;
+};
+
 // The engine's trace file in the database's lock folder holds a mutex that a process which has
 // ended left locked, and another process keeps the file in use: with the shared folder of old
 // every attach through it waited for good. The start cleans its own folder and reaches the main
 // window.
-TEST(DatenbankPruefung, AStartReachesTheMainWindowOverAMutexThatADeadProcessLeftLocked) {
-  QTemporaryDir dir;
-  test::WriteConfigFile(dir.path(), Datenbankdatei(dir.path()), QStringLiteral("quendrel.IBConf"));
+TEST_F(DatenbankPruefung, AStartReachesTheMainWindowOverAMutexThatADeadProcessLeftLocked) {
   ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), Starten(dir.path()).ausgabe) << "first start";
   const QString folder = base::FbLockFolder::FolderFor(Datenbankdatei(dir.path()));
   QProcess halter;
@@ -239,10 +255,7 @@ TEST(DatenbankPruefung, AStartReachesTheMainWindowOverAMutexThatADeadProcessLeft
 // While the program runs on its database, a second start is refused in German, and isql-fb and
 // gbak (their engine in another lock folder) are refused by the engine: the database file's own
 // lock, not the lock folder, keeps a second engine out.
-TEST(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEnginesToo) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+TEST_F(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEnginesToo) {
   QProcess erster;
   Kind(erster, QStringLiteral("offen"), dir.path());
   ASSERT_TRUE(test::ChildOutputUntil(erster, QStringLiteral("HAUPTFENSTER")).contains(QStringLiteral("HAUPTFENSTER 1")));
@@ -315,14 +328,9 @@ void GetoeteterLauf(const QString& ordner) {
 // checks the database with the progress, keeps a copy of the file as it was, mends it, says so
 // (naming the copy), writes the log book, and opens it with every article; a start after a clean
 // end checks nothing.
-TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEndChecksNothing) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
-  test::RecordingUi ui;
+TEST_F(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEndChecksNothing) {
   test::RecordingProgress progress;
   test::ScopedProgress eingesetzt(progress);
-  FesteUmgebung();
   auto start = [&] {
     ui.boxes.clear();
     progress.lines.clear();
@@ -355,21 +363,14 @@ TEST(DatenbankPruefung, AfterAKilledRunTheDatabaseIsRepairedAndOpenedAndACleanEn
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
   ModuleFreigeben();
-  base::SetClock(nullptr);
-  base::ResetSystemdatum();
 }
 
 // Warnings are no damage: a database whose check finds only warnings (the page inventory's count
 // of used pages too low) opens without a box, without a mend or a copy, and the log book says
 // what was found.
-TEST(DatenbankPruefung, ADatabaseWithWarningsOnlyOpensAndTheLogBookHasThem) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
-  test::RecordingUi ui;
+TEST_F(DatenbankPruefung, ADatabaseWithWarningsOnlyOpensAndTheLogBookHasThem) {
   test::RecordingProgress progress;
   test::ScopedProgress eingesetzt(progress);
-  FesteUmgebung();
   ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   {
     QFile datei(db);
@@ -400,16 +401,11 @@ TEST(DatenbankPruefung, ADatabaseWithWarningsOnlyOpensAndTheLogBookHasThem) {
   const QStringList eintraege = PruefEintraege(db);
   ASSERT_EQ(1, eintraege.size());
   EXPECT_TRUE(eintraege[0].contains(QStringLiteral(": 0 Fehler, 1 Warnungen"))) << eintraege[0].toStdString();
-  base::SetClock(nullptr);
-  base::ResetSystemdatum();
 }
 
 // The check cancelled through its progress ("Abbruch", "Ja") ends the program at once with exit
 // code 1, and the next start checks again.
-TEST(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
+TEST_F(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
   ASSERT_EQ(0, Starten(dir.path()).exitCode);
   GetoeteterLauf(dir.path());
 
@@ -421,26 +417,17 @@ TEST(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
   const QString ausgabe = QString::fromUtf8(abbruch.readAll());
   EXPECT_FALSE(ausgabe.contains(QStringLiteral("HAUPTFENSTER 1"))) << ausgabe.toStdString();
 
-  test::RecordingUi ui;
   test::RecordingProgress progress;
   test::ScopedProgress eingesetzt(progress);
-  FesteUmgebung();
   EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   EXPECT_TRUE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
-  base::SetClock(nullptr);
-  base::ResetSystemdatum();
 }
 
 // Damage the engine cannot mend (RE_ARTIKEL's pointer page no longer is one): the start keeps a
 // copy, says so and does not open the database; answered "Nein", the next start neither. Answered
 // "Ja", the program's restore window takes a backup, the damaged file is kept beside it, and the
 // start goes on to the main window with the backup's data; the check has passed then.
-TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheRestore) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
-  test::RecordingUi ui;
-  FesteUmgebung();
+TEST_F(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheRestore) {
   ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   const int artikel = Artikel(db);
   const QString sicherung = dir.filePath(QStringLiteral("sicherung.gbk"));
@@ -520,18 +507,11 @@ TEST(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheRes
   ui.boxes.clear();
   EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   EXPECT_TRUE(ui.boxes.empty());
-  base::SetClock(nullptr);
-  base::ResetSystemdatum();
 }
 
 // Customer data are the user's only: the database file the first start creates, and the folders
 // the program makes for its documents, PDF archive, backups and logs.
-TEST(DatenbankPruefung, TheDatabaseFileAndTheFoldersTheProgramMakesAreTheUsersOnly) {
-  QTemporaryDir dir;
-  const QString db = Datenbankdatei(dir.path());
-  test::WriteConfigFile(dir.path(), db, QStringLiteral("quendrel.IBConf"));
-  test::RecordingUi ui;
-  FesteUmgebung();
+TEST_F(DatenbankPruefung, TheDatabaseFileAndTheFoldersTheProgramMakesAreTheUsersOnly) {
   const auto nurBenutzer = [](const QString& pfad) {
     const QFileDevice::Permissions p = QFileInfo(pfad).permissions();
     return !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -556,6 +536,4 @@ TEST(DatenbankPruefung, TheDatabaseFileAndTheFoldersTheProgramMakesAreTheUsersOn
     EXPECT_TRUE(QFileInfo(o).isDir()) << o.toStdString();
     EXPECT_TRUE(nurBenutzer(o)) << o.toStdString() << " " << std::oct << int(QFileInfo(o).permissions());
   }
-  base::SetClock(nullptr);
-  base::ResetSystemdatum();
 }

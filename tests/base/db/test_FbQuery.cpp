@@ -532,17 +532,28 @@ TEST(FbConnection, AParameterSetBeforeTheReattachKeepsItsValue) {
   tr.Commit();
 }
 
-// Preparing again on a connection that is gone fails and keeps the values for the next attach.
-TEST(FbConnection, AParameterSetBeforeOutlastsAPrepareThatFailedWithoutConnection) {
+// A table T with the row ID 2 and a query that counts the rows of its parameter ID, set to 2
+// and prepared on the connection's attachment as it is now.
+struct GezaehlteZeile {
+  GezaehlteZeile() {
+    c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID"));
+    q.ParamByName(QStringLiteral("ID")).SetInteger(2);
+    tr.Commit();
+  }
   test::TempDatabase db;
   base::FbConnection& c = db.connection();
-  c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
-  c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
-  base::FbTransaction tr(&c);
-  base::FbQuery q(&c, &tr);
-  q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID"));
-  q.ParamByName(QStringLiteral("ID")).SetInteger(2);
-  tr.Commit();
+  base::FbTransaction tr{&c};
+  base::FbQuery q{&c, &tr};
+};
+
+// Preparing again on a connection that is gone fails and keeps the values for the next attach.
+TEST(FbConnection, AParameterSetBeforeOutlastsAPrepareThatFailedWithoutConnection) {
+  GezaehlteZeile z;
+  base::FbConnection& c = z.c;
+  base::FbTransaction& tr = z.tr;
+  base::FbQuery& q = z.q;
 
   // Attached anew and gone again before the statement's next use.
   const base::FbConnectParams params = c.Params();
@@ -560,15 +571,10 @@ TEST(FbConnection, AParameterSetBeforeOutlastsAPrepareThatFailedWithoutConnectio
 // A table changed meanwhile describes the parameters of the statement prepared again otherwise:
 // the values set before are refused with a clear error, and once set anew they run.
 TEST(FbConnection, AParameterWhoseTypeChangedMeanwhileIsRefused) {
-  test::TempDatabase db;
-  base::FbConnection& c = db.connection();
-  c.ExecuteImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
-  c.ExecuteImmediate(QStringLiteral("INSERT INTO T VALUES (2)"));
-  base::FbTransaction tr(&c);
-  base::FbQuery q(&c, &tr);
-  q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID"));
-  q.ParamByName(QStringLiteral("ID")).SetInteger(2);
-  tr.Commit();
+  GezaehlteZeile z;
+  base::FbConnection& c = z.c;
+  base::FbTransaction& tr = z.tr;
+  base::FbQuery& q = z.q;
 
   neuVerbinden(c);
   c.ExecuteImmediate(QStringLiteral("ALTER TABLE T ALTER ID TYPE BIGINT"));
