@@ -213,8 +213,6 @@ public:
   // The safety backup of this run, beside the database ("<name>_vor_Restore.gbk"; "_2" when the
   // restore reads that very file).
   QString SicherheitsDatei() const;
-  // With BeimStart: the copy of the damaged database this run kept; empty before.
-  const QString& BeschaedigteKopie() const { return m_beschaedigteKopie; }
   // The new local file the restore writes before it replaces the database.
   QString NeueDatei() const;
 
@@ -234,7 +232,7 @@ private:
   bool m_ende = false; // the output reached its last line
   QStringList m_meldungen;
   base::ProgressRun* m_rotor = nullptr; // the rotor of the running restore
-  QString m_beschaedigteKopie;
+  QString m_beschaedigteKopie; // with BeimStart: the copy of the damaged database this run kept
 };
 
 } // namespace quendrel::app_data
