@@ -45,6 +45,12 @@ inline QString ChildOutputUntil(QProcess& p, const QString& text, int fristMs = 
   return ausgabe + QString::fromUtf8(p.readAll());
 }
 
+// True when the child has ended or ends within `fristMs`. A plain waitForFinished answers false
+// for a child whose end was already seen while its output was read.
+inline bool ChildEnds(QProcess& p, int fristMs) {
+  return p.state() == QProcess::NotRunning || p.waitForFinished(fristMs);
+}
+
 // Kills a child that still runs and waits for its end; a child that outlives SIGKILL fails the
 // test.
 inline void KillTestChild(QProcess& p) {

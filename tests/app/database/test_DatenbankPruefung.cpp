@@ -91,7 +91,7 @@ Lauf Starten(const QString& ordner, const QString& rolle = QStringLiteral("start
   Kind(p, rolle, ordner);
   const QString alles = test::ChildOutputUntil(p, QStringLiteral("ENDE "));
   // The children are sanitizer builds: their end can take long on a busy machine.
-  EXPECT_TRUE(p.waitForFinished(120000)) << "the program child did not end";
+  EXPECT_TRUE(test::ChildEnds(p, 120000)) << "the program child did not end";
   test::KillTestChild(p);
   Lauf lauf;
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -292,7 +292,7 @@ TEST_F(DatenbankPruefung, WhileTheProgramRunsASecondStartIsRefusedAndOtherEngine
   QFile ende(EndeDatei(dir.path()));
   ASSERT_TRUE(ende.open(QIODevice::WriteOnly));
   ende.close();
-  ASSERT_TRUE(erster.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(erster, 120000));
   EXPECT_EQ(0, erster.exitCode());
 }
 
@@ -318,7 +318,7 @@ void GetoeteterLauf(const QString& ordner) {
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("sperre-kill"), ordner);
   ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
-  ASSERT_TRUE(getoetet.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(getoetet, 120000));
 }
 
 } // namespace
@@ -411,7 +411,7 @@ TEST_F(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
 
   QProcess abbruch;
   Kind(abbruch, QStringLiteral("abbrechen"), dir.path());
-  ASSERT_TRUE(abbruch.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(abbruch, 120000));
   EXPECT_EQ(QProcess::NormalExit, abbruch.exitStatus());
   EXPECT_EQ(1, abbruch.exitCode());
   const QString ausgabe = QString::fromUtf8(abbruch.readAll());

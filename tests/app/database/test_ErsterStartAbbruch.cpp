@@ -83,7 +83,7 @@ Lauf Starten(const QString& ordner, qint64 killNachMs = -1, qint64* dauerMs = nu
     p.kill(); // SIGKILL
     lauf.gekillt = true;
   }
-  EXPECT_TRUE(p.waitForFinished(300000)) << "the program child did not end";
+  EXPECT_TRUE(test::ChildEnds(p, 300000)) << "the program child did not end";
   if (dauerMs)
     *dauerMs = uhr.elapsed();
   lauf.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -188,7 +188,7 @@ TEST(ErsterStartAbgebrochen, EveryLaterStartReachesTheMainWindowOnACompleteDatab
   QFile ende(danebenOrdner + QStringLiteral("/ende"));
   ASSERT_TRUE(ende.open(QIODevice::WriteOnly));
   ende.close();
-  EXPECT_TRUE(daneben.waitForFinished(120000));
+  EXPECT_TRUE(test::ChildEnds(daneben, 120000));
   EXPECT_EQ(0, daneben.exitCode()) << "the program that stayed open";
   // A moment late in the start can miss a child that runs faster than the first one did.
   std::printf("%d von %d Starts gekillt, laengster spaeterer Start %lld ms\n", gekillt, anzahl,

@@ -120,14 +120,14 @@ TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
       EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")))
           << "XDG_RUNTIME_DIR " << runtime.toStdString();
       // The children are sanitizer builds: their end can take long on a busy machine.
-      ASSERT_TRUE(zweite.waitForFinished(120000));
+      ASSERT_TRUE(test::ChildEnds(zweite, 120000));
     }
   }
   QProcess getoetet;
   Kind(getoetet, QStringLiteral("nehmen-kill"), db);
   EXPECT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND Taken")));
   // Only once it is gone is its lock a lock left by a killed process.
-  ASSERT_TRUE(getoetet.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(getoetet, 120000));
   // A reboot empties the runtime folder: the mark of the killed run is not there.
   ASSERT_TRUE(QDir(base::FbRuntimeFolder() + QStringLiteral("/quendrel-firebird")).removeRecursively());
   {
@@ -207,7 +207,7 @@ TEST(FbLockFolder, WithoutAWritableDatabaseFolderTheLockLiesInTheUsersDataFolder
   QProcess zweite;
   Kind(zweite, QStringLiteral("nehmen"), db, {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}});
   EXPECT_TRUE(test::ChildOutputUntil(zweite, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND InUse")));
-  ASSERT_TRUE(zweite.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(zweite, 120000));
 }
 
 // The engine's files of an earlier run go; the program's own files stay.

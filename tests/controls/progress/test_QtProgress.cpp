@@ -220,7 +220,7 @@ TEST(QtProgress, AProgramAskedToEndCancelsItsRunningWork) {
   QProcess kind;
   test::StartTestChild(kind, QStringLiteral("QtProgressKind.Beenden"), {{QStringLiteral("QUENDREL_PROGRESS_KIND"), QStringLiteral("1")}});
   const QString ausgabe = test::ChildOutputUntil(kind, QStringLiteral("NACHHER"));
-  ASSERT_TRUE(kind.waitForFinished(120000));
+  ASSERT_TRUE(test::ChildEnds(kind, 120000));
   EXPECT_TRUE(ausgabe.contains(QStringLiteral("OHNE LAUF 0\nVORHER 0\nNACHHER 1"))) << ausgabe.toStdString();
 }
 

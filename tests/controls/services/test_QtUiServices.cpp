@@ -3,6 +3,7 @@
 #include "base/sys/ql7_sys.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Soon.h"
+#include "tests/support/StubProgramm.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace quendrel;
 using quendrel::controls::QtUiServices;
@@ -225,18 +227,12 @@ protected:
   void SetUp() override {
     QtUi::SetUp();
     ASSERT_TRUE(m_dir.isValid());
-    m_bin = m_dir.filePath(U("bin"));
-    ASSERT_TRUE(QDir().mkpath(m_bin));
-    QFile stub(m_bin + U("/xdg-open"));
-    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write("#!/bin/sh\n"
-               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QUENDREL_STUB_OUT\"\n"
-               "while [ -n \"$QUENDREL_STUB_WARTEN\" ] && [ ! -e \"$QUENDREL_STUB_WARTEN\" ]; do sleep 0.05; done\n"
-               "exit \"${QUENDREL_STUB_EXIT:-0}\"\n");
-    stub.close();
-    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_path = qgetenv("PATH");
-    qputenv("PATH", m_bin.toLocal8Bit() + ":" + m_path);
+    m_stub = std::make_unique<test::StubProgramm>(
+        m_dir.filePath(U("bin")), U("xdg-open"),
+        QByteArray("#!/bin/sh\n") + test::StubArgumenteSchreiben() +
+            "while [ -n \"$QUENDREL_STUB_WARTEN\" ] && [ ! -e \"$QUENDREL_STUB_WARTEN\" ]; do sleep 0.05; done\n"
+            "exit \"${QUENDREL_STUB_EXIT:-0}\"\n");
+    ASSERT_TRUE(m_stub->ok());
     qputenv("QUENDREL_STUB_OUT", Pfad(U("argumente")).toLocal8Bit());
     // A name the shell would take apart, with an umlaut.
     datei = Pfad(U("Rechnungen $(touch x) 'ä'.xlsx"));
@@ -244,7 +240,7 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   void TearDown() override {
-    qputenv("PATH", m_path);
+    m_stub.reset();
     qunsetenv("QUENDREL_STUB_OUT");
     qunsetenv("QUENDREL_STUB_EXIT");
     qunsetenv("QUENDREL_STUB_WARTEN");
@@ -252,12 +248,7 @@ protected:
   }
   QString Pfad(const QString& name) const { return m_dir.filePath(name); }
   QStringList Argumente() const {
-    QFile f(Pfad(U("argumente")));
-    if (!f.open(QIODevice::ReadOnly))
-      return {U("<xdg-open was not run>")};
-    QStringList args = QString::fromUtf8(f.readAll()).split(QChar(0));
-    args.removeLast(); // after the last NUL
-    return args;
+    return test::StubArgumente(Pfad(U("argumente")), U("<xdg-open was not run>"));
   }
 
   QString datei;
@@ -270,8 +261,7 @@ protected:
 
 private:
   QTemporaryDir m_dir;
-  QString m_bin;
-  QByteArray m_path;
+  std::unique_ptr<test::StubProgramm> m_stub;
 };
 
 // Records the text of every box that opens while it lives, and closes the box.

@@ -3,6 +3,7 @@
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/kqv_dbtools.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/StubProgramm.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace quendrel::test {
 namespace {
@@ -206,46 +209,32 @@ class XdgEmailStub : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_bin = m_dir.filePath("bin");
-    ASSERT_TRUE(QDir().mkpath(m_bin));
     protokoll = m_dir.filePath("argumente");
-    QFile stub(m_bin + "/xdg-email");
-    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-    stub.write("#!/bin/sh\n"
-               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$QUENDREL_STUB_OUT\"\n"
-               "sleep \"${QUENDREL_STUB_SLEEP:-0}\"\n"
-               "code=\"${QUENDREL_STUB_EXIT:-0}\"\n"
-               "[ \"$code\" = 0 ] || printf '%s\\n' '/usr/bin/xdg-open: 882: x-www-browser: not found' "
-               "\"xdg-email: no method available for opening 'mailto:'\" >&2\n"
-               "exit \"$code\"\n");
-    stub.close();
-    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_path = qgetenv("PATH");
-    qputenv("PATH", m_bin.toLocal8Bit() + ":" + m_path);
+    m_stub = std::make_unique<test::StubProgramm>(
+        m_dir.filePath("bin"), "xdg-email",
+        QByteArray("#!/bin/sh\n") + test::StubArgumenteSchreiben() +
+            "sleep \"${QUENDREL_STUB_SLEEP:-0}\"\n"
+            "code=\"${QUENDREL_STUB_EXIT:-0}\"\n"
+            "[ \"$code\" = 0 ] || printf '%s\\n' '/usr/bin/xdg-open: 882: x-www-browser: not found' "
+            "\"xdg-email: no method available for opening 'mailto:'\" >&2\n"
+            "exit \"$code\"\n");
+    ASSERT_TRUE(m_stub->ok());
     qputenv("QUENDREL_STUB_OUT", protokoll.toLocal8Bit());
   }
   void TearDown() override {
-    qputenv("PATH", m_path);
+    m_stub.reset();
     qunsetenv("QUENDREL_STUB_OUT");
     qunsetenv("QUENDREL_STUB_EXIT");
     qunsetenv("QUENDREL_STUB_SLEEP");
   }
-  QStringList Argumente() const {
-    QFile f(protokoll);
-    if (!f.open(QIODevice::ReadOnly))
-      return {"<xdg-email was not run>"};
-    QStringList args = QString::fromUtf8(f.readAll()).split(QChar(0));
-    args.removeLast();  // after the last NUL
-    return args;
-  }
+  QStringList Argumente() const { return test::StubArgumente(protokoll, "<xdg-email was not run>"); }
   QString Pfad(const QString& name) const { return m_dir.filePath(name); }
 
   QString protokoll;
 
 private:
   QTemporaryDir m_dir;
-  QString m_bin;
-  QByteArray m_path;
+  std::unique_ptr<test::StubProgramm> m_stub;
 };
 
 // The arguments arrive one by one, exactly as given: shell characters in subject and body stay text.
