@@ -1,7 +1,8 @@
 #include "base/db/FbConnection.h"
 
 #include "base/db/FbEngineWait.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
+#include "base/sys/ql7_sys.h"
 #include "base/db/FbTransaction.h"
 
 #include <QDir>
@@ -28,21 +29,6 @@ void FbDpb::addInt(char item, int value) {
   m_buf.push_back(4);
   for (int i = 0; i < 4; ++i)
     m_buf.push_back(char((unsigned(value) >> (8 * i)) & 0xff));
-}
-
-void EnsureFirebirdLockFolder() {
-  static bool done = false;
-  if (done)
-    return;
-  done = true;
-  if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
-    return;
-  const QString folder = FbEngineLockFolder();
-  if (folder == QLatin1String("/tmp/firebird"))
-    return;
-  QDir().mkpath(folder);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
 QString FbDatabaseText(const QString& server, const QString& port, const QString& path) {
@@ -221,7 +207,23 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
     dpb.addInt(isc_dpb_page_size, pageSize);
   if (!defaultCharSet.isEmpty())
     dpb.addString(isc_dpb_set_db_charset, defaultCharSet.toUtf8());
-  QByteArray name = params.database.toUtf8();
+  // The engine gives a file it creates mode 0660 whatever the umask; a local database is its
+  // user's only from the start: it is created in a private folder beside its place (no one else
+  // can reach it there), given mode 0600 and moved to its name, which it must not replace. A
+  // bare name may be an alias of the engine's databases.conf and is created by the engine itself.
+  // Where no such folder can be made (the folder is missing or not writable), the engine creates
+  // the file itself and says why it cannot.
+  QString bauordner;
+  if (params.database.startsWith(QLatin1Char('/'))) {
+    try {
+      bauordner = PrivaterBauordner(params.database, QStringLiteral("anlegen"));
+    } catch (const Exception&) {
+      bauordner.clear();
+    }
+  }
+  const bool privat = !bauordner.isEmpty();
+  const QString datei = privat ? bauordner + QLatin1Char('/') + QFileInfo(params.database).fileName() : params.database;
+  QByteArray name = datei.toUtf8();
   ISC_STATUS_ARRAY st;
   {
     FbEngineWait watch(params.database);
@@ -229,13 +231,32 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
   }
   if (st[0] == 1 && st[1]) {
     m_handle = 0;
+    if (privat)
+      QDir(bauordner).removeRecursively();
     throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden").arg(params.database));
+  }
+  if (privat) {
+    // The engine holds the file while it is attached; it moves closed. Nothing has used the
+    // attachment yet, so nobody is told of it.
+    {
+      FbEngineWait watch(params.database);
+      isc_detach_database(st, &m_handle);
+    }
+    m_handle = 0;
+    QString grund;
+    if (st[0] == 1 && st[1])
+      grund = EFbError(st).message();
+    if (!grund.isEmpty() || !PrivatHinstellen(datei, params.database, grund)) {
+      QDir(bauordner).removeRecursively();
+      throw EDatabaseError(
+          QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden: %2").arg(params.database, grund));
+    }
+    attachHandle(params);
+  } else if (isLocalPath(params.database) && QFileInfo(params.database).isFile()) {
+    QFile::setPermissions(params.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   m_params = params;
   m_attachSerial = nextAttachSerial();
-  // The engine creates the file readable by its group; a local database is its user's only.
-  if (isLocalPath(params.database) && QFileInfo(params.database).isFile())
-    QFile::setPermissions(params.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   emit connected();
 }
 

@@ -105,12 +105,6 @@ private:
   std::vector<FbTransaction*> m_transactions;
 };
 
-// Before the first attach: an embedded engine run by a user who is not root needs a writable
-// lock folder. When FIREBIRD_LOCK is unset and the folder FbEngineLockFolder (FbLockFolder.h)
-// decides is not the engine's default, FIREBIRD_LOCK is set to it (created with mode 0700).
-// Called by Attach, CreateDatabase and the services.
-void EnsureFirebirdLockFolder();
-
 // Stops the client library's and the embedded engine's threads; call once at program end, after
 // every connection is closed.
 void FbShutdown();

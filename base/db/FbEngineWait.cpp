@@ -1,7 +1,7 @@
 #include "base/db/FbEngineWait.h"
 
 #include "base/core/UiServices.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
 
 #include <atomic>
 

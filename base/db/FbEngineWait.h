@@ -21,7 +21,7 @@ std::chrono::milliseconds FbEngineWaitLimit();
 void SetFbEngineWaitLimit(std::chrono::milliseconds limit);
 
 // The notice for a call on `database` ("server:path" or a local file) that has waited `seconds`;
-// `lockFolder` is the embedded engine's lock folder (FbEngineLockFolder, FbLockFolder.h).
+// `lockFolder` is the embedded engine's lock folder (FbEngineLockFolder, FbDatabaseLock.h).
 QString FbEngineWaitText(int seconds, const QString& database, const QString& lockFolder);
 
 class FbEngineWait {

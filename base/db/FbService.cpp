@@ -2,6 +2,7 @@
 
 #include "base/core/TextCase.h"
 #include "base/db/FbConnection.h"
+#include "base/db/FbDatabaseLock.h"
 #include "base/db/FbEngineWait.h"
 
 #include <vector>

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 namespace quendrel::base {
@@ -169,10 +170,26 @@ bool PrivateDateiAnlegen(const QString& datei);
 // missing parts are created readable by the user only (mode 0700); folders that exist keep their
 // mode. True when the folder exists afterwards.
 bool PrivatenOrdnerAnlegen(const QString& ordner);
-// A copy of `datei` beside it, readable by its user only, named for what it keeps and when:
-// "<name>_<anlass>_<yyyy-MM-dd_HHmmss>.<suffix>" ("daten_vor_Reparatur_2026-12-14_093512.fdb");
-// written through and synced before it is returned. Throws Exception (German, with the reason)
-// when the copy cannot be written whole; nothing of it is left then.
+// A copy of `datei` readable by its user only (mode 0600 from its creation), in the first folder
+// of `ordner` that takes it whole (a missing folder is made private), named for what it keeps and
+// when: "<name>_<anlass>_<yyyy-MM-dd_HHmmss>.<suffix>" ("daten_vor_Reparatur_2026-12-14_093512.fdb").
+// It is written as "<copy>.teil", synced, and renamed to its name when whole, so a copy under its
+// name is always complete. `vorDemSchreiben` is told the name before anything is written (a kill
+// then leaves only "<name>.teil"). A folder without room (checked before) or without write rights is
+// passed over. Throws Exception (German, each folder tried with its reason) when no folder takes it;
+// nothing of it is left then.
+QString PrivateKopie(const QString& datei, const QStringList& ordner, const QString& anlass,
+                     const std::function<void(const QString&)>& vorDemSchreiben = {});
+// A file that another program (the database engine) creates with a mode of its own is made in a
+// private folder beside its place, "<folder of datei>/.<name of datei>.<anlass>" (mode 0700, made
+// anew: what a killed run left there goes), so no one else can open it at any moment; then
+// PrivatHinstellen gives it mode 0600 and moves it to its place. Throws Exception (German) when the
+// folder cannot be made.
+QString PrivaterBauordner(const QString& datei, const QString& anlass);
+// Gives `gebaut` (in its PrivaterBauordner) mode 0600, moves it to `ziel`, which it never
+// replaces, and removes the empty folder. False with the German reason in `grund`.
+bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund);
+// PrivateKopie beside `datei`.
 QString PrivateKopieDaneben(const QString& datei, const QString& anlass);
 bool VerzeichnisVorhanden(const QString& verzeichnis);
 bool VerzeichnisVorhandenMeldung(const QString& verzeichnis, bool mitMeldung);

@@ -22,15 +22,18 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 
 #ifndef QUENDREL_VERSION
@@ -179,45 +182,177 @@ bool PrivatenOrdnerAnlegen(const QString& ordner) {
   return QFileInfo(ordner).isDir();
 }
 
-QString PrivateKopieDaneben(const QString& datei, const QString& anlass) {
-  const QFileInfo quelle(datei);
-  const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-  const QString basis = quelle.absolutePath() + QLatin1Char('/') + quelle.completeBaseName() + QLatin1Char('_') + anlass +
-                        QLatin1Char('_') + stempel;
-  const QString endung = quelle.suffix().isEmpty() ? QString() : QLatin1Char('.') + quelle.suffix();
-  QString kopie = basis + endung;
-  for (int n = 2; QFileInfo::exists(kopie) || QFileInfo(kopie).isSymLink(); ++n)
-    kopie = basis + QStringLiteral("_%1").arg(n) + endung;
-  const auto fehler = [&](const QString& grund) {
-    QFile::remove(kopie);
-    return Exception(QStringLiteral("Die Kopie der Datei\r%1\rkann nicht geschrieben werden als\r%2\r%3")
-                         .arg(datei, kopie, grund));
-  };
-  QFile ein(datei);
-  if (!ein.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Die Datei\r%1\rkann nicht gelesen werden: %2").arg(datei, ein.errorString()));
-  const QByteArray pfad = QFile::encodeName(kopie);
-  const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0)
-    throw Exception(QStringLiteral("Die Kopie der Datei\r%1\rkann nicht angelegt werden als\r%2\r%3")
-                        .arg(datei, kopie, QString::fromLocal8Bit(std::strerror(errno))));
-  QFile aus;
-  if (!aus.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+namespace {
+
+// Why a write failed, in German; a full disk says so.
+QString schreibGrund(int fehler) {
+  if (fehler == ENOSPC || fehler == EDQUOT)
+    return QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.");
+  if (fehler == EACCES || fehler == EPERM || fehler == EROFS)
+    return QStringLiteral("Keine Schreibrechte (%1).").arg(QString::fromLocal8Bit(std::strerror(fehler)));
+  return QString::fromLocal8Bit(std::strerror(fehler));
+}
+
+QString megabyte(qint64 bytes) {
+  return QStringLiteral("%1 MB").arg((bytes + 1048575) / 1048576);
+}
+
+void ordnerSyncen(const QString& ordner) {
+  const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
     ::close(fd);
-    throw fehler(aus.errorString());
   }
-  QByteArray block;
-  while (!ein.atEnd()) {
-    block = ein.read(1 << 20);
-    if (block.isEmpty() && ein.error() != QFileDevice::NoError)
-      throw fehler(ein.errorString());
-    if (aus.write(block) != block.size())
-      throw fehler(aus.errorString());
+}
+
+// Copies the open file `ein` (of `groesse` bytes) into `ziel`, created new with mode 0600 and
+// synced. Empty when it worked, else why not; nothing is left of `ziel` then.
+QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel) {
+  const QByteArray pfad = QFile::encodeName(ziel);
+  const int aus = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (aus < 0)
+    return schreibGrund(errno);
+  int fehler = 0;
+  std::vector<char> block(1 << 20);
+  qint64 geschrieben = 0;
+  for (off_t pos = 0; fehler == 0;) {
+    const ssize_t n = ::pread(ein, block.data(), block.size(), pos);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      ::close(aus);
+      ::unlink(pfad.constData());
+      return QStringLiteral("Die Datei kann nicht gelesen werden: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (n == 0)
+      break;
+    for (ssize_t w = 0; w < n && fehler == 0;) {
+      const ssize_t m = ::write(aus, block.data() + w, size_t(n - w));
+      if (m < 0 && errno != EINTR)
+        fehler = errno;
+      else if (m > 0)
+        w += m;
+    }
+    pos += n;
+    geschrieben += n;
   }
-  if (!aus.flush() || ::fsync(aus.handle()) != 0 || aus.size() != ein.size())
-    throw fehler(aus.errorString());
-  aus.close();
-  return kopie;
+  if (fehler == 0 && ::fsync(aus) != 0)
+    fehler = errno;
+  if (::close(aus) != 0 && fehler == 0)
+    fehler = errno;
+  if (fehler == 0 && geschrieben != groesse)
+    fehler = EIO;
+  if (fehler != 0) {
+    ::unlink(pfad.constData());
+    return schreibGrund(fehler);
+  }
+  return QString();
+}
+
+} // namespace
+
+QString PrivateKopie(const QString& datei, const QStringList& ordner, const QString& anlass,
+                     const std::function<void(const QString&)>& vorDemSchreiben) {
+  const QFileInfo quelle(datei);
+  const int ein = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (ein < 0 || ::fstat(ein, &st) != 0) {
+    const int fehler = errno;
+    if (ein >= 0)
+      ::close(ein);
+    throw Exception(QStringLiteral("Die Datei\r%1\rkann nicht gelesen werden: %2")
+                        .arg(datei, QString::fromLocal8Bit(std::strerror(fehler))));
+  }
+  const qint64 groesse = st.st_size;
+  const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+  const QString endung = quelle.suffix().isEmpty() ? QString() : QLatin1Char('.') + quelle.suffix();
+  QStringList versucht;
+  for (const QString& o : ordner) {
+    const QString ort = QDir::cleanPath(o);
+    QString grund;
+    struct statvfs platz {};
+    if (!PrivatenOrdnerAnlegen(ort)) {
+      grund = QStringLiteral("Der Ordner kann nicht angelegt werden.");
+    } else if (::access(QFile::encodeName(ort).constData(), W_OK | X_OK) != 0) {
+      grund = schreibGrund(errno);
+    } else if (::statvfs(QFile::encodeName(ort).constData(), &platz) == 0 &&
+               qint64(platz.f_bavail) * qint64(platz.f_frsize) < groesse) {
+      grund = QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei (nötig: %1, frei: %2).")
+                  .arg(megabyte(groesse), megabyte(qint64(platz.f_bavail) * qint64(platz.f_frsize)));
+    } else {
+      const QString basis = ort + QLatin1Char('/') + quelle.completeBaseName() + QLatin1Char('_') + anlass +
+                            QLatin1Char('_') + stempel;
+      QString kopie = basis + endung;
+      for (int n = 2; QFileInfo::exists(kopie) || QFileInfo(kopie).isSymLink() ||
+                      QFileInfo::exists(kopie + QStringLiteral(".teil"));
+           ++n)
+        kopie = basis + QStringLiteral("_%1").arg(n) + endung;
+      if (vorDemSchreiben)
+        vorDemSchreiben(kopie);
+      // Written under a name of its own and renamed when whole: a copy under its final name is
+      // always complete, and a kill leaves only the part, which the caller can name and remove.
+      const QString teil = kopie + QStringLiteral(".teil");
+      grund = kopieSchreiben(ein, groesse, teil);
+      if (grund.isEmpty()) {
+        if (::rename(QFile::encodeName(teil).constData(), QFile::encodeName(kopie).constData()) == 0) {
+          ordnerSyncen(ort);
+          ::close(ein);
+          return kopie;
+        }
+        grund = schreibGrund(errno);
+        ::unlink(QFile::encodeName(teil).constData());
+      }
+    }
+    versucht << QStringLiteral("%1: %2").arg(ort, grund);
+  }
+  ::close(ein);
+  throw Exception(QStringLiteral("Die Kopie der Datei\r%1\r(%2) kann nirgends geschrieben werden:\r%3")
+                      .arg(datei, megabyte(groesse), versucht.join(QLatin1Char('\r'))));
+}
+
+QString PrivaterBauordner(const QString& datei, const QString& anlass) {
+  const QFileInfo fi(datei);
+  const QString ordner = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + anlass;
+  const QByteArray pfad = QFile::encodeName(ordner);
+  // What a killed run left: a folder of this user is emptied, anything else under the name goes.
+  struct stat st {};
+  if (::lstat(pfad.constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+      QDir(ordner).removeRecursively();
+    else
+      ::unlink(pfad.constData());
+  }
+  if (::mkdir(pfad.constData(), 0700) != 0)
+    throw Exception(QStringLiteral("Der Ordner\r%1\rkann nicht angelegt werden: %2")
+                        .arg(ordner, schreibGrund(errno)));
+  return ordner;
+}
+
+bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund) {
+  const QByteArray von = QFile::encodeName(gebaut);
+  const QByteArray nach = QFile::encodeName(ziel);
+  if (::chmod(von.constData(), S_IRUSR | S_IWUSR) != 0) {
+    grund = schreibGrund(errno);
+    return false;
+  }
+  int rc = ::renameat2(AT_FDCWD, von.constData(), AT_FDCWD, nach.constData(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // A file system without that flag: a hard link refuses an existing name just as well.
+    rc = ::link(von.constData(), nach.constData());
+    if (rc == 0)
+      ::unlink(von.constData());
+  }
+  if (rc != 0) {
+    grund = errno == EEXIST ? QStringLiteral("Die Datei ist bereits vorhanden.") : schreibGrund(errno);
+    return false;
+  }
+  ::rmdir(QFile::encodeName(QFileInfo(gebaut).absolutePath()).constData());
+  ordnerSyncen(QFileInfo(ziel).absolutePath());
+  return true;
+}
+
+QString PrivateKopieDaneben(const QString& datei, const QString& anlass) {
+  return PrivateKopie(datei, {QFileInfo(datei).absolutePath()}, anlass);
 }
 
 QString GetEigeneDateienVerzeichnis() {

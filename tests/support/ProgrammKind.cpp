@@ -5,6 +5,7 @@
 #include "app/main/am_Main.h"
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
+#include "controls/services/SignalBeenden.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestChild.h"
@@ -14,20 +15,46 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace quendrel::test {
 
+namespace {
+
+// Sends the process a signal as the check of the database begins and, as the program's own
+// progress does, counts a requested end as a cancel.
+class SignalProgress : public RecordingProgress {
+public:
+  explicit SignalProgress(int signal) : m_signal(signal) {}
+  void SetText(const QString& text) override {
+    RecordingProgress::SetText(text);
+    if (m_signal != 0 && text == QStringLiteral("Datenbank wird geprüft"))
+      std::raise(m_signal);
+  }
+  bool Cancelled() const override {
+    QCoreApplication::processEvents();
+    return controls::BeendenAngefordert() || RecordingProgress::Cancelled();
+  }
+
+private:
+  int m_signal;
+};
+
+} // namespace
+
 void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen) {
   RecordingUi ui;
-  RecordingProgress progress;
+  SignalProgress progress(optionen.signalBeiPruefung);
   std::unique_ptr<ScopedProgress> eingesetzt;
-  if (optionen.abbrechen) {
+  if (optionen.abbrechen)
     progress.cancelAfter = 0;
+  if (optionen.signalBeiPruefung == SIGTERM)
+    controls::InstallSignalBeenden();
+  if (optionen.abbrechen || optionen.signalBeiPruefung != 0)
     eingesetzt = std::make_unique<ScopedProgress>(progress);
-  }
   base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
   base::InitSystemdatum();
   base::SetStartParameters({});

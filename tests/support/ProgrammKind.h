@@ -18,6 +18,9 @@ struct ProgrammKindOptionen {
   QString druckvorlagen;
   // The check's progress answers the cancel question with "Ja" at once.
   bool abbrechen = false;
+  // Sent to the process itself as the check of the database begins (SIGTERM, SIGKILL); 0: none.
+  // A SIGTERM ends the program as main() has it end, through its running progress.
+  int signalBeiPruefung = 0;
 };
 
 [[noreturn]] void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen);

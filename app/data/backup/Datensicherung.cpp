@@ -14,11 +14,14 @@
 #include "base/sys/ql7_sys.h"
 #include "base/zip/ZipDateien.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace quendrel::app_data {
 
@@ -382,7 +385,8 @@ QString TRestoreLauf::SicherheitsDatei() const {
 
 QString TRestoreLauf::NeueDatei() const {
   const QString db = DBName.trimmed();
-  return OrdnerTeil(db, m_konfig.Delim) + DatenbankBasisname(db, m_konfig.Delim) + QStringLiteral("_Restore_neu.fdb");
+  return OrdnerTeil(db, m_konfig.Delim) + QLatin1Char('.') + DatenbankBasisname(db, m_konfig.Delim) +
+         QStringLiteral(".fdb.Restore_neu/") + DatenbankBasisname(db, m_konfig.Delim) + QStringLiteral("_Restore_neu.fdb");
 }
 
 void TRestoreLauf::Zeile(const QString& aText, const QString& aWert) {
@@ -430,13 +434,150 @@ bool TRestoreLauf::Laufen(FbRestoreService& aService, const QString& aDatei, con
   return false;
 }
 
+bool TRestoreLauf::LokalErsetzen(FbRestoreService& aRestore, const QString& aDatei, const QString& aBehalten) {
+  const QString db = DBName.trimmed();
+  // The engine creates the file with a mode of its own: it is written in a private folder beside
+  // the database (made anew; what a killed run left there goes) and is the user's only before it
+  // takes the database's place.
+  const QString ziel = NeueDatei();
+  const QString bauordner = base::PrivaterBauordner(db, QStringLiteral("Restore_neu"));
+  const auto aufraeumen = qScopeGuard([&bauordner] { QDir(bauordner).removeRecursively(); });
+  if (!Laufen(aRestore, aDatei, ziel) || m_fehlerAnz > 0)
+    return false;
+  if (!QFile::setPermissions(ziel, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw base::Exception(QStringLiteral("Die rückgesicherte Datenbank\r%1\rkann nicht nur für ihren Benutzer lesbar "
+                                         "gemacht werden.").arg(ziel));
+  if (!aBehalten.isEmpty() && !DateiBehalten(db, aBehalten))
+    return false;
+  if (std::rename(QFile::encodeName(ziel).constData(), QFile::encodeName(db).constData()) != 0) {
+    // The database stays as it is: nothing needs to be kept of it.
+    if (!m_beschaedigteKopie.isEmpty() && base::DateiLoeschen(m_beschaedigteKopie))
+      m_beschaedigteKopie.clear();
+    throw base::Exception(QStringLiteral("Die rückgesicherte Datenbank\r%1\rkonnte nicht an die Stelle von\r%2\rgesetzt werden.")
+                              .arg(ziel, db));
+  }
+  return true;
+}
+
+bool TRestoreLauf::DateiBehalten(const QString& aDatenbank, const QString& aKopie) {
+  // A second name for the file as it is: it takes no room, and the file keeps it when the restored
+  // database takes its place. Where the file system has no hard links, a copy.
+  if (::link(QFile::encodeName(aDatenbank).constData(), QFile::encodeName(aKopie).constData()) == 0) {
+    m_beschaedigteKopie = aKopie;
+    return true;
+  }
+  try {
+    m_beschaedigteKopie = base::PrivateKopieDaneben(aDatenbank, QStringLiteral("vor_Restore"));
+    return true;
+  } catch (const base::Exception& E) {
+    Meldung(QStringLiteral("Die Datenbank konnte nicht als Kopie aufbewahrt werden:"));
+    Meldung(E.message());
+    return false;
+  }
+}
+
+bool TRestoreLauf::ImProgrammEinspielen(FbRestoreService& aRestore, QString& aZustand) {
+  const QString db = DBName.trimmed();
+  const QString datei = BackupDatei.trimmed();
+  // The safety backup comes first: without it nothing is replaced.
+  FbBackupService sicherung;
+  ServiceEinrichten(sicherung);
+  sicherung.Verbose = false;
+  sicherung.Database = db;
+  sicherung.BackupFile = QStringList{SicherheitsDatei()};
+  Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
+  try {
+    // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
+    const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
+    try {
+      sicherung.Run();
+    } catch (...) {
+      if (kopieAngelegt && QFileInfo(SicherheitsDatei()).size() == 0)
+        QFile::remove(SicherheitsDatei());
+      throw;
+    }
+    if (Lokal() && QFileInfo(SicherheitsDatei()).isFile())
+      base::PrivateDateiAnlegen(SicherheitsDatei());
+  } catch (const base::EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& E) {
+    m_ausnahme = true;
+    Meldung(QStringLiteral("Die Sicherheitskopie der Datenbank konnte nicht geschrieben werden:"));
+    Meldung(base::ExceptionText(E));
+    aZustand = QStringLiteral("Die Datenbank ist unverändert.");
+    return false;
+  }
+  m_rotor->Step();
+  try {
+    if (Lokal() ? LokalErsetzen(aRestore, datei, QString()) : (Laufen(aRestore, datei, db) && m_fehlerAnz == 0))
+      return true;
+  } catch (const base::EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& E) {
+    m_ausnahme = true;
+    for (const QString& z : RestoreFehlerbericht(aRestore, E))
+      Meldung(z);
+  }
+  if (Lokal()) {
+    aZustand = QStringLiteral("Die Datenbank ist unverändert.");
+    return false;
+  }
+  // The server may have replaced the database in part: the safety backup takes its place.
+  FbRestoreService zurueck;
+  ServiceEinrichten(zurueck);
+  zurueck.Replace = true;
+  zurueck.Verbose = true;
+  int fehler = 0;
+  zurueck.OnLine = [this, &fehler](const QString& zeile) {
+    fehler += IstRestoreFehlerzeile(zeile) ? 1 : 0;
+    m_ende = m_ende || IstRestoreEndzeile(zeile);
+  };
+  try {
+    if (!Laufen(zurueck, SicherheitsDatei(), db) || fehler > 0)
+      throw base::Exception(QStringLiteral("Der Server meldete Fehler."));
+    aZustand = QStringLiteral("Die Sicherheitskopie wurde zurückgespielt, die Daten sind wie vor dem Rücksichern.");
+  } catch (const base::EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& E2) {
+    Meldung(base::ExceptionText(E2));
+    aZustand = QStringLiteral("Die Sicherheitskopie konnte nicht zurückgespielt werden. Sie liegt in\r") + SicherheitsDatei();
+  }
+  return false;
+}
+
+bool TRestoreLauf::BeimStartEinspielen(FbRestoreService& aRestore, QString& aZustand) {
+  // A damaged database may not give a backup: the file itself is kept beside it instead, under a
+  // second name it gets only once the restore has succeeded, so an interrupted restore leaves
+  // nothing behind but the database as it was.
+  const QString db = DBName.trimmed();
+  const QFileInfo fi(db);
+  const QString kopie = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_vor_Restore_") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
+                        (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+  m_beschaedigteKopie.clear();
+  Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(QFileInfo::exists(db) ? kopie : QString()));
+  m_rotor->Step();
+  try {
+    if (LokalErsetzen(aRestore, BackupDatei.trimmed(), QFileInfo::exists(db) ? kopie : QString()))
+      return true;
+  } catch (const base::EProgrammEnde&) {
+    throw;
+  } catch (const std::exception& E) {
+    m_ausnahme = true;
+    for (const QString& z : RestoreFehlerbericht(aRestore, E))
+      Meldung(z);
+  }
+  aZustand = QStringLiteral("Die Datenbank ist unverändert.");
+  return false;
+}
+
 bool TRestoreLauf::Ruecksichern() {
   const QString caption = QStringLiteral("Rücksichern der Datenbank (Restore)");
   base::ProgressRun rotor(0, caption);
   m_rotor = &rotor;
   m_fehlerAnz = 0;
+  m_ausnahme = false;
   m_meldungen.clear();
-  bool result = false;
   TDatenbank& datenbank = Datenbank();
   const auto verbinden = [&] {
     m_rotor = nullptr;
@@ -468,123 +609,37 @@ bool TRestoreLauf::Ruecksichern() {
     Zeile(QStringLiteral("Restore von:"), inAnfuehrung(datei));
     Zeile(QStringLiteral("Restore nach:"), inAnfuehrung(db));
 
-    // The safety backup comes first: without it nothing is replaced.
-    FbBackupService sicherung;
-    ServiceEinrichten(sicherung);
-    sicherung.Verbose = false;
-    sicherung.Database = db;
-    sicherung.BackupFile = QStringList{SicherheitsDatei()};
-    bool gesichert = false;
-    bool ausnahme = false;
-    try {
-      if (BeimStart) {
-        // A damaged database may not give a backup: the file itself is kept.
-        m_beschaedigteKopie.clear();
-        if (QFileInfo::exists(db))
-          m_beschaedigteKopie = base::PrivateKopieDaneben(db, QStringLiteral("vor_Restore"));
-        Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(m_beschaedigteKopie));
-      } else {
-        Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
-        // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
-        const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
-        try {
-          sicherung.Run();
-        } catch (...) {
-          if (kopieAngelegt && QFileInfo(SicherheitsDatei()).size() == 0)
-            QFile::remove(SicherheitsDatei());
-          throw;
-        }
-        if (Lokal() && QFileInfo(SicherheitsDatei()).isFile())
-          base::PrivateDateiAnlegen(SicherheitsDatei());
-      }
-      gesichert = true;
-      m_rotor->Step();
-      const QString ziel = Lokal() ? NeueDatei() : db;
-      if (Lokal())
-        base::DateiLoeschen(ziel); // left by a run that was killed
-      const bool vollstaendig = Laufen(restore, datei, ziel);
-      // The engine creates the file readable by its group; the database is the user's only.
-      if (Lokal())
-        QFile::setPermissions(ziel, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-      if (vollstaendig && m_fehlerAnz == 0 && Lokal() && std::rename(QFile::encodeName(ziel).constData(), QFile::encodeName(db).constData()) != 0)
-        throw base::Exception(QStringLiteral("Die rückgesicherte Datenbank\r%1\rkonnte nicht an die Stelle von\r%2\rgesetzt werden.")
-                                  .arg(ziel, db));
-      result = vollstaendig && m_fehlerAnz == 0;
-    } catch (const base::EProgrammEnde&) {
-      throw;
-    } catch (const std::exception& E) {
-      ausnahme = true;
-      if (gesichert) {
-        for (const QString& z : RestoreFehlerbericht(restore, E))
-          Meldung(z);
-      } else {
-        Meldung(QStringLiteral("Die Sicherheitskopie der Datenbank konnte nicht geschrieben werden:"));
-        Meldung(base::ExceptionText(E));
-      }
-    }
-
     QString zustand;
+    const bool result = BeimStart ? BeimStartEinspielen(restore, zustand) : ImProgrammEinspielen(restore, zustand);
     if (!result) {
-      if (!gesichert) {
-        zustand = QStringLiteral("Die Datenbank ist unverändert.");
-      } else if (Lokal()) {
-        base::DateiLoeschen(NeueDatei());
-        zustand = QStringLiteral("Die Datenbank ist unverändert.");
-        // The copy is the database as it is: nothing needs to be kept of it.
-        if (!m_beschaedigteKopie.isEmpty() && base::DateiLoeschen(m_beschaedigteKopie))
-          m_beschaedigteKopie.clear();
-      } else {
-        // The server may have replaced the database in part: the safety backup takes its place.
-        FbRestoreService zurueck;
-        ServiceEinrichten(zurueck);
-        zurueck.Replace = true;
-        zurueck.Verbose = true;
-        int fehler = 0;
-        zurueck.OnLine = [this, &fehler](const QString& zeile) {
-          fehler += IstRestoreFehlerzeile(zeile) ? 1 : 0;
-          m_ende = m_ende || IstRestoreEndzeile(zeile);
-        };
-        try {
-          if (!Laufen(zurueck, SicherheitsDatei(), db) || fehler > 0)
-            throw base::Exception(QStringLiteral("Der Server meldete Fehler."));
-          zustand = QStringLiteral("Die Sicherheitskopie wurde zurückgespielt, die Daten sind wie vor dem Rücksichern.");
-        } catch (const base::EProgrammEnde&) {
-          throw;
-        } catch (const std::exception& E2) {
-          Meldung(base::ExceptionText(E2));
-          zustand = QStringLiteral("Die Sicherheitskopie konnte nicht zurückgespielt werden. Sie liegt in\r") +
-                    SicherheitsDatei();
-        }
-      }
-    }
-
-    if (result) {
-      TGemerkteSicherung::RestoreMerken(IBConfName, datei);
-      Meldung(QStringLiteral("Die Datenbank wurde rückgesichert."));
-      if (BeimStart) {
-        const QString kopie = m_beschaedigteKopie.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral("\rDie beschädigte Datenbank liegt als Kopie in\r") + m_beschaedigteKopie;
-        if (!kopie.isEmpty())
-          Meldung(QString(kopie).mid(1).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-        verbinden();
-        base::InfoMeldung(QStringLiteral("Die Datenbank wurde rückgesichert.") + kopie);
-      } else {
-        Meldung(QStringLiteral("Das Programm wird beendet und muss neu gestartet werden."));
-        verbinden();
-        base::InfoMeldung(
-            QStringLiteral("Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden."));
-      }
-    } else {
       Meldung(QStringLiteral("Die Datenbank wurde NICHT rückgesichert."));
       for (const QString& z : zustand.split(QLatin1Char('\r')))
         Meldung(z);
       verbinden();
       m_protokoll.NachVorne(QStringLiteral("Die Datenbank wurde NICHT rückgesichert."));
-      if (!ausnahme)
+      // A failure of the run itself has its report in the protocol already.
+      if (!m_ausnahme)
         base::InfoMeldung(QStringLiteral("Die Datenbank wurde NICHT rückgesichert.\r") + zustand +
-                          QStringLiteral("\rDas Programm wird beendet und muss neu gestartet werden."));
+                        QStringLiteral("\rDas Programm wird beendet und muss neu gestartet werden."));
+      return false;
     }
+    TGemerkteSicherung::RestoreMerken(IBConfName, datei);
+    Meldung(QStringLiteral("Die Datenbank wurde rückgesichert."));
+    if (BeimStart) {
+      const QString kopie = m_beschaedigteKopie.isEmpty()
+                                ? QString()
+                                : QStringLiteral("\rDie beschädigte Datenbank liegt als Kopie in\r") + m_beschaedigteKopie;
+      if (!kopie.isEmpty())
+        Meldung(QString(kopie).mid(1).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+      verbinden();
+      base::InfoMeldung(QStringLiteral("Die Datenbank wurde rückgesichert.") + kopie);
+    } else {
+      Meldung(QStringLiteral("Das Programm wird beendet und muss neu gestartet werden."));
+      verbinden();
+      base::InfoMeldung(
+          QStringLiteral("Die Datenbank wurde rückgesichert.\rDas Programm wird beendet und muss neu gestartet werden."));
+    }
+    return true;
   } catch (const base::EProgrammEnde&) {
     verbinden();
     throw;
@@ -593,7 +648,6 @@ bool TRestoreLauf::Ruecksichern() {
     verbinden();
     throw;
   }
-  return result;
 }
 
 } // namespace quendrel::app_data

@@ -197,9 +197,10 @@ public:
   // Each output line of the restore, as it arrives (after it was counted).
   std::function<void(const QString&)> OnZeile;
   // The restore that a start refused for a damaged database offers (a local database, no main
-  // connection): the database file itself is kept beside it (PrivateKopieDaneben, "vor_Restore")
-  // in place of the safety backup, which a damaged database may not give; nothing connects
-  // afterwards, and the start goes on after a good restore.
+  // connection): the database file itself is kept beside it ("<name>_vor_Restore_<time>.fdb", a
+  // second name of the file once the restore has succeeded) in place of the safety backup, which a
+  // damaged database may not give; nothing connects afterwards, and the start goes on after a good
+  // restore.
   bool BeimStart = false;
 
   // True when the database was replaced by the backup's content: no error line, and the output
@@ -213,7 +214,8 @@ public:
   // The safety backup of this run, beside the database ("<name>_vor_Restore.gbk"; "_2" when the
   // restore reads that very file).
   QString SicherheitsDatei() const;
-  // The new local file the restore writes before it replaces the database.
+  // The new local file the restore writes before it replaces the database, in a private folder
+  // beside it (".<name>.fdb.Restore_neu/<name>_Restore_neu.fdb").
   QString NeueDatei() const;
 
 private:
@@ -223,6 +225,19 @@ private:
   // Restores aDatei into aZiel; false (and a protocol line) when the output did not reach its
   // last line.
   bool Laufen(base::FbRestoreService& aService, const QString& aDatei, const QString& aZiel);
+  // The restore from the program: the safety backup first, then the restore (a local database
+  // through LokalErsetzen; a server's in place, its safety backup restored again on failure).
+  bool ImProgrammEinspielen(base::FbRestoreService& aRestore, QString& aZustand);
+  // The restore a start offers for a damaged local database: LokalErsetzen, keeping the damaged
+  // file under a second name ("vor_Restore") once the restore has succeeded.
+  bool BeimStartEinspielen(base::FbRestoreService& aRestore, QString& aZustand);
+  // Restores aDatei into NeueDatei (in a private folder, mode 0600 before it leaves it) and
+  // replaces the database with it after a restore without error; with aBehalten the database
+  // file is kept under that name first (DateiBehalten). False when nothing was replaced.
+  bool LokalErsetzen(base::FbRestoreService& aRestore, const QString& aDatei, const QString& aBehalten);
+  // Keeps aDatenbank as aKopie: a hard link, else a copy beside it. False (with protocol lines)
+  // when neither works.
+  bool DateiBehalten(const QString& aDatenbank, const QString& aKopie);
   void ServiceEinrichten(base::FbBackupRestoreService& aService) const;
   bool Lokal() const { return m_konfig.Server.isEmpty(); }
 
@@ -233,6 +248,7 @@ private:
   QStringList m_meldungen;
   base::ProgressRun* m_rotor = nullptr; // the rotor of the running restore
   QString m_beschaedigteKopie; // with BeimStart: the copy of the damaged database this run kept
+  bool m_ausnahme = false;     // the run failed with an exception, reported in the protocol
 };
 
 } // namespace quendrel::app_data

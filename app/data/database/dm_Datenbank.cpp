@@ -7,7 +7,7 @@
 #include "base/core/WindowMessages.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/DataSet.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
 #include "base/db/ql7_fib.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sys.h"
@@ -77,8 +77,8 @@ void TDatenbank::CloseDB() {
   m_db.Close();
 }
 
-void TDatenbank::SetSperrordner(std::unique_ptr<FbLockFolder> sperre) {
-  m_sperrordner = std::move(sperre);
+void TDatenbank::SetDatenbanksperre(std::unique_ptr<FbDatabaseLock> sperre) {
+  m_datenbanksperre = std::move(sperre);
 }
 
 void TDatenbank::SetEigeneDateienDir(const QString& dir) {

@@ -29,7 +29,7 @@
 #include <memory>
 
 namespace quendrel::base {
-class FbLockFolder;
+class FbDatabaseLock;
 }
 
 namespace quendrel::app_data {
@@ -79,8 +79,8 @@ public:
   // The lock folder of an embedded main database, held from the start road until the module goes
   // (after the connection is closed): its lock file tells a later start that this run ended
   // cleanly. nullptr for a server database and before the start road.
-  base::FbLockFolder* Sperrordner() const { return m_sperrordner.get(); }
-  void SetSperrordner(std::unique_ptr<base::FbLockFolder> sperre);
+  base::FbDatabaseLock* Datenbanksperre() const { return m_datenbanksperre.get(); }
+  void SetDatenbanksperre(std::unique_ptr<base::FbDatabaseLock> sperre);
   // The restore the check of a damaged database offers (DatenbankPruefung.h); unset, none.
   const TWiederherstellung& Wiederherstellung() const { return m_wiederherstellung; }
   void SetWiederherstellung(TWiederherstellung w) { m_wiederherstellung = std::move(w); }
@@ -142,7 +142,7 @@ public:
 
 private:
   // First, so it goes last, after the connection.
-  std::unique_ptr<base::FbLockFolder> m_sperrordner;
+  std::unique_ptr<base::FbDatabaseLock> m_datenbanksperre;
   base::TkqvFIBDatabase m_db;
   base::FbTransaction m_tr;
   base::FbQuery m_qu;

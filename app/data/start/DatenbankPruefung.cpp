@@ -4,11 +4,15 @@
 #include "base/core/Exceptions.h"
 #include "base/core/Progress.h"
 #include "base/core/UiServices.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
+#include "base/db/FbError.h"
 #include "base/db/FbService.h"
+#include "base/sys/kqv_SHFolder.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QFileInfo>
+
+#include <ibase.h>
 
 #include <chrono>
 #include <cstdio>
@@ -78,15 +82,40 @@ QString DatenbankDefektText(const QString& aDatenbank, int aFehler, const QStrin
 QString DatenbankKopieFehltText(const QString& aDatenbank, const QString& aGrund) {
   return cUnsauber + QStringLiteral("Vor der Prüfung der Datenbank\r%1\rmuss eine Kopie von ihr geschrieben werden, und "
                                     "das ist nicht möglich:\r%2\r"
-                                    "Das Programm prüft und öffnet die Datenbank deshalb nicht. Schaffen Sie Platz oder "
-                                    "Schreibrechte im Ordner der Datenbank und starten Sie das Programm erneut.")
+                                    "Das Programm prüft und öffnet die Datenbank deshalb nicht. Schaffen Sie an einem "
+                                    "der genannten Orte Platz oder Schreibrechte und starten Sie das Programm erneut.")
                          .arg(aDatenbank, aGrund);
 }
 
+QString DatenbankUnlesbarText(const QString& aDatenbank, const QString& aMeldung, const QString& aKopie) {
+  QString text = QStringLiteral("Die Datenbank\r%1\rlässt sich nicht öffnen: sie ist beschädigt, oder die Datei ist keine "
+                                "Firebird-Datenbank.\rMeldung der Datenbank:\r%2\r\r")
+                     .arg(aDatenbank, aMeldung);
+  if (!aKopie.isEmpty())
+    text += QStringLiteral("Die Datenbank, wie sie vor der Prüfung war, liegt als Kopie in\r%1\r\r").arg(aKopie);
+  return text + QStringLiteral("Soll jetzt eine Datensicherung zurückgespielt werden? Die Datei wird vorher als Kopie "
+                               "aufbewahrt.");
+}
+
+bool DatenbankUnlesbar(const std::exception& e) {
+  const auto* fb = dynamic_cast<const EFbError*>(&e);
+  return fb && (fb->hasCode(isc_bad_db_format) || fb->hasCode(isc_db_corrupt) || fb->hasCode(isc_bug_check));
+}
+
+bool WiederherstellenAnbieten(const QString& aText, const TWiederherstellung& aWiederherstellung) {
+  const MsgResult antwort = MeldungsDialogKurz(aText, MsgKind::Error, MsgButtons::YesNo, MsgResult::No);
+  return antwort == MsgResult::Yes && aWiederherstellung && aWiederherstellung();
+}
+
+QStringList KopieOrte(const QString& aDatenbank) {
+  return {QFileInfo(aDatenbank).absolutePath(), GetUserDataDir() + QStringLiteral("Datenbankkopien")};
+}
+
 QString DatenbankPruefungLogbuchText(const TPruefErgebnis& aErgebnis) {
-  QString text = QStringLiteral("Prüfung der Datenbank nach einem nicht ordnungsgemäßen Programmende: %1 Fehler, %2 Warnungen")
+  QString text = QStringLiteral("Prüfung der Datenbank nach einem nicht ordnungsgemäßen Programmende: %1 Fehler, %2 %3")
                      .arg(aErgebnis.fehler)
-                     .arg(aErgebnis.warnungen);
+                     .arg(aErgebnis.warnungen)
+                     .arg(aErgebnis.warnungen == 1 ? QStringLiteral("Warnung") : QStringLiteral("Warnungen"));
   if (!aErgebnis.kopie.isEmpty())
     text += QStringLiteral("; Kopie vor der Reparatur: ") + aErgebnis.kopie;
   return text;
@@ -94,34 +123,48 @@ QString DatenbankPruefungLogbuchText(const TPruefErgebnis& aErgebnis) {
 
 TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aServiceParameter,
                                 const TWiederherstellung& aWiederherstellung, const QString& aKopie,
-                                const std::function<void(const QString&)>& aKopieAngelegt) {
+                                const std::function<void(const QString&)>& aKopieVermerken) {
   TPruefErgebnis ergebnis;
   // The engine's validation already mends some faults itself, and the mend removes what it cannot
-  // read: the file as it is now is kept beside it first, once for a check that has to run again.
+  // read: the file as it is now is kept first, once for a check that has to run again.
   QString kopie = aKopie;
   const bool neueKopie = kopie.isEmpty() || !QFileInfo(kopie).isFile();
   if (neueKopie) {
+    // A run killed while it copied left the part of its copy.
+    if (!kopie.isEmpty())
+      DateiLoeschen(kopie + QStringLiteral(".teil"));
     try {
-      kopie = PrivateKopieDaneben(aDatenbank, QStringLiteral("vor_Reparatur"));
+      kopie = PrivateKopie(aDatenbank, KopieOrte(aDatenbank), QStringLiteral("vor_Reparatur"), aKopieVermerken);
     } catch (const Exception& e) {
       FehlerMeldung(DatenbankKopieFehltText(aDatenbank, e.message()));
       return ergebnis;
     }
-    if (aKopieAngelegt)
-      aKopieAngelegt(kopie);
   }
   FbRepairService dienst;
   dienst.Params = aServiceParameter;
   dienst.Database = aDatenbank;
   ProgressRun lauf(0, QStringLiteral("Datenbank wird geprüft"));
   dienst.Mode = FbRepairService::Action::Validate;
-  const FbValidationResult gefunden = laufen(dienst, lauf, QStringLiteral("Datenbank wird geprüft"), Abbruch::Sofort);
+  FbValidationResult gefunden;
+  try {
+    gefunden = laufen(dienst, lauf, QStringLiteral("Datenbank wird geprüft"), Abbruch::Sofort);
+  } catch (const std::exception& e) {
+    // A database the engine cannot open at all (its header page damaged) has the same way out as
+    // damage the mend leaves.
+    if (!DatenbankUnlesbar(e))
+      throw;
+    lauf.Stop();
+    ergebnis.kopie = kopie;
+    ergebnis.oeffnen = WiederherstellenAnbieten(DatenbankUnlesbarText(aDatenbank, ExceptionText(e), kopie),
+                                                aWiederherstellung);
+    return ergebnis;
+  }
   ergebnis.fehler = gefunden.errors;
   ergebnis.warnungen = gefunden.warnings;
   ergebnis.protokoll = dienst.SummaryLines;
   if (gefunden.errors == 0) {
     // Nothing was damaged: a copy made now is not needed. One an earlier run made stays: that run
-    // found errors, and the copy may hold rows its mend removed.
+    // was interrupted, and its validation may have mended something already.
     if (neueKopie)
       DateiLoeschen(kopie);
     else
@@ -141,24 +184,25 @@ TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aS
     ergebnis.oeffnen = true;
     return ergebnis;
   }
-  const MsgResult antwort = MeldungsDialogKurz(DatenbankDefektText(aDatenbank, uebrig.errors, ergebnis.kopie),
-                                               MsgKind::Error, MsgButtons::YesNo, MsgResult::No);
-  ergebnis.oeffnen = antwort == MsgResult::Yes && aWiederherstellung && aWiederherstellung();
+  ergebnis.oeffnen =
+      WiederherstellenAnbieten(DatenbankDefektText(aDatenbank, uebrig.errors, ergebnis.kopie), aWiederherstellung);
   return ergebnis;
 }
 
 bool EingebetteteDatenbankVorbereiten(TDatenbank& d) {
   const QString datenbank = d.db().ConfigFile().DBName;
-  auto sperre = std::make_unique<FbLockFolder>(datenbank);
-  if (sperre->state() == FbLockFolder::State::InUse) {
+  auto sperre = std::make_unique<FbDatabaseLock>(datenbank);
+  if (sperre->state() == FbDatabaseLock::State::InUse) {
     DatenbankInAnderemProgrammMeldung(datenbank);
     return false;
   }
-  FbLockFolder& s = *sperre;
-  d.SetSperrordner(std::move(sperre));
+  FbDatabaseLock& s = *sperre;
+  d.SetDatenbanksperre(std::move(sperre));
   if (!s.CheckDue())
     return true;
   if (QFileInfo::exists(datenbank)) {
+    // The copy is noted in the mark before it is written, so every later start until the check
+    // passes uses it (or removes its part) instead of copying the database again.
     const TPruefErgebnis ergebnis =
         DatenbankPruefen(datenbank,
                          {QStringLiteral("user_name=") + d.db().ConfigFile().UserName(),
@@ -166,7 +210,7 @@ bool EingebetteteDatenbankVorbereiten(TDatenbank& d) {
                          d.Wiederherstellung(), s.CheckNote(), [&s](const QString& kopie) { s.SetCheckNote(kopie); });
     if (!ergebnis.oeffnen)
       return false;
-    if (ergebnis.fehler + ergebnis.warnungen > 0) {
+    if (ergebnis.fehler + ergebnis.warnungen > 0 || !ergebnis.kopie.isEmpty()) {
       // The entry's text is cut to its column; the lines keep the copy's whole name.
       QStringList zeilen = ergebnis.protokoll;
       if (!ergebnis.kopie.isEmpty())

@@ -98,7 +98,7 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
                                      "deshalb nicht möglich."));
     // An embedded database gets its engine's lock folder before the engine is loaded, and is
     // checked after a run that did not end cleanly before anything opens it.
-    if (d.db().ConfigFile().DBServer().isEmpty() && !d.Sperrordner() && !EingebetteteDatenbankVorbereiten(d))
+    if (d.db().ConfigFile().DBServer().isEmpty() && !d.Datenbanksperre() && !EingebetteteDatenbankVorbereiten(d))
       return false;
 
     // The engine opens an embedded database once for the whole start: this attachment holds it
@@ -107,13 +107,28 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     // it again at once. A database the check has yet to create has nothing to hold, and one that
     // cannot be opened is left to the check, which says why. Without the check nothing is held.
     std::unique_ptr<FbConnection> offenHalten;
+    const auto halten = [&d, &offenHalten] {
+      auto c = std::make_unique<FbConnection>();
+      c->Attach(d.db().ConnectParams());
+      offenHalten = std::move(c);
+    };
     if (mitUpdate && d.db().ConfigFile().DBServer().isEmpty() && QFileInfo::exists(d.db().ConfigFile().DBName)) {
       try {
-        auto c = std::make_unique<FbConnection>();
-        c->Attach(d.db().ConnectParams());
-        offenHalten = std::move(c);
-      } catch (const Exception&) {
-        // Nothing held.
+        halten();
+      } catch (const Exception& e) {
+        // A file the engine cannot open at all (its header page damaged) gets the way out that
+        // the check offers for other damage: the restore, which keeps the file. Anything else is
+        // left to the structure check, which says why.
+        if (DatenbankUnlesbar(e)) {
+          const QString text = DatenbankUnlesbarText(d.db().ConfigFile().DBName, ExceptionText(e), QString());
+          if (!WiederherstellenAnbieten(text, d.Wiederherstellung()))
+            return false;
+          try {
+            halten();
+          } catch (const Exception&) {
+            // Nothing held.
+          }
+        }
       }
     }
 

@@ -21,6 +21,7 @@
 #include "documents/pages/RPTools.h"
 #include "tests/app/backup/DatensicherungTestHilfen.h"
 #include "tests/app/common/AppTestDatenbank.h"
+#include "tests/support/ModusWaechter.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/db/TempDatabase.h"
 
@@ -785,4 +786,55 @@ TEST(PrivateDateiAnlegen, EveryFileWithCustomerDataIsReadableByItsUserOnly) {
     EXPECT_EQ(0600u, modus(datei)) << f.was << " " << datei.toStdString();
   }
   ::umask(umaskVorher);
+}
+
+// The engine gives the file a restore creates mode 0660 whatever the umask. A restored local
+// database is its user's only from its creation on: under a umask of 022 nothing appears in the
+// database's folder that others may open, in the program's restore and in the one a start offers
+// for a damaged database (which keeps the file as it was under a second name); and nothing of the
+// run stays behind.
+TEST(Datensicherung, ARestoredDatabaseIsTheUsersOnlyFromItsCreation) {
+  test::AppTestDatenbank t(cSonntag);
+  test::RecordingUi ui;
+  Adressen(t);
+  const QString db = app_data::Datenbank().GetDBName();
+  const QString ordner = QFileInfo(db).path();
+  const QString conf = app_data::Datenbank().GetIBConfName();
+  QString gbk;
+  {
+    test::ProtokollRecorder p;
+    auto lauf = BackupLauf(p);
+    ASSERT_TRUE(lauf->Sichern(ordner, app_data::bm_Einzeln, cSonntag)) << p.bericht.join('\n').toStdString();
+    gbk = lauf->LetzterDateiname();
+  }
+  QStringList vorher = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const bool beimStart : {false, true}) {
+    SCOPED_TRACE(beimStart ? "beim Start" : "im Programm");
+    test::ProtokollRecorder p;
+    auto lauf = RestoreLauf(p, gbk);
+    lauf->BeimStart = beimStart;
+    test::ModusWaechter waechter(ordner);
+    ASSERT_TRUE(waechter.laeuft());
+    const mode_t umaskVorher = ::umask(022);
+    const bool ok = lauf->Ruecksichern();
+    ::umask(umaskVorher);
+    EXPECT_TRUE(ok) << lauf->Meldungen().join('\n').toStdString();
+    EXPECT_EQ(QStringList(), waechter.Stop());
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(db).constData(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    QStringList neu = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : vorher)
+      neu.removeAll(name);
+    if (beimStart) {
+      ASSERT_EQ(1, neu.size()) << neu.join(' ').toStdString();
+      EXPECT_TRUE(neu[0].startsWith(QFileInfo(db).completeBaseName() + "_vor_Restore_")) << neu[0].toStdString();
+      EXPECT_TRUE(ui.boxes.back().text.endsWith(ordner + "/" + neu[0])) << ui.boxes.back().text.toStdString();
+    } else {
+      EXPECT_EQ(QStringList{QFileInfo(db).completeBaseName() + "_vor_Restore.gbk"}, neu);
+    }
+    if (!app_data::Datenbank().Connected())
+      app_data::Datenbank().OpenDB(conf);
+    vorher = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
 }

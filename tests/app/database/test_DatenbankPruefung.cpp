@@ -13,7 +13,7 @@
 #include "base/core/CommandLine.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/FbConnection.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbService.h"
 #include "base/db/FbTransaction.h"
@@ -31,10 +31,12 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <grp.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,6 +60,8 @@ namespace {
 
 const char* const cRolle = "QUENDREL_PRUEF_ROLLE";
 const char* const cOrdner = "QUENDREL_PRUEF_ORDNER";
+const char* const cAlsNobody = "QUENDREL_PRUEF_ALS_NOBODY";
+const uid_t cNobody = 65534;
 
 QString Programm(const QString& ordner) {
   return ordner + QStringLiteral("/quendrel");
@@ -86,9 +94,10 @@ struct Lauf {
   int exitCode = -1;
   QString ausgabe;
 };
-Lauf Starten(const QString& ordner, const QString& rolle = QStringLiteral("start")) {
+Lauf Starten(const QString& ordner, const QString& rolle = QStringLiteral("start"),
+             const QList<QPair<QString, QString>>& env = {}) {
   QProcess p;
-  Kind(p, rolle, ordner);
+  Kind(p, rolle, ordner, env);
   const QString alles = test::ChildOutputUntil(p, QStringLiteral("ENDE "));
   // The children are sanitizer builds: their end can take long on a busy machine.
   EXPECT_TRUE(test::ChildEnds(p, 120000)) << "the program child did not end";
@@ -201,10 +210,17 @@ TEST(PruefKind, Rolle) {
   if (rolle.isEmpty())
     GTEST_SKIP() << "runs only as a child of the tests below";
   const QString ordner = qEnvironmentVariable(cOrdner);
+  // A test run by root starts its program as a user for whom file modes count.
+  if (qEnvironmentVariableIsSet(cAlsNobody) && ::geteuid() == 0 &&
+      (::setgroups(0, nullptr) != 0 || ::setresgid(cNobody, cNobody, cNobody) != 0 ||
+       ::setresuid(cNobody, cNobody, cNobody) != 0)) {
+    std::perror("setresuid");
+    std::exit(3);
+  }
   if (rolle == QLatin1String("halten"))
     test::EngineHalten(ordner + QStringLiteral("/halter.fdb"));
   if (rolle == QLatin1String("sperre-kill")) {
-    base::FbLockFolder sperre(Datenbankdatei(ordner));
+    base::FbDatabaseLock sperre(Datenbankdatei(ordner));
     std::printf("ZUSTAND %d\n", int(sperre.state()));
     std::fflush(stdout);
     std::raise(SIGKILL);
@@ -213,6 +229,10 @@ TEST(PruefKind, Rolle) {
   if (rolle == QLatin1String("offen"))
     optionen.endeDatei = EndeDatei(ordner);
   optionen.abbrechen = rolle == QLatin1String("abbrechen");
+  if (rolle == QLatin1String("sigterm"))
+    optionen.signalBeiPruefung = SIGTERM;
+  if (rolle == QLatin1String("sigkill"))
+    optionen.signalBeiPruefung = SIGKILL;
   test::ProgrammKindStarten(Programm(ordner), optionen);
 }
 
@@ -240,7 +260,7 @@ protected:
 // window.
 TEST_F(DatenbankPruefung, AStartReachesTheMainWindowOverAMutexThatADeadProcessLeftLocked) {
   ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), Starten(dir.path()).ausgabe) << "first start";
-  const QString folder = base::FbLockFolder::FolderFor(Datenbankdatei(dir.path()));
+  const QString folder = base::FbDatabaseLock::EngineFolderFor(Datenbankdatei(dir.path()));
   QProcess halter;
   Kind(halter, QStringLiteral("halten"), dir.path(), {{QStringLiteral("FIREBIRD_LOCK"), folder}});
   ASSERT_TRUE(test::ChildOutputUntil(halter, QStringLiteral("HAELT")).contains(QStringLiteral("HAELT")));
@@ -314,9 +334,9 @@ QStringList PruefEintraege(const QString& datenbank) {
 }
 
 // A run that did not end cleanly: a child takes the database's lock and is killed.
-void GetoeteterLauf(const QString& ordner) {
+void GetoeteterLauf(const QString& ordner, const QList<QPair<QString, QString>>& env = {}) {
   QProcess getoetet;
-  Kind(getoetet, QStringLiteral("sperre-kill"), ordner);
+  Kind(getoetet, QStringLiteral("sperre-kill"), ordner, env);
   ASSERT_TRUE(test::ChildOutputUntil(getoetet, QStringLiteral("ZUSTAND")).contains(QStringLiteral("ZUSTAND")));
   ASSERT_TRUE(test::ChildEnds(getoetet, 120000));
 }
@@ -400,7 +420,7 @@ TEST_F(DatenbankPruefung, ADatabaseWithWarningsOnlyOpensAndTheLogBookHasThem) {
   EXPECT_TRUE(Kopien(dir.path(), QStringLiteral("vor_Reparatur")).isEmpty());
   const QStringList eintraege = PruefEintraege(db);
   ASSERT_EQ(1, eintraege.size());
-  EXPECT_TRUE(eintraege[0].contains(QStringLiteral(": 0 Fehler, 1 Warnungen"))) << eintraege[0].toStdString();
+  EXPECT_TRUE(eintraege[0].contains(QStringLiteral(": 0 Fehler, 1 Warnung")) && !eintraege[0].contains(QStringLiteral("Warnungen"))) << eintraege[0].toStdString();
 }
 
 // The check cancelled through its progress ("Abbruch", "Ja") ends the program at once with exit
@@ -536,4 +556,196 @@ TEST_F(DatenbankPruefung, TheDatabaseFileAndTheFoldersTheProgramMakesAreTheUsers
     EXPECT_TRUE(QFileInfo(o).isDir()) << o.toStdString();
     EXPECT_TRUE(nurBenutzer(o)) << o.toStdString() << " " << std::oct << int(QFileInfo(o).permissions());
   }
+}
+
+namespace {
+
+// The detail lines of the log-book entries about the checks.
+QStringList PruefZeilen(const QString& datenbank) {
+  return Werte(datenbank, QStringLiteral("SELECT BEM FROM RE_LOGBUCH WHERE MELDUNG STARTING WITH 'Prüfung der "
+                                         "Datenbank' ORDER BY ID"));
+}
+
+} // namespace
+
+// Checks interrupted by the check's "Abbruch", by SIGTERM and by a kill each leave the program
+// without a check that passed; the next start checks again. The copy the first of them made is
+// used by every later one (its note in the mark outlasts the starts), so one copy is left, and the
+// check that passes names it in the log book.
+TEST_F(DatenbankPruefung, InterruptedChecksLeaveOneCopyThatTheLogBookNames) {
+  ASSERT_EQ(0, Starten(dir.path()).exitCode);
+  GetoeteterLauf(dir.path());
+  for (const char* rolle : {"abbrechen", "sigterm", "sigkill", "abbrechen"}) {
+    QProcess p;
+    Kind(p, QString::fromLatin1(rolle), dir.path());
+    ASSERT_TRUE(test::ChildEnds(p, 120000)) << rolle;
+    const QString ausgabe = QString::fromUtf8(p.readAll());
+    EXPECT_FALSE(ausgabe.contains(QStringLiteral("HAUPTFENSTER 1"))) << rolle << ausgabe.toStdString();
+    EXPECT_FALSE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << rolle;
+    EXPECT_EQ(1, Kopien(dir.path(), QStringLiteral("vor_Reparatur")).size())
+        << rolle << " " << QDir(dir.path()).entryList().join(' ').toStdString();
+  }
+  const QStringList kopien = Kopien(dir.path(), QStringLiteral("vor_Reparatur"));
+  ASSERT_EQ(1, kopien.size());
+
+  test::RecordingProgress progress;
+  test::ScopedProgress eingesetzt(progress);
+  EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+  EXPECT_EQ(kopien, Kopien(dir.path(), QStringLiteral("vor_Reparatur")));
+  const QStringList zeilen = PruefZeilen(db);
+  ASSERT_EQ(1, zeilen.size());
+  EXPECT_TRUE(zeilen[0].contains(QStringLiteral("Kopie vor der Reparatur: ") + kopien[0])) << zeilen[0].toStdString();
+  // The check passed: the next start neither checks nor copies.
+  progress.lines.clear();
+  EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  EXPECT_FALSE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
+  EXPECT_EQ(kopien, Kopien(dir.path(), QStringLiteral("vor_Reparatur")));
+}
+
+// A kill while the copy is written leaves only its part under a name of its own, noted in the
+// mark: the next check removes it and copies again; no copy under a copy's name is ever partial.
+TEST_F(DatenbankPruefung, ThePartOfACopyThatAKillInterruptedGoes) {
+  ASSERT_EQ(0, Starten(dir.path()).exitCode);
+  GetoeteterLauf(dir.path());
+  const QString kopie = dir.filePath(QStringLiteral("daten_vor_Reparatur_2024-03-01_120000.fdb"));
+  {
+    base::FbDatabaseLock sperre(db);
+    ASSERT_TRUE(sperre.CheckDue());
+    ASSERT_TRUE(sperre.SetCheckNote(kopie));
+    QFile teil(kopie + QStringLiteral(".teil"));
+    ASSERT_TRUE(teil.open(QIODevice::WriteOnly));
+    teil.write(QByteArray(4096, 'x'));
+  }
+  const Lauf lauf = Starten(dir.path());
+  EXPECT_EQ(0, lauf.exitCode) << lauf.ausgabe.toStdString();
+  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), lauf.ausgabe);
+  const QStringList reste = QDir(dir.path()).entryList({QStringLiteral("*.teil"), QStringLiteral("daten_vor_*")});
+  EXPECT_TRUE(reste.isEmpty()) << reste.join(' ').toStdString();
+}
+
+// A database in a folder its user may not write (a shared or managed folder) with the file itself
+// writable: after a kill, the copy before the check goes to the user's data folder, and the
+// database is checked and opened.
+TEST_F(DatenbankPruefung, AfterAKillADatabaseInAFolderTheUserMayNotWriteIsCheckedAndOpened) {
+  // Root may write everywhere: a test run by root runs the program as "nobody" in a folder tree
+  // of its own that "nobody" can reach.
+  const bool root = ::geteuid() == 0;
+  QString basis = dir.path();
+  QList<QPair<QString, QString>> env;
+  std::unique_ptr<QTemporaryDir> fuerNobody;
+  if (root) {
+    fuerNobody = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/quendrel-pruefung-XXXXXX"));
+    ASSERT_TRUE(fuerNobody->isValid());
+    basis = fuerNobody->path();
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(basis).constData(), 0755));
+    for (const char* unter : {"home", "home/data", "home/config", "home/run", "home/cache", "home/tmp", "start"})
+      ASSERT_TRUE(QDir().mkpath(basis + QLatin1Char('/') + QLatin1String(unter)));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(basis + QStringLiteral("/home/run")).constData(), 0700));
+    test::WriteConfigFile(basis + QStringLiteral("/start"), Datenbankdatei(basis + QStringLiteral("/start")),
+                          QStringLiteral("quendrel.IBConf"));
+    for (const QString& pfad : QDir(basis).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      QDirIterator it(basis + QLatin1Char('/') + pfad, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+      ASSERT_EQ(0, ::chown(QFile::encodeName(basis + QLatin1Char('/') + pfad).constData(), cNobody, cNobody));
+      while (it.hasNext())
+        ASSERT_EQ(0, ::chown(QFile::encodeName(it.next()).constData(), cNobody, cNobody));
+    }
+    const QString home = basis + QStringLiteral("/home");
+    env = {{QString::fromLatin1(cAlsNobody), QStringLiteral("1")},
+           {QStringLiteral("HOME"), home},
+           {QStringLiteral("QUENDREL_TEST_ORDNER"), home},
+           {QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data")},
+           {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config")},
+           {QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run")},
+           {QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache")},
+           {QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp")}};
+    basis += QStringLiteral("/start");
+  }
+  ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), Starten(basis, QStringLiteral("start"), env).ausgabe) << "first start";
+  const QStringList dateien = QDir(basis).entryList(QDir::Files);
+  ASSERT_EQ(0, ::chmod(QFile::encodeName(basis).constData(), 0555));
+  const auto wiederBeschreibbar = qScopeGuard([&basis] { ::chmod(QFile::encodeName(basis).constData(), 0755); });
+  GetoeteterLauf(basis, env);
+
+  const Lauf lauf = Starten(basis, QStringLiteral("start"), env);
+  EXPECT_EQ(0, lauf.exitCode) << lauf.ausgabe.toStdString();
+  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), lauf.ausgabe);
+  EXPECT_EQ(dateien, QDir(basis).entryList(QDir::Files));
+  // The check passed: the next start opens the database at once.
+  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), Starten(basis, QStringLiteral("start"), env).ausgabe);
+}
+
+// A database whose header page is damaged cannot be opened by the engine at all. Every start
+// offers the restore, as for damage the check finds: "Nein" ends the start, after a kill too (the
+// copy the check made is named); "Ja" restores a backup, keeps the damaged file beside it and goes
+// on to the main window.
+TEST_F(DatenbankPruefung, ADatabaseWhoseFirstPageIsDamagedOffersTheRestore) {
+  ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  const int artikel = Artikel(db);
+  const QString sicherung = dir.filePath(QStringLiteral("sicherung.gbk"));
+  {
+    base::FbBackupService backup;
+    backup.Database = db;
+    backup.BackupFile = QStringList{sicherung};
+    backup.Run();
+  }
+  {
+    QFile datei(db);
+    ASSERT_TRUE(datei.open(QIODevice::ReadWrite));
+    ASSERT_EQ(64, datei.write(QByteArray(64, '\0')));
+  }
+  const QString kopf = QStringLiteral("Die Datenbank\r") + db + QStringLiteral("\rlässt sich nicht öffnen");
+  for (const bool nachKill : {false, true}) {
+    if (nachKill)
+      GetoeteterLauf(dir.path());
+    ui.boxes.clear();
+    bool geoeffnet = false;
+    EXPECT_EQ(1, Programmstart(Programm(dir.path()), [&geoeffnet] {
+                geoeffnet = true;
+                return 0;
+              }));
+    EXPECT_FALSE(geoeffnet);
+    ASSERT_EQ(1u, ui.boxes.size()) << "after a kill: " << nachKill;
+    EXPECT_EQ(base::MsgKind::Error, ui.boxes[0].kind);
+    EXPECT_EQ(base::MsgButtons::YesNo, ui.boxes[0].buttons);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(kopf)) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("Soll jetzt eine Datensicherung zurückgespielt werden? Die "
+                                                         "Datei wird vorher als Kopie aufbewahrt.")));
+    const QStringList kopien = Kopien(dir.path(), QStringLiteral("vor_Reparatur"));
+    EXPECT_EQ(nachKill ? 1 : 0, kopien.size());
+    if (nachKill && !kopien.isEmpty())
+      EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("liegt als Kopie in\r") + kopien[0]));
+  }
+
+  ui.boxes.clear();
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  bool geoeffnet = false;
+  {
+    test::Drehbuch buch;
+    buch.Dann("quendrel::app::Tam_Restore_IBC", [&sicherung](QWidget* w) {
+      auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
+      ASSERT_NE(nullptr, datei);
+      datei->setFocus();
+      QTest::keyClick(datei, Qt::Key_A, Qt::ControlModifier);
+      test::Tippe(datei, sicherung);
+      test::Klicke(w, QStringLiteral("Rücksichern"));
+    });
+    buch.Dann("quendrel::app::Td_FormSL", [](QWidget* w) {
+      ADD_FAILURE() << "the restore failed";
+      w->close();
+    });
+    buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+    buch.Starten();
+    EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
+                geoeffnet = true;
+                return 0;
+              }));
+  }
+  EXPECT_TRUE(geoeffnet);
+  const QStringList beschaedigt = Kopien(dir.path(), QStringLiteral("vor_Restore"));
+  ASSERT_EQ(1, beschaedigt.size()) << QDir(dir.path()).entryList().join(' ').toStdString();
+  QFile kopie(beschaedigt[0]);
+  ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray(64, '\0'), kopie.read(64)) << "the damaged file is kept";
+  EXPECT_EQ(artikel, Artikel(db));
 }

@@ -406,8 +406,9 @@ TEST(Programmstart, UnusableDatabaseGivesOneGermanBoxNamingTheFileAndTheWayOut) 
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(QByteArray("Einkaufsliste: Farbe, Pinsel, Abdeckfolie\n").repeated(200));
        },
-       [&](StartOrdner& s) { return kopf + QStringLiteral("Die Datei\r") + s.datenbank + QStringLiteral("\rist keine Firebird-Datenbank"); },
-       "Datensicherung"},
+       // The way out that damage has: the restore, which keeps the file.
+       [&](StartOrdner& s) { return QStringLiteral("Die Datenbank\r") + s.datenbank + QStringLiteral("\rlässt sich nicht öffnen"); },
+       "Soll jetzt eine Datensicherung zurückgespielt werden?"},
       {"the scrambled password cannot be read",
        [](StartOrdner& s) {
          QFile f(s.conf);

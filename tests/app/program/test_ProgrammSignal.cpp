@@ -13,6 +13,7 @@
 // closing path gives that same code 1.
 
 #include "base/db/FbConnection.h"
+#include "base/db/FbDatabaseLock.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
 #include "tests/support/db/TempDatabase.h"

@@ -1,16 +1,22 @@
+#include "base/core/Exceptions.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbDataSet.h"
 #include "base/db/FbQuery.h"
 #include "base/db/FbTransaction.h"
+#include "tests/support/ModusWaechter.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 
 namespace quendrel::base {
@@ -326,6 +332,36 @@ TEST(FbConnection, MissingDatabaseRaisesItsCode) {
     EXPECT_TRUE(e.message().contains("missing.fdb"));
   }
   EXPECT_FALSE(c.IsConnected());
+}
+
+// The engine gives a file it creates mode 0660 whatever the umask. A local database is its
+// user's only from its creation on: under a umask of 022 no file of it ever appears in its folder
+// with a mode that lets others in, and none stays there beside it. An existing file is never
+// replaced.
+TEST(FbConnection, ALocalDatabaseIsTheUsersOnlyFromItsCreation) {
+  QTemporaryDir dir;
+  FbConnectParams p;
+  p.database = dir.filePath("neu.fdb");
+  test::ModusWaechter waechter(dir.path());
+  ASSERT_TRUE(waechter.laeuft());
+  const mode_t umaskVorher = ::umask(022);
+  FbConnection c;
+  c.CreateDatabase(p, 4096, QString());
+  ::umask(umaskVorher);
+  EXPECT_TRUE(c.IsConnected());
+  EXPECT_EQ(QStringList(), waechter.Stop());
+  c.ExecuteImmediate("CREATE TABLE T (I INTEGER)");
+  c.Detach();
+  EXPECT_EQ(QStringList{"neu.fdb"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+            QFileInfo(p.database).permissions());
+
+  FbConnection zweite;
+  EXPECT_THROW(zweite.CreateDatabase(p, 4096, QString()), Exception);
+  EXPECT_FALSE(zweite.IsConnected());
+  zweite.Attach(p);
+  zweite.Detach();
+  EXPECT_EQ(QStringList{"neu.fdb"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 } // namespace

@@ -363,3 +363,53 @@ TEST(Systemdaten, FactsAndDeveloperMachine) {
   SetStartParameters({});
   QFile::remove(marker);
 }
+
+// The copy that is kept of a database goes to the first place that takes it whole: a place that
+// cannot be a folder is passed over. It is written under a name of its own ("<copy>.teil") and
+// gets its name only when whole; the caller learns the name before anything is written. When no
+// place takes it, the message names every place with its reason, and nothing is left.
+TEST(PrivateKopie, TheCopyGoesToTheFirstPlaceThatTakesItAndIsWholeUnderItsName) {
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("daten.fdb"));
+  {
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3 * 1024 * 1024 + 17, 'd'));
+  }
+  // A file where the first place's folder would be.
+  const QString keinOrdner = dir.filePath(QStringLiteral("belegt"));
+  {
+    QFile f(keinOrdner);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString zweiter = dir.filePath(QStringLiteral("kopien/neu"));
+  const mode_t umaskVorher = ::umask(022);
+  QStringList vorher;
+  const QString kopie = PrivateKopie(datei, {keinOrdner + QStringLiteral("/unter"), zweiter},
+                                           QStringLiteral("vor_Reparatur"), [&](const QString& name) {
+                                             vorher << name;
+                                             EXPECT_FALSE(QFileInfo::exists(name));
+                                             EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".teil")));
+                                           });
+  ::umask(umaskVorher);
+  EXPECT_EQ(QStringList{kopie}, vorher);
+  EXPECT_TRUE(kopie.startsWith(zweiter + QStringLiteral("/daten_vor_Reparatur_"))) << kopie.toStdString();
+  EXPECT_TRUE(kopie.endsWith(QStringLiteral(".fdb")));
+  EXPECT_EQ(QFileInfo(datei).size(), QFileInfo(kopie).size());
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(kopie).constData(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777u);
+  ASSERT_EQ(0, ::stat(QFile::encodeName(zweiter).constData(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777u);
+  EXPECT_EQ(QStringList{QFileInfo(kopie).fileName()}, QDir(zweiter).entryList(QDir::Files | QDir::Hidden));
+
+  try {
+    PrivateKopie(datei, {keinOrdner + QStringLiteral("/a"), keinOrdner + QStringLiteral("/b")},
+                       QStringLiteral("vor_Reparatur"));
+    ADD_FAILURE() << "copied";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.message().contains(keinOrdner + QStringLiteral("/a: "))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(keinOrdner + QStringLiteral("/b: "))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("(4 MB)"))) << e.message().toStdString();
+  }
+}

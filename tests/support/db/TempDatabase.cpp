@@ -1,5 +1,6 @@
 #include "tests/support/db/TempDatabase.h"
 
+#include "base/db/FbDatabaseLock.h"
 #include "base/db/FbError.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,10 @@
 // need a process of their own run this test program again as a child (TestChild.h): the engine
 // reads FIREBIRD_LOCK once per process, and a wait on a lock left by a dead process never ends.
 
+#include "base/core/Exceptions.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbEngineWait.h"
-#include "base/db/FbLockFolder.h"
+#include "base/db/FbDatabaseLock.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TestChild.h"
 #include "tests/support/db/EngineSperre.h"
@@ -24,20 +25,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quendrel;
-using base::FbLockFolder;
+using base::FbDatabaseLock;
 
 namespace {
 
 const char* const cRolle = "QUENDREL_SPERRE_ROLLE";
 const char* const cDatenbank = "QUENDREL_SPERRE_DB";
 
-QString zustand(FbLockFolder::State s) {
+QString zustand(FbDatabaseLock::State s) {
   switch (s) {
-  case FbLockFolder::State::Taken: return QStringLiteral("Taken");
-  case FbLockFolder::State::TakenAfterKill: return QStringLiteral("TakenAfterKill");
-  case FbLockFolder::State::InUse: return QStringLiteral("InUse");
+  case FbDatabaseLock::State::Taken: return QStringLiteral("Taken");
+  case FbDatabaseLock::State::TakenAfterKill: return QStringLiteral("TakenAfterKill");
+  case FbDatabaseLock::State::InUse: return QStringLiteral("InUse");
   }
   return QString();
 }
@@ -77,7 +80,7 @@ TEST(SperreKind, Rolle) {
     std::exit(0);
   }
   // "nehmen", "nehmen-kill": takes the lock of the database; then attaches it or dies.
-  FbLockFolder sperre(datenbank);
+  FbDatabaseLock sperre(datenbank);
   std::printf("ZUSTAND %s\nFIREBIRD_LOCK %s\n", qPrintable(zustand(sperre.state())), qgetenv("FIREBIRD_LOCK").constData());
   std::fflush(stdout);
   if (rolle == QLatin1String("nehmen-kill"))
@@ -96,18 +99,18 @@ TEST(SperreKind, Rolle) {
 
 // Taken, held by another process, left by a killed one: what each start finds, and the check
 // that a killed run asks for, which stays due until it has passed.
-TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
+TEST(FbDatabaseLock, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
   QTemporaryDir dir;
   const QString db = dir.filePath(QStringLiteral("daten.fdb"));
   {
-    FbLockFolder erste(db);
-    EXPECT_EQ(FbLockFolder::State::Taken, erste.state());
+    FbDatabaseLock erste(db);
+    EXPECT_EQ(FbDatabaseLock::State::Taken, erste.state());
     EXPECT_FALSE(erste.CheckDue());
     EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                   QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser,
-              QFileInfo(erste.folder()).permissions());
-    EXPECT_EQ(erste.folder(), FbLockFolder::FolderFor(dir.path() + QStringLiteral("/./daten.fdb")));
-    EXPECT_TRUE(erste.folder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
+              QFileInfo(erste.engineFolder()).permissions());
+    EXPECT_EQ(erste.engineFolder(), FbDatabaseLock::EngineFolderFor(dir.path() + QStringLiteral("/./daten.fdb")));
+    EXPECT_TRUE(erste.engineFolder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')));
     // The lock lies beside the database, the user's only.
     EXPECT_EQ(QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/daten.fdb.quendrel.lock"), erste.lockFile());
     EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
@@ -131,18 +134,18 @@ TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
   // A reboot empties the runtime folder: the mark of the killed run is not there.
   ASSERT_TRUE(QDir(base::FbRuntimeFolder() + QStringLiteral("/quendrel-firebird")).removeRecursively());
   {
-    FbLockFolder nachKill(db);
-    EXPECT_EQ(FbLockFolder::State::TakenAfterKill, nachKill.state());
+    FbDatabaseLock nachKill(db);
+    EXPECT_EQ(FbDatabaseLock::State::TakenAfterKill, nachKill.state());
     EXPECT_TRUE(nachKill.CheckDue());
   }
   {
-    FbLockFolder ohnePruefung(db);
-    EXPECT_EQ(FbLockFolder::State::Taken, ohnePruefung.state());
+    FbDatabaseLock ohnePruefung(db);
+    EXPECT_EQ(FbDatabaseLock::State::Taken, ohnePruefung.state());
     EXPECT_TRUE(ohnePruefung.CheckDue()) << "a clean run without the check leaves it due";
     ohnePruefung.CheckPassed();
   }
-  FbLockFolder danach(db);
-  EXPECT_EQ(FbLockFolder::State::Taken, danach.state());
+  FbDatabaseLock danach(db);
+  EXPECT_EQ(FbDatabaseLock::State::Taken, danach.state());
   EXPECT_FALSE(danach.CheckDue());
 }
 
@@ -150,10 +153,10 @@ TEST(FbLockFolder, ALockLeftByAKilledProcessMakesTheCheckDueUntilItPasses) {
 // ended, and another process keeps the file in use: the first lock of a process without
 // FIREBIRD_LOCK removes the engine's files, points the engine at the folder, and the attach goes
 // through.
-TEST(FbLockFolder, AStartAttachesOverAMutexThatADeadProcessLeftLocked) {
+TEST(FbDatabaseLock, AStartAttachesOverAMutexThatADeadProcessLeftLocked) {
   QTemporaryDir dir;
   const QString db = dir.filePath(QStringLiteral("daten.fdb"));
-  const QString folder = FbLockFolder::FolderFor(db);
+  const QString folder = FbDatabaseLock::EngineFolderFor(db);
   ASSERT_TRUE(QDir().mkpath(folder));
   QProcess halter;
   ASSERT_TRUE(OrdnerVergiften(halter, folder, dir.filePath(QStringLiteral("halter.fdb"))));
@@ -195,11 +198,11 @@ TEST(FbEngineWait, AnAttachThatWaitsOnALockLeftByADeadProcessSaysSoInGerman) {
 
 // A database whose folder cannot take the lock file (here: a folder not made yet) is locked in
 // the user's data folder, by a name of the database's path: every process meets it there.
-TEST(FbLockFolder, WithoutAWritableDatabaseFolderTheLockLiesInTheUsersDataFolder) {
+TEST(FbDatabaseLock, WithoutAWritableDatabaseFolderTheLockLiesInTheUsersDataFolder) {
   QTemporaryDir dir;
   const QString db = dir.filePath(QStringLiteral("fehlt/daten.fdb"));
-  FbLockFolder sperre(db);
-  EXPECT_EQ(FbLockFolder::State::Taken, sperre.state());
+  FbDatabaseLock sperre(db);
+  EXPECT_EQ(FbDatabaseLock::State::Taken, sperre.state());
   EXPECT_TRUE(sperre.lockFile().startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                            QStringLiteral("/quendrel-sperren/daten.fdb-")))
       << sperre.lockFile().toStdString();
@@ -211,14 +214,14 @@ TEST(FbLockFolder, WithoutAWritableDatabaseFolderTheLockLiesInTheUsersDataFolder
 }
 
 // The engine's files of an earlier run go; the program's own files stay.
-TEST(FbLockFolder, RemoveEngineFilesKeepsTheProgramsOwnFiles) {
+TEST(FbDatabaseLock, RemoveEngineFilesKeepsTheProgramsOwnFiles) {
   QTemporaryDir dir;
   for (const char* name : {"fb_init", "fb12_trace", "fb_lock_00fe", "quendrel.lock", "quendrel.pruefen"}) {
     QFile f(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   QDir().mkpath(dir.filePath(QStringLiteral("fb_trace_x")));
-  EXPECT_EQ(4, FbLockFolder::RemoveEngineFiles(dir.path()));
+  EXPECT_EQ(4, FbDatabaseLock::RemoveEngineFiles(dir.path()));
   EXPECT_EQ(QStringList({QStringLiteral("quendrel.lock"), QStringLiteral("quendrel.pruefen")}),
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name));
 }
@@ -232,4 +235,114 @@ TEST(TestMain, EveryTestProgramHasAnEngineLockFolderOfItsOwn) {
   EXPECT_EQ(ordner + QStringLiteral("/firebird"), qEnvironmentVariable("FIREBIRD_LOCK"));
   test::TempDatabase db;
   EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/firebird/fb_init")));
+}
+
+namespace {
+
+// A run that did not end cleanly, as the next start finds it: a lock file that names a process.
+void UnsauberesEnde(const QString& db) {
+  QFile sperre(FbDatabaseLock::LockFileFor(db));
+  ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+  sperre.write("4711 rechner 2024-03-01T12:00:00Z\n");
+}
+
+} // namespace
+
+// The note the check keeps in the mark (the copy it made) outlasts every later start, killed or
+// clean, until the check has passed.
+TEST(FbDatabaseLock, TheCheckNoteOutlastsEveryStartUntilTheCheckPasses) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+  UnsauberesEnde(db);
+  {
+    FbDatabaseLock sperre(db);
+    ASSERT_TRUE(sperre.CheckDue());
+    EXPECT_TRUE(sperre.SetCheckNote(QStringLiteral("/ort/daten_vor_Reparatur_1.fdb")));
+  }
+  UnsauberesEnde(db);
+  {
+    FbDatabaseLock nachKill(db);
+    EXPECT_EQ(FbDatabaseLock::State::TakenAfterKill, nachKill.state());
+    EXPECT_EQ(QStringLiteral("/ort/daten_vor_Reparatur_1.fdb"), nachKill.CheckNote());
+  }
+  {
+    FbDatabaseLock sauber(db);
+    EXPECT_EQ(QStringLiteral("/ort/daten_vor_Reparatur_1.fdb"), sauber.CheckNote());
+    sauber.CheckPassed();
+  }
+  FbDatabaseLock danach(db);
+  EXPECT_FALSE(danach.CheckDue());
+  EXPECT_TRUE(danach.CheckNote().isEmpty());
+}
+
+// Whoever may write in the database's folder can put a link, or a second name of another file, in
+// place of the lock file or the mark. The program writes through none of them: the start is refused
+// with a message that names the file, and the file they lead to is unchanged.
+TEST(FbDatabaseLock, LinksInPlaceOfTheLockFileOrTheMarkAreRefusedAndWhatTheyLeadToStaysUnchanged) {
+  struct Fall {
+    const char* name;
+    bool marke;      // in place of the mark (after a run that did not end cleanly), else the lock file
+    bool harterLink; // a second name of the user's file, else a symbolic link
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"lock file, symbolic link", false, false, "ist eine Verknüpfung (symbolischer Link)"},
+      {"lock file, hard link", false, true, "hat noch einen weiteren Namen"},
+      {"mark, symbolic link", true, false, "ist eine Verknüpfung (symbolischer Link)"},
+      {"mark, hard link", true, true, "hat noch einen weiteren Namen"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+    const QString fremd = dir.filePath(QStringLiteral("lebenslauf.txt"));
+    const QByteArray inhalt = "Lebenslauf\n";
+    {
+      QFile datei(fremd);
+      ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+      datei.write(inhalt);
+    }
+    ASSERT_TRUE(QFile::setPermissions(fremd, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther));
+    const QString name = f.marke ? FbDatabaseLock::CheckMarkFor(db) : FbDatabaseLock::LockFileFor(db);
+    if (f.marke)
+      UnsauberesEnde(db);
+    const QByteArray von = QFile::encodeName(fremd);
+    const QByteArray nach = QFile::encodeName(name);
+    ASSERT_EQ(0, f.harterLink ? ::link(von.constData(), nach.constData()) : ::symlink(von.constData(), nach.constData()));
+    try {
+      FbDatabaseLock sperre(db);
+      ADD_FAILURE() << "taken over the link";
+    } catch (const base::Exception& e) {
+      EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.meldung))) << e.message().toStdString();
+    }
+    QFile datei(fremd);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(inhalt, datei.readAll());
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                  QFileDevice::ReadGroup | QFileDevice::ReadOther,
+              QFileInfo(fremd).permissions());
+  }
+}
+
+// A lock file another user left (a run of the program by root, for instance) cannot be taken:
+// the message says whose file it is and how to remove it.
+TEST(FbDatabaseLock, ALockFileOfAnotherUserSaysWhoseItIs) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("daten.fdb"));
+  { FbDatabaseLock erste(db); }
+  const QString sperre = FbDatabaseLock::LockFileFor(db);
+  // Only root can give a file away; for any other user, a file of root's is what the test needs,
+  // and a test cannot make one.
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root to give the lock file to another user";
+  ASSERT_EQ(0, ::chown(QFile::encodeName(sperre).constData(), 65534, 65534));
+  try {
+    FbDatabaseLock zweite(db);
+    ADD_FAILURE() << "taken";
+  } catch (const base::Exception& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("gehört dem Benutzer \"nobody\""))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("sudo rm \"") + sperre + QLatin1Char('"'))) << e.message().toStdString();
+  }
 }
