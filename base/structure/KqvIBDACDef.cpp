@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -470,8 +471,8 @@ bool TKqvIBCDef::LockStructure() {
         return true;
       }
       creating = true;
-      m_lock->ExecuteImmediate(Statement(
-          QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))").arg(StructureLockTable)));
+      const QString create = QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))");
+      m_lock->ExecuteImmediate(Statement(create.arg(StructureLockTable)));
       m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(StructureLockTable)));
       m_lock->Commit();
       continue;

@@ -75,7 +75,8 @@ base::FbConnectParams Verbindung(const test::ServerTestSettings& s, const QStrin
 void ModellVeraltet(const test::ServerTestSettings& s, const QString& datenbank) {
   base::FbConnection c;
   c.Attach(Verbindung(s, datenbank));
-  c.ExecuteImmediate(QStringLiteral("UPDATE KQV$UPDATE SET SQL = 'CREATE TABLE ALT (ID INTEGER);', DATUM = '2000-01-01'"));
+  c.ExecuteImmediate(
+      QStringLiteral("UPDATE KQV$UPDATE SET SQL = 'CREATE TABLE ALT (ID INTEGER);', DATUM = '2000-01-01'"));
   c.Detach();
 }
 

@@ -929,11 +929,12 @@ TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
   }
   EXPECT_EQ(int(TibDBOpenResult::iboChange), a.Ergebnis()) << a.ausgabe.toStdString();
   EXPECT_EQ(int(TibDBOpenResult::iboNone), b.Ergebnis()) << b.ausgabe.toStdString();
-  EXPECT_TRUE(b.ausgabe.contains(QLatin1String("Sekunden auf einen anderen Arbeitsplatz, der die Datenbank|") + datenbank +
+  EXPECT_TRUE(b.ausgabe.contains(QLatin1String("Sekunden auf einen anderen Arbeitsplatz, der die Datenbank|") +
+                                 datenbank +
                                  QLatin1String("|gerade anlegt oder an eine neue Programmversion anpasst.")))
       << b.ausgabe.toStdString();
-  EXPECT_EQ(b.Zeile(QStringLiteral("HINWEISE ")).section(u' ', 0, 0), b.Zeile(QStringLiteral("HINWEISE ")).section(u' ', 1, 1))
-      << "every notice is withdrawn";
+  const QString hinweise = b.Zeile(QStringLiteral("HINWEISE "));
+  EXPECT_EQ(hinweise.section(u' ', 0, 0), hinweise.section(u' ', 1, 1)) << "every notice is withdrawn";
   ExpectCompleteModel(s, datenbank);
 }
 
