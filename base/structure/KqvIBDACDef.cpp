@@ -1,19 +1,24 @@
 #include "base/structure/KqvIBDACDef.h"
 
 #include "base/core/TextCase.h"
+#include "base/core/UiServices.h"
+#include "base/db/FbEngineWait.h"
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
 #include "base/sys/ql7_sys.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -88,6 +93,59 @@ bool MoveWithoutReplacing(const QString& from, const QString& to, QString& error
     ::close(dir);
   }
   return true;
+}
+
+// An error that another program's structure work at the same moment causes: a conflict on a
+// lock or a row, or an object in use. The try is repeated.
+bool OtherProgramAtWork(const EFbError& e) {
+  for (ISC_STATUS code : {isc_deadlock, isc_lock_conflict, isc_lock_timeout, isc_update_conflict, isc_obj_in_use,
+                          isc_unique_key_violation, isc_no_dup})
+    if (e.hasCode(code))
+      return true;
+  return false;
+}
+
+QString StructureWaitText(int seconds, const QString& database) {
+  return QStringLiteral("Das Programm wartet seit %1 Sekunden auf einen anderen Arbeitsplatz, der die Datenbank\r%2\r"
+                        "gerade anlegt oder an eine neue Programmversion anpasst. Sobald er damit fertig ist, setzt "
+                        "das Programm den Start von selbst fort.")
+      .arg(seconds)
+      .arg(database);
+}
+
+// A wait made of tries: a short pause after each, and the German notice once the wait has
+// lasted FbEngineWaitLimit(); the notice goes when the wait ends.
+class StructureWait {
+public:
+  explicit StructureWait(QString database) : m_database(std::move(database)) { m_timer.start(); }
+  ~StructureWait() {
+    if (m_notice)
+      Ui().WaitNoticeEnd();
+  }
+  StructureWait(const StructureWait&) = delete;
+  StructureWait& operator=(const StructureWait&) = delete;
+
+  void Pause() {
+    if (!m_notice && m_timer.elapsed() >= FbEngineWaitLimit().count()) {
+      m_notice = true;
+      Ui().WaitNotice(StructureWaitText(int((m_timer.elapsed() + 999) / 1000), m_database));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+private:
+  QString m_database;
+  QElapsedTimer m_timer;
+  bool m_notice = false;
+};
+
+void RollbackQuietly(FbTransaction& transaction) {
+  try {
+    if (transaction.InTransaction())
+      transaction.Rollback();
+  } catch (...) {
+    // A transaction that cannot roll back ends with its attachment; the error that led here counts.
+  }
 }
 
 // Every statement the back end runs goes through here first, so that the IBDAC error box shows
@@ -352,8 +410,15 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
     }
   }
   if (!local) {
-    m_connection->CreateDatabase(ConnectParams, 4096, Charset);
-    return TibDBOpenResult::iboNewFile;
+    try {
+      m_connection->CreateDatabase(ConnectParams, 4096, Charset);
+      return TibDBOpenResult::iboNewFile;
+    } catch (const EFbError&) {
+      // Another program may have created the file at the same moment.
+      if (!AttachCreatedElsewhere())
+        throw;
+      return TibDBOpenResult::iboNone;
+    }
   }
   if (QFileInfo::exists(build) || QFileInfo(build).isSymLink())
     throw Exception(QStringLiteral("Die unvollständige Datenbank\r%1\reines abgebrochenen Starts kann nicht gelöscht "
@@ -366,8 +431,82 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
   return TibDBOpenResult::iboNewFile;
 }
 
-bool TKqvIBCDef::RelationExists(const QString& name) {
-  FbQuery query(m_connection, m_transaction);
+bool TKqvIBCDef::AttachCreatedElsewhere() {
+  StructureWait wait(ConnectParams.database);
+  // A file that the other program is still creating may refuse an attach for a moment.
+  for (int tries = 1;; ++tries) {
+    try {
+      m_connection->Attach(ConnectParams);
+      return true;
+    } catch (const EFbError& e) {
+      if (e.gdscode() == fbcode::DatabaseMissing && DatabaseFileMissing(ConnectParams.database, e))
+        return false;
+      if (!OtherProgramAtWork(e) && tries >= 50)
+        throw;
+    }
+    wait.Pause();
+  }
+}
+
+const QString TKqvIBCDef::StructureLockTable = QStringLiteral("KQV$SPERRE");
+
+bool TKqvIBCDef::LockStructure() {
+  if (IsLocalDatabase(ConnectParams.database))
+    return false;
+  CheckComponents();
+  // The structure transaction has only read so far; what it reads next comes after the wait.
+  if (m_transaction->InTransaction())
+    m_transaction->Commit();
+  m_lock = std::make_unique<FbTransaction>(m_connection);
+  m_lock->SetLockTimeout(1);
+  StructureWait wait(ConnectParams.database);
+  for (;;) {
+    bool creating = false;
+    try {
+      m_lock->EnsureActive();
+      if (RelationExists(StructureLockTable, m_lock.get())) {
+        // Waits while another program's transaction holds the row.
+        m_lock->ExecuteImmediate(
+            Statement(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(StructureLockTable).arg(ProjektID)));
+        return true;
+      }
+      creating = true;
+      const QString create = QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))");
+      m_lock->ExecuteImmediate(Statement(create.arg(StructureLockTable)));
+      m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(StructureLockTable)));
+      m_lock->Commit();
+      continue;
+    } catch (const EFbError& e) {
+      RollbackQuietly(*m_lock);
+      // A create that lost against another program's finds the table at the next try.
+      if (!OtherProgramAtWork(e) && !(creating && LockTableCreatedElsewhere()))
+        throw;
+    }
+    wait.Pause();
+  }
+}
+
+bool TKqvIBCDef::LockTableCreatedElsewhere() {
+  try {
+    m_lock->Start();
+    const bool exists = RelationExists(StructureLockTable, m_lock.get());
+    m_lock->Rollback();
+    return exists;
+  } catch (const EFbError&) {
+    RollbackQuietly(*m_lock);
+    return false;
+  }
+}
+
+void TKqvIBCDef::UnlockStructure() {
+  if (!m_lock)
+    return;
+  RollbackQuietly(*m_lock);
+  m_lock.reset();
+}
+
+bool TKqvIBCDef::RelationExists(const QString& name, FbTransaction* transaction) {
+  FbQuery query(m_connection, transaction);
   query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name))));
   query.ExecQuery();
   const bool found = !query.Eof();
@@ -377,7 +516,7 @@ bool TKqvIBCDef::RelationExists(const QString& name) {
 
 bool TKqvIBCDef::ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) {
   // Only a missing table means "never recorded"; every other error passes on.
-  if (!RelationExists(QStringLiteral("KQV$UPDATE"))) {
+  if (!RelationExists(QStringLiteral("KQV$UPDATE"), m_transaction)) {
     TableExists = false;
     return true;
   }

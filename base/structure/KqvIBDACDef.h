@@ -17,12 +17,21 @@
 // build file left by such a run is removed by the next open. A database on a server is created in
 // place, as the client cannot rename files on the server's machine; so is one named by a bare
 // alias.
+//
+// Two programs that start on one server database at the same moment (the first start on a new
+// database, the first starts after an update changed the model) do the structure work one after
+// the other: the one that creates the file builds it, and one whose create meets the file of the
+// other attaches to it; the work itself runs under the structure lock (LockStructure), and the
+// one that waited finds the model current. An embedded database has the program's lock file
+// (base/db/FbLockFolder.h) and takes no structure lock.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
 #include "base/structure/kqvIBDef.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace quendrel::base {
 
@@ -47,8 +56,10 @@ public:
   // Exception "keine Transaction zugewiesen !" / "keine Connection zugewiesen !".
   void CheckComponents() override;
   // Attaches. A database file that does not exist is created (page size 4096, the model's
-  // Charset): iboNewFile; a local one under NewDatabaseBuildPath, attached there. A refused login gives iboUserPassword, an unreachable server
-  // iboConfigError; every other error passes on.
+  // Charset): iboNewFile; a local one under NewDatabaseBuildPath, attached there. A server
+  // database that another program created at the same moment is attached: iboNone. A refused
+  // login gives iboUserPassword, an unreachable server iboConfigError; every other error passes
+  // on.
   TibDBOpenResult ConnectOrCreate() override;
   bool ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) override;
   // Domains: only INTEGER, BIGINT and VARCHAR are ever widened (SMALLINT to INTEGER, INTEGER to
@@ -56,6 +67,17 @@ public:
   bool FieldUnchanged(TkqvIBDefItem* Item) override;
   void ExecuteScriptBook(const QStringList& Script, IProgress* Book) override;
   void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
+  // A database on a server: waits until no other program does structure work on it, then holds
+  // the lock, a row of the table KQV$SPERRE (StructureLockTable) that a transaction of its own
+  // inserts, retrying while another program's transaction holds the same row; the row is never
+  // committed, so the table stays empty and a program that dies gives the lock up with its
+  // attachment. A missing table is created first. Once the wait has lasted FbEngineWaitLimit(),
+  // Ui().WaitNotice says in German that another workstation sets the database up, and
+  // WaitNoticeEnd withdraws it when the lock is taken. Commits the structure transaction before
+  // it waits (it has only read). An embedded database: false, nothing is locked.
+  bool LockStructure() override;
+  // Rolls the lock's transaction back.
+  void UnlockStructure() override;
   // Detaches from a new local database's build file, renames it to the final name without ever
   // replacing a file there, and attaches the final name. Raises Exception (German) when the
   // rename fails.
@@ -65,14 +87,23 @@ public:
   // The name a new local database is built under: the final name with ".neu" appended.
   static QString NewDatabaseBuildPath(const QString& database);
 
+  // The table of the structure lock; the model must not hold a table of that name.
+  static const QString StructureLockTable;
+
 private:
   void DiscardNewDatabase();
+  // After a failed create of a server database: attaches to the file that another program has
+  // just created, waiting while that program still creates it. False when there is no such file.
+  bool AttachCreatedElsewhere();
+  // After a failed create of the lock table: whether another program's create has made it.
+  bool LockTableCreatedElsewhere();
   bool DomainUnchanged(const TDomainItem* domain);
-  bool RelationExists(const QString& name);
+  bool RelationExists(const QString& name, FbTransaction* transaction);
 
   QPointer<FbConnection> m_connection;
   QPointer<FbTransaction> m_transaction;
   QString m_newDatabase; // build file of the new local database this run creates
+  std::unique_ptr<FbTransaction> m_lock; // holds the structure lock while it is taken
 };
 
 // The statement that lists the database's objects of one kind ("" for a kind without one).

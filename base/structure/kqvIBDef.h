@@ -562,6 +562,13 @@ public:
   // line and stopped however the script ends.
   virtual void ExecuteScriptBook(const QStringList& Script, IProgress* Book) = 0;
   virtual void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) = 0;
+  // Serialises the structure work of several programs on one database. Called before any of it
+  // once it looks due; waits until no other program does it. True when this run then holds the
+  // lock (the engine reads KQV$UPDATE again, as the other one may have done the work meanwhile);
+  // false when the back end has nothing to lock. UnlockStructure ends the lock after the run's
+  // last commit, or when the run fails; it never throws.
+  virtual bool LockStructure() { return false; }
+  virtual void UnlockStructure() {}
   // Called once a new database has its whole structure and its bookkeeping row committed, before
   // OnAfterOpenDatabase; a back end that builds new databases aside puts it in place here.
   virtual void NewDatabaseComplete() {}

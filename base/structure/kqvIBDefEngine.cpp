@@ -53,40 +53,62 @@ TibDBOpenResult TKqvIBDef::OpenAndUpgrade(IProgress* Book, TDateTime ExeDate, bo
 
   result = ConnectOrCreate();
   if (IsConnected()) {
-    QStringList create;
-    SQL_Create(create);
-    QStringList script = create;
-    bool tableExists = result == TibDBOpenResult::iboNone;
-    TDateTime storedDate = ExeDate;
-    if (result == TibDBOpenResult::iboNone && ReadUpdateRecord(ScriptText(create), storedDate, tableExists)) {
-      if (ExeDate < storedDate) {
-        result = TibDBOpenResult::iboOldExe;
-        Disconnect();
-      } else if (!CanAlter()) {
-        result = TibDBOpenResult::iboNotExclusive;
-        Disconnect();
-      } else {
-        result = TibDBOpenResult::iboChange;
-        if (OnBeforeChangeDatabase)
-          OnBeforeChangeDatabase(this);
-        SQL_Alter(script);
+    {
+      // The structure lock, when one is taken, ends with the run's last commit or its failure.
+      struct Unlock {
+        TKqvIBDef* def;
+        ~Unlock() { def->UnlockStructure(); }
+      } unlock{this};
+      QStringList create;
+      SQL_Create(create);
+      const QString createText = ScriptText(create);
+      QStringList script = create;
+      bool tableExists = result == TibDBOpenResult::iboNone;
+      TDateTime storedDate = ExeDate;
+      bool differs = result == TibDBOpenResult::iboNone && ReadUpdateRecord(createText, storedDate, tableExists);
+      if ((result != TibDBOpenResult::iboNone || differs) && LockStructure()) {
+        // Another program may have done the work while this one waited for the lock: ask again. A
+        // database this run created is one to open when the other program has built in it.
+        bool exists = true;
+        TDateTime date = ExeDate;
+        const bool stillDiffers = ReadUpdateRecord(createText, date, exists);
+        if (result == TibDBOpenResult::iboNone || exists) {
+          result = TibDBOpenResult::iboNone;
+          tableExists = exists;
+          storedDate = date;
+          differs = stillDiffers;
+        }
       }
-    }
-    if (IsConnected() && result != TibDBOpenResult::iboNone) {
-      Log(QStringLiteral("Datenbank wird nun angepasst"));
-      if (!tableExists)
-        script.prepend(KqvUpdateCreateLine);
-      if (!LogfileDir.isEmpty()) {
-        QFile file(LogfileDir + QStringLiteral("update_sql.txt"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-          file.write(ScriptText(script).toUtf8());
+      if (result == TibDBOpenResult::iboNone && differs) {
+        if (ExeDate < storedDate) {
+          result = TibDBOpenResult::iboOldExe;
+          Disconnect();
+        } else if (!CanAlter()) {
+          result = TibDBOpenResult::iboNotExclusive;
+          Disconnect();
+        } else {
+          result = TibDBOpenResult::iboChange;
+          if (OnBeforeChangeDatabase)
+            OnBeforeChangeDatabase(this);
+          SQL_Alter(script);
+        }
       }
-      if (!script.isEmpty())
-        ExecuteScriptBook(script, Book);
-      Log(QStringLiteral("Datenbank wurde angepasst"));
-      WriteUpdateRecord(create, ExeDate);
-      if (result == TibDBOpenResult::iboNewFile)
-        NewDatabaseComplete();
+      if (IsConnected() && result != TibDBOpenResult::iboNone) {
+        Log(QStringLiteral("Datenbank wird nun angepasst"));
+        if (!tableExists)
+          script.prepend(KqvUpdateCreateLine);
+        if (!LogfileDir.isEmpty()) {
+          QFile file(LogfileDir + QStringLiteral("update_sql.txt"));
+          if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(ScriptText(script).toUtf8());
+        }
+        if (!script.isEmpty())
+          ExecuteScriptBook(script, Book);
+        Log(QStringLiteral("Datenbank wurde angepasst"));
+        WriteUpdateRecord(create, ExeDate);
+        if (result == TibDBOpenResult::iboNewFile)
+          NewDatabaseComplete();
+      }
     }
     if (OnAfterOpenDatabase)
       OnAfterOpenDatabase(this, result);

@@ -1,5 +1,6 @@
 #include "base/structure/KqvIBDACDef.h"
 
+#include "base/db/FbEngineWait.h"
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
@@ -8,15 +9,22 @@
 #include "tests/base/structure/StructureModels.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TestChild.h"
 #include "tests/support/db/TempDatabase.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
 
 #include <unistd.h>
 
@@ -700,6 +708,234 @@ TEST(StructureEngineServer, WrongPasswordAndClosedPort) {
     run.def.ConnectParams.password = server.password;
     EXPECT_EQ(TibDBOpenResult::iboConfigError, run.Open());
   }
+}
+
+// Two programs that run the engine on one server database at the same moment: children of this
+// test program, each with its own connection, released together once both are ready.
+
+const char* const cKindDatenbank = "QUENDREL_STRUKTUR_KIND";
+const char* const cKindWarten = "QUENDREL_STRUKTUR_WARTEN";  // "1": the alteration waits for a line
+const char* const cKindVerbunden = "QUENDREL_STRUKTUR_VERBUNDEN"; // "1": attaches before it is ready
+
+// A model with enough tables and triggers that two runs overlap; the new one has a table and a
+// field more.
+void ServerModel(TKqvIBDef& def, bool neu) {
+  SmallModel(def);
+  for (int i = 1; i <= 30; ++i) {
+    const QString name = QStringLiteral("POSTEN%1").arg(i);
+    TTableItem* table = def.Table().Add(name);
+    table->SetGenerator(true);
+    AddField(table, QStringLiteral("ID"), QStringLiteral("ID"))->SetPrimaryIndex(true);
+    AddField(table, QStringLiteral("ADRESSE_ID"), QStringLiteral("ID"));
+    AddField(table, QStringLiteral("TEXT"), QStringLiteral("NAME30"));
+    TTriggerItem* trigger = table->Triggers().Add(QStringLiteral("BI"));
+    trigger->Actions = ibtaInsert;
+    trigger->Text = QStringList{QStringLiteral("begin"),
+                                QStringLiteral("  if ($(new.ID=0)) then new.ID = gen_id(%1, 1);").arg(name),
+                                QStringLiteral("end")};
+  }
+  if (neu) {
+    AddField(def.Table()[0], QStringLiteral("ORT"), QStringLiteral("NAME30"));
+    TTableItem* table = def.Table().Add(QStringLiteral("NOTIZ"));
+    AddField(table, QStringLiteral("ID"), QStringLiteral("ID"))->SetPrimaryIndex(true);
+    AddField(table, QStringLiteral("TEXT"), QStringLiteral("NAME30"));
+  }
+}
+
+QString ServerDatabaseText(const quendrel::test::ServerTestSettings& s, const QString& path) {
+  return s.server + (s.port.isEmpty() ? QString() : u'/' + s.port) + u':' + path;
+}
+
+void ServerLogin(ProgramRun& run, const quendrel::test::ServerTestSettings& s) {
+  run.def.ConnectParams.userName = s.user;
+  run.def.ConnectParams.password = s.password;
+}
+
+// The child's run with the new model: "BEREIT", then the engine once a line arrives; a line per box
+// and per wait notice, "HINWEISE <given> <withdrawn>", "ERGEBNIS <result>", and the exit code 0
+// when the database is open afterwards.
+[[noreturn]] void StrukturKind() {
+  const auto s = quendrel::test::ServerSettings();
+  RecordingUi ui;
+  SetFbEngineWaitLimit(std::chrono::milliseconds(500));
+  ProgramRun run(qEnvironmentVariable(cKindDatenbank), [](TKqvIBDef& def) { ServerModel(def, true); });
+  ServerLogin(run, s);
+  if (qEnvironmentVariable(cKindWarten) == QLatin1String("1"))
+    run.def.OnBeforeChangeDatabase = [](TKqvIBDef*) {
+      std::cout << "ANPASSUNG" << std::endl;
+      std::string zeile;
+      std::getline(std::cin, zeile);
+    };
+  // Attached beforehand, both runs read the bookkeeping row at the same moment.
+  if (qEnvironmentVariable(cKindVerbunden) == QLatin1String("1"))
+    run.connection.Attach(run.def.ConnectParams);
+  std::cout << "BEREIT" << std::endl;
+  std::string zeile;
+  std::getline(std::cin, zeile);
+  int ergebnis = -1;
+  try {
+    ergebnis = int(run.Open());
+  } catch (const std::exception& e) {
+    std::cout << "FEHLER " << e.what() << std::endl;
+  }
+  for (const auto& box : ui.boxes)
+    std::cout << quendrel::test::BoxReportLine(box.text).toStdString() << std::endl;
+  for (const QString& text : ui.waitNotices())
+    std::cout << "HINWEIS " << QString(text).replace(u'\r', u'|').toStdString() << std::endl;
+  std::cout << "HINWEISE " << ui.waitNotices().size() << ' ' << ui.waitNoticesEnded() << std::endl;
+  std::cout << "ERGEBNIS " << ergebnis << std::endl;
+  const bool offen = run.def.IsConnected();
+  run.connection.Detach();
+  std::exit(offen ? 0 : 1);
+}
+
+struct Kind {
+  QProcess p;
+  QString ausgabe;
+  void Starten(const QString& test, const QString& datenbank, bool warten = false, bool verbunden = false) {
+    quendrel::test::StartTestChild(p, test,
+                                   {{QString::fromLatin1(cKindDatenbank), datenbank},
+                                    {QString::fromLatin1(cKindWarten), warten ? QStringLiteral("1") : QString()},
+                                    {QString::fromLatin1(cKindVerbunden), verbunden ? QStringLiteral("1") : QString()}},
+                                   QProcess::MergedChannels);
+  }
+  bool Bis(const QString& text) {
+    ausgabe += quendrel::test::ChildOutputUntil(p, text);
+    return ausgabe.contains(text);
+  }
+  // The rest of the last line that starts with `kopf`.
+  QString Zeile(const QString& kopf) const {
+    const qsizetype at = ausgabe.lastIndexOf(u'\n' + kopf);
+    return at < 0 ? QString() : ausgabe.mid(at + 1 + kopf.size()).section(u'\n', 0, 0).trimmed();
+  }
+  // The result the child printed, -1 without one.
+  int Ergebnis() const {
+    const QString text = Zeile(QStringLiteral("ERGEBNIS "));
+    return text.isEmpty() ? -1 : text.toInt();
+  }
+};
+
+// The database holds the whole new model: its bookkeeping row is the creation script, and every
+// table has every field.
+void ExpectCompleteModel(const quendrel::test::ServerTestSettings& s, const QString& datenbank) {
+  ProgramRun run(datenbank, [](TKqvIBDef& def) { ServerModel(def, true); });
+  ServerLogin(run, s);
+  EXPECT_EQ(TibDBOpenResult::iboNone, run.Open());
+  for (int i = 0; i < run.def.Table().Count(); ++i) {
+    TTableItem* table = run.def.Table()[i];
+    QStringList modelled;
+    for (int f = 0; f < table->Fields().Count(); ++f)
+      modelled << table->Fields()[f]->SQLName();
+    QStringList stored;
+    run.def.GetOldItems(TIBTypen::itField, table->SQLName(), stored);
+    modelled.sort();
+    stored.sort();
+    EXPECT_EQ(modelled, stored) << table->SQLName().toStdString();
+  }
+  run.connection.DropDatabase();
+}
+
+TEST(StructureEngineServer, TwoRunsAtTheSameMomentBothOpenTheCompleteModel) {
+  if (!qEnvironmentVariableIsEmpty(cKindDatenbank))
+    StrukturKind();
+  const auto s = quendrel::test::ServerSettings();
+  if (!s.available())
+    GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+  RecordingUi ui;
+  const struct {
+    const char* name;
+    bool vorhanden; // the database exists with the old model
+  } faelle[] = {{"neue Datenbank", false}, {"Modell geändert", true}};
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    const QString datenbank = ServerDatabaseText(
+        s, s.dir + QStringLiteral("/quendrel_struktur_%1_%2.fdb").arg(getpid()).arg(++n));
+    if (fall.vorhanden) {
+      ProgramRun alt(datenbank, [](TKqvIBDef& def) { ServerModel(def, false); });
+      ServerLogin(alt, s);
+      ASSERT_EQ(TibDBOpenResult::iboNewFile, alt.Open());
+    }
+    Kind a;
+    Kind b;
+    const QString test = QStringLiteral("StructureEngineServer.TwoRunsAtTheSameMomentBothOpenTheCompleteModel");
+    a.Starten(test, datenbank, false, fall.vorhanden);
+    b.Starten(test, datenbank, false, fall.vorhanden);
+    ASSERT_TRUE(a.Bis(QStringLiteral("BEREIT"))) << a.ausgabe.toStdString();
+    ASSERT_TRUE(b.Bis(QStringLiteral("BEREIT"))) << b.ausgabe.toStdString();
+    // QProcess writes its buffer only while it waits: both lines go out before either run is read.
+    a.p.write("los\n");
+    b.p.write("los\n");
+    a.p.waitForBytesWritten(10000);
+    b.p.waitForBytesWritten(10000);
+    for (Kind* k : {&a, &b}) {
+      EXPECT_TRUE(k->Bis(QStringLiteral("ERGEBNIS ")));
+      EXPECT_TRUE(quendrel::test::ChildEnds(k->p, 120000));
+      k->ausgabe += QString::fromUtf8(k->p.readAll());
+      EXPECT_EQ(0, k->p.exitCode()) << k->ausgabe.toStdString();
+    }
+    // One run did the work, the other found the model current.
+    const int arbeit = int(fall.vorhanden ? TibDBOpenResult::iboChange : TibDBOpenResult::iboNewFile);
+    const int keine = int(TibDBOpenResult::iboNone);
+    const std::multiset<int> ergebnisse{a.Ergebnis(), b.Ergebnis()};
+    // A new database that the other run attached before this one took the lock is built by that
+    // run's alteration.
+    const bool gebaut = ergebnisse == std::multiset<int>{arbeit, keine} ||
+                        (!fall.vorhanden && ergebnisse == std::multiset<int>{int(TibDBOpenResult::iboChange), keine});
+    EXPECT_TRUE(gebaut) << a.ausgabe.toStdString() << "\n" << b.ausgabe.toStdString();
+    ExpectCompleteModel(s, datenbank);
+  }
+}
+
+// The second run waits while the first alters and says so once the wait lasts; then it finds
+// the model current.
+TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
+  if (!qEnvironmentVariableIsEmpty(cKindDatenbank))
+    StrukturKind();
+  const auto s = quendrel::test::ServerSettings();
+  if (!s.available())
+    GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+  RecordingUi ui;
+  const QString datenbank =
+      ServerDatabaseText(s, s.dir + QStringLiteral("/quendrel_struktur_warten_%1.fdb").arg(getpid()));
+  {
+    ProgramRun alt(datenbank, [](TKqvIBDef& def) { ServerModel(def, false); });
+    ServerLogin(alt, s);
+    ASSERT_EQ(TibDBOpenResult::iboNewFile, alt.Open());
+  }
+  const QString test = QStringLiteral("StructureEngineServer.ARunWaitsWithANoticeWhileAnotherAlters");
+  Kind a;
+  a.Starten(test, datenbank, true);
+  ASSERT_TRUE(a.Bis(QStringLiteral("BEREIT"))) << a.ausgabe.toStdString();
+  a.p.write("los\n");
+  a.p.waitForBytesWritten(10000);
+  // A stops inside its alteration, before its script runs.
+  ASSERT_TRUE(a.Bis(QStringLiteral("ANPASSUNG"))) << a.ausgabe.toStdString();
+  Kind b;
+  b.Starten(test, datenbank);
+  ASSERT_TRUE(b.Bis(QStringLiteral("BEREIT"))) << b.ausgabe.toStdString();
+  b.p.write("los\n");
+  b.p.waitForBytesWritten(10000);
+  // The notice goes to stderr as it comes.
+  EXPECT_TRUE(b.Bis(QStringLiteral("anderen Arbeitsplatz"))) << b.ausgabe.toStdString();
+  EXPECT_EQ(QProcess::Running, b.p.state());
+  a.p.write("weiter\n");
+  a.p.waitForBytesWritten(10000);
+  for (Kind* k : {&a, &b}) {
+    EXPECT_TRUE(k->Bis(QStringLiteral("ERGEBNIS ")));
+    EXPECT_TRUE(quendrel::test::ChildEnds(k->p, 120000));
+    k->ausgabe += QString::fromUtf8(k->p.readAll());
+    EXPECT_EQ(0, k->p.exitCode()) << k->ausgabe.toStdString();
+  }
+  EXPECT_EQ(int(TibDBOpenResult::iboChange), a.Ergebnis()) << a.ausgabe.toStdString();
+  EXPECT_EQ(int(TibDBOpenResult::iboNone), b.Ergebnis()) << b.ausgabe.toStdString();
+  EXPECT_TRUE(b.ausgabe.contains(QLatin1String("Sekunden auf einen anderen Arbeitsplatz, der die Datenbank|") +
+                                 datenbank +
+                                 QLatin1String("|gerade anlegt oder an eine neue Programmversion anpasst.")))
+      << b.ausgabe.toStdString();
+  const QString hinweise = b.Zeile(QStringLiteral("HINWEISE "));
+  EXPECT_EQ(hinweise.section(u' ', 0, 0), hinweise.section(u' ', 1, 1)) << "every notice is withdrawn";
+  ExpectCompleteModel(s, datenbank);
 }
 
 } // namespace
