@@ -41,7 +41,10 @@ public:
   // A short text in the status line of the main window; empty clears it.
   virtual void ShowHint(const QString& text) = 0;
 
-  // Opens a file, folder or URL with the desktop's program for it. False when that failed.
+  // Opens a file, folder or URL with the desktop's program for it, without waiting for that program.
+  // False when the opening could not be started. A failure known only later (no program takes the
+  // file) is reported by the implementation itself, through the event loop and whatever the
+  // caller's wish for messages: the box ShellExecuteOpen shows for code 31, naming the target.
   virtual bool OpenWithDesktop(const QString& target) = 0;
 
   // File dialogs return false when cancelled; the chosen paths come back through the out parameters.

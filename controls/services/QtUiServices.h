@@ -36,10 +36,10 @@ public:
   void SetClipboardText(const QString& text) override;
   void SetWaitCursor(bool on) override;
   void ShowHint(const QString& text) override;
-  // Runs xdg-open on the target (an existing file as its absolute path) and waits a few seconds for
-  // it: false when it cannot start or ends with an error code in that time. Once it runs longer
-  // (it may wait for the viewer) the target counts as opened; an error code it ends with later
-  // shows ShellExecuteOpen's box for a file no program opens.
+  // Starts xdg-open on the target (an existing file as its absolute path) and returns without
+  // waiting for it: false only when it cannot start. Should it end with an error code, at once or
+  // once the viewer it waited for has closed, ShellExecuteOpen's box for a file no program opens
+  // comes through the event loop, naming the target.
   bool OpenWithDesktop(const QString& target) override;
   bool OpenFileDialog(const base::FileDialogRequest& request, QString& fileName) override;
   bool OpenFilesDialog(const base::FileDialogRequest& request, QStringList& fileNames) override;
