@@ -3,7 +3,8 @@
 // Everything the program's logic asks of the user interface goes through this interface, so that
 // data modules, the template engine and the imports run headless. The Qt implementation lives in
 // controls/; tests install a recording fake. Texts use "\r" as line break, as the program's own
-// messages are written; implementations show it as a line break.
+// messages are written; implementations show it as a line break and put it on the clipboard as
+// the platform's line end.
 
 #include <QString>
 #include <QStringList>

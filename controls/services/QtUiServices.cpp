@@ -161,7 +161,8 @@ QString QtUiServices::ClipboardText() {
 }
 
 void QtUiServices::SetClipboardText(const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
+  // The program's texts end their lines with "\r" or "\r\n"; on this platform lines end with "\n".
+  QGuiApplication::clipboard()->setText(MitZeilenumbruechen(text));
 }
 
 void QtUiServices::SetWaitCursor(bool on) {

@@ -2,7 +2,8 @@
 
 // The UI services over Qt Widgets: message boxes, clipboard, cursor, hint, desktop, dialogs.
 // Boxes and dialogs are owned by the main window when one is set (or found), so they are centred
-// on it; "\r" in the program's texts is shown as a line break; Escape answers No in a yes/no box.
+// on it; "\r" and "\r\n" in the program's texts are shown as a line break and become "\n" on the
+// clipboard; Escape answers No in a yes/no box.
 // Once ending was requested (SignalBeenden.h), nothing new is shown: every box answers its default
 // button (a box open at that moment too), its text goes to stderr, file, folder and text dialogs
 // are cancelled, the desktop opens nothing and the beep stays silent. The wait cursor and the hint

@@ -6,6 +6,7 @@
 #include "tests/support/StubProgramm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,33 @@ TEST_F(QtUi, HintGoesToTheMainWindowsStatusBar) {
 
 TEST(Zeilenumbrueche, CarriageReturnsBecomeLineBreaks) {
   EXPECT_EQ(U("a\nb\n\nc\n"), controls::MitZeilenumbruechen(U("a\rb\r\rc\r\n")));
+}
+
+// Text the program puts on the clipboard ends its lines with "\n", whatever line breaks the
+// program's own texts carry; tabs and other characters stay.
+TEST_F(QtUi, ClipboardLinesEndWithLineFeed) {
+  const struct {
+    const char* text;
+    const char* erwartet;
+  } faelle[] = {
+      {"Zeile 1\rZeile 2", "Zeile 1\nZeile 2"},
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\r\rb", "a\n\nb"},
+      {"a\r\r\nb", "a\n\nb"},
+      {"a\nb", "a\nb"},
+      {"Nr\tName\r\n1\tMüller\r\n", "Nr\tName\n1\tMüller\n"},
+      {"ohne Umbruch", "ohne Umbruch"},
+  };
+  for (const auto& f : faelle) {
+    m_ui.SetClipboardText(U(f.text));
+    EXPECT_EQ(U(f.erwartet), QGuiApplication::clipboard()->text()) << f.text;
+  }
+  // The error box that copies its text, and a list of lines.
+  whenBoxOpens(pressEscape);
+  base::FehlerMeldungClipboard(U("Die Datenbank\r/daten/q.fdb\rist gesperrt."));
+  EXPECT_EQ(U("Die Datenbank\n/daten/q.fdb\nist gesperrt."), QGuiApplication::clipboard()->text());
+  base::StringListInsClipboard({U("a"), U(""), U("b")});
+  EXPECT_EQ(U("a\n\nb\n"), QGuiApplication::clipboard()->text());
 }
 
 // A regression: OK in an OK/Cancel box answered Cancel.
