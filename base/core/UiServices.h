@@ -3,7 +3,8 @@
 // Everything the program's logic asks of the user interface goes through this interface, so that
 // data modules, the template engine and the imports run headless. The Qt implementation lives in
 // controls/; tests install a recording fake. Texts use "\r" as line break, as the program's own
-// messages are written; implementations show it as a line break.
+// messages are written; implementations show it as a line break and put it on the clipboard as
+// the platform's line end.
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +42,10 @@ public:
   // A short text in the status line of the main window; empty clears it.
   virtual void ShowHint(const QString& text) = 0;
 
-  // Opens a file, folder or URL with the desktop's program for it. False when that failed.
+  // Opens a file, folder or URL with the desktop's program for it, without waiting for that program.
+  // False when the opening could not be started. A failure known only later (no program takes the
+  // file) is reported by the implementation itself, through the event loop and whatever the
+  // caller's wish for messages: the box ShellExecuteOpen shows for code 31, naming the target.
   virtual bool OpenWithDesktop(const QString& target) = 0;
 
   // File dialogs return false when cancelled; the chosen paths come back through the out parameters.

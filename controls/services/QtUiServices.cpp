@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <unistd.h>
 
 namespace quendrel::controls {
@@ -57,10 +58,6 @@ base::MsgResult closedAnswer(base::MsgButtons buttons) {
 base::MsgResult endingAnswer(base::MsgButtons buttons, base::MsgResult defaultButton) {
   return hasButton(buttons, defaultButton) ? defaultButton : closedAnswer(buttons);
 }
-
-// How long OpenWithDesktop waits for xdg-open to fail. xdg-open says "no method available" within
-// a second; when it opens the file it may stay until the viewer closes, so it is not waited for.
-constexpr int kOeffnerFehlerMs = 3000;
 
 // What xdg-open is given: an existing file or folder as its absolute path, anything else as a URL.
 QString desktopArgument(const QString& target) {
@@ -164,7 +161,8 @@ QString QtUiServices::ClipboardText() {
 }
 
 void QtUiServices::SetClipboardText(const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
+  // The program's texts end their lines with "\r" or "\r\n"; on this platform lines end with "\n".
+  QGuiApplication::clipboard()->setText(MitZeilenumbruechen(text));
 }
 
 void QtUiServices::SetWaitCursor(bool on) {
@@ -189,9 +187,12 @@ void QtUiServices::ShowHint(const QString& text) {
 bool QtUiServices::OpenWithDesktop(const QString& target) {
   if (BeendenAngefordert())
     return false;
-  // xdg-open itself, not QDesktopServices: that answers true as soon as xdg-open has started, so a
-  // file that no program can open went unreported.
-  auto* process = new QProcess;
+  // xdg-open itself, not QDesktopServices: that reports nothing when xdg-open fails, so a file that
+  // no program can open went unreported. It is not waited for: without a desktop environment
+  // xdg-open runs the viewer in the foreground until the viewer is closed. Its end comes through
+  // the event loop, however late. The process belongs to the application, so one still running at
+  // the program's end is killed then and reports nothing.
+  auto* process = new QProcess(QCoreApplication::instance());
   process->setProgram(QStringLiteral("xdg-open"));
   process->setArguments({desktopArgument(target)});
   process->setStandardInputFile(QProcess::nullDevice());
@@ -203,22 +204,20 @@ bool QtUiServices::OpenWithDesktop(const QString& target) {
     delete process;
     return false;
   }
-  if (process->waitForFinished(kOeffnerFehlerMs)) {
-    const bool failed = openerFailed(*process);
-    delete process;
-    return !failed;
-  }
-  // Still running: the viewer has it. Should xdg-open fail after all, the caller has already been
-  // told it opened, so the box comes from here then, the same one ShellExecuteOpen shows. The
-  // application's context queues it to the GUI thread, and a process killed at the program's end
-  // reports nothing.
-  if (QCoreApplication* app = QCoreApplication::instance())
-    process->setParent(app);
-  QObject::connect(process, &QProcess::finished, QCoreApplication::instance(), [process, target] {
+  QObject::connect(process, &QProcess::finished, process, [process, target] {
     process->deleteLater();
-    if (openerFailed(*process))
+    if (!openerFailed(*process))
+      return;
+    // The caller was told it opened, so the box ShellExecuteOpen shows for a file no program opens
+    // comes from here. While the program ends, MessageBox shows nothing and writes it to stderr.
+    try {
       base::InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
                            {target, base::ShellExecuteFehlerText(31)});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "xdg-open: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "xdg-open: unknown exception while reporting its failure\n");
+    }
   });
   return true;
 }

@@ -2,7 +2,8 @@
 
 // The UI services over Qt Widgets: message boxes, clipboard, cursor, hint, desktop, dialogs.
 // Boxes and dialogs are owned by the main window when one is set (or found), so they are centred
-// on it; "\r" in the program's texts is shown as a line break; Escape answers No in a yes/no box.
+// on it; "\r" and "\r\n" in the program's texts are shown as a line break and become "\n" on the
+// clipboard; Escape answers No in a yes/no box.
 // Once ending was requested (SignalBeenden.h), nothing new is shown: every box answers its default
 // button (a box open at that moment too), its text goes to stderr, file, folder and text dialogs
 // are cancelled, the desktop opens nothing and the beep stays silent. The wait cursor and the hint
@@ -36,10 +37,10 @@ public:
   void SetClipboardText(const QString& text) override;
   void SetWaitCursor(bool on) override;
   void ShowHint(const QString& text) override;
-  // Runs xdg-open on the target (an existing file as its absolute path) and waits a few seconds for
-  // it: false when it cannot start or ends with an error code in that time. Once it runs longer
-  // (it may wait for the viewer) the target counts as opened; an error code it ends with later
-  // shows ShellExecuteOpen's box for a file no program opens.
+  // Starts xdg-open on the target (an existing file as its absolute path) and returns without
+  // waiting for it: false only when it cannot start. Should it end with an error code, at once or
+  // once the viewer it waited for has closed, ShellExecuteOpen's box for a file no program opens
+  // comes through the event loop, naming the target.
   bool OpenWithDesktop(const QString& target) override;
   bool OpenFileDialog(const base::FileDialogRequest& request, QString& fileName) override;
   bool OpenFilesDialog(const base::FileDialogRequest& request, QStringList& fileNames) override;

@@ -6,6 +6,7 @@
 #include "tests/support/StubProgramm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/types.h>
 
 using namespace quendrel;
 using quendrel::controls::QtUiServices;
@@ -130,6 +135,33 @@ TEST(Zeilenumbrueche, CarriageReturnsBecomeLineBreaks) {
   EXPECT_EQ(U("a\nb\n\nc\n"), controls::MitZeilenumbruechen(U("a\rb\r\rc\r\n")));
 }
 
+// Text the program puts on the clipboard ends its lines with "\n", whatever line breaks the
+// program's own texts carry; tabs and other characters stay.
+TEST_F(QtUi, ClipboardLinesEndWithLineFeed) {
+  const struct {
+    const char* text;
+    const char* erwartet;
+  } faelle[] = {
+      {"Zeile 1\rZeile 2", "Zeile 1\nZeile 2"},
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\r\rb", "a\n\nb"},
+      {"a\r\r\nb", "a\n\nb"},
+      {"a\nb", "a\nb"},
+      {"Nr\tName\r\n1\tMüller\r\n", "Nr\tName\n1\tMüller\n"},
+      {"ohne Umbruch", "ohne Umbruch"},
+  };
+  for (const auto& f : faelle) {
+    m_ui.SetClipboardText(U(f.text));
+    EXPECT_EQ(U(f.erwartet), QGuiApplication::clipboard()->text()) << f.text;
+  }
+  // The error box that copies its text, and a list of lines.
+  whenBoxOpens(pressEscape);
+  base::FehlerMeldungClipboard(U("Die Datenbank\r/daten/q.fdb\rist gesperrt."));
+  EXPECT_EQ(U("Die Datenbank\n/daten/q.fdb\nist gesperrt."), QGuiApplication::clipboard()->text());
+  base::StringListInsClipboard({U("a"), U(""), U("b")});
+  EXPECT_EQ(U("a\n\nb\n"), QGuiApplication::clipboard()->text());
+}
+
 // A regression: OK in an OK/Cancel box answered Cancel.
 TEST_F(QtUi, EachButtonAnswersItself) {
   struct Fall {
@@ -219,9 +251,10 @@ TEST_F(QtUi, TheOpenFileDialogStartsInTheFolderWithTheProposedFile) {
 
 namespace {
 
-// A stand-in "xdg-open" first on PATH: records its arguments (NUL-separated), waits while
-// QUENDREL_STUB_WARTEN names a file that does not exist yet, then ends with the exit code of
-// QUENDREL_STUB_EXIT, as xdg-open does with 3 when no program can open the file.
+// A stand-in "xdg-open" first on PATH: records its arguments (NUL-separated), sleeps for
+// QUENDREL_STUB_SCHLAF seconds, as xdg-open does while it waits for a viewer, then writes its
+// process id into the file "ende" and ends with the exit code of QUENDREL_STUB_EXIT, as xdg-open
+// does with 3 when no program can open the file.
 class QtUiXdgOpen : public QtUi {
 protected:
   void SetUp() override {
@@ -230,10 +263,12 @@ protected:
     m_stub = std::make_unique<test::StubProgramm>(
         m_dir.filePath(U("bin")), U("xdg-open"),
         QByteArray("#!/bin/sh\n") + test::StubArgumenteSchreiben() +
-            "while [ -n \"$QUENDREL_STUB_WARTEN\" ] && [ ! -e \"$QUENDREL_STUB_WARTEN\" ]; do sleep 0.05; done\n"
+            "sleep \"${QUENDREL_STUB_SCHLAF:-0}\"\n"
+            "echo $$ > \"$QUENDREL_STUB_ENDE\"\n"
             "exit \"${QUENDREL_STUB_EXIT:-0}\"\n");
     ASSERT_TRUE(m_stub->ok());
     qputenv("QUENDREL_STUB_OUT", Pfad(U("argumente")).toLocal8Bit());
+    qputenv("QUENDREL_STUB_ENDE", Pfad(U("ende")).toLocal8Bit());
     // A name the shell would take apart, with an umlaut.
     datei = Pfad(U("Rechnungen $(touch x) 'ä'.xlsx"));
     QFile f(datei);
@@ -242,13 +277,27 @@ protected:
   void TearDown() override {
     m_stub.reset();
     qunsetenv("QUENDREL_STUB_OUT");
+    qunsetenv("QUENDREL_STUB_ENDE");
     qunsetenv("QUENDREL_STUB_EXIT");
-    qunsetenv("QUENDREL_STUB_WARTEN");
+    qunsetenv("QUENDREL_STUB_SCHLAF");
     QtUi::TearDown();
   }
   QString Pfad(const QString& name) const { return m_dir.filePath(name); }
   QStringList Argumente() const {
     return test::StubArgumente(Pfad(U("argumente")), U("<xdg-open was not run>"));
+  }
+  // The stand-in has come to its end.
+  bool Beendet() const { return QFile::exists(Pfad(U("ende"))); }
+  // Waits until the stand-in has ended and its end has been collected: by then the event loop has
+  // had it. False when that never came.
+  [[nodiscard]] bool WartenBisEingesammelt() const {
+    if (!QTest::qWaitFor([this] { return Beendet(); }, 20000))
+      return false;
+    QFile f(Pfad(U("ende")));
+    if (!f.open(QIODevice::ReadOnly))
+      return false;
+    const pid_t pid = f.readAll().trimmed().toInt();
+    return pid > 0 && QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; });
   }
 
   QString datei;
@@ -286,47 +335,45 @@ private:
 
 } // namespace
 
-// Opening a file after an export: when no program can open it, the box says where it lies; an
-// opened file shows nothing.
-TEST_F(QtUiXdgOpen, AFileNoProgramOpensShowsWhereItLiesOnce) {
+// Opening a file after an export returns at once, also while xdg-open waits for a viewer: when
+// no program can open the file, the box says where it lies, once, however late the failure comes;
+// an opened file shows nothing. Without xdg-open the call itself fails with that box.
+TEST_F(QtUiXdgOpen, TheCallReturnsAtOnceAndAFailureShowsTheBoxWhenXdgOpenEnds) {
   const struct {
     const char* fall;
     const char* exitCode; // nullptr: no xdg-open on PATH
-    bool geoeffnet;
+    const char* schlaf;   // seconds xdg-open runs before it ends
+    bool gestartet;
+    bool box;
   } faelle[] = {
-      {"no program for the file", "3", false},
-      {"opened", "0", true},
-      {"no xdg-open", nullptr, false},
+      {"no program for the file", "3", "0", true, true},
+      {"no program for the file, found late", "3", "2", true, true},
+      {"opened", "0", "0", true, false},
+      {"opened, xdg-open stays with the viewer", "0", "2", true, false},
+      {"no xdg-open", nullptr, "0", false, true}, // last: it empties PATH
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.fall);
     QFile::remove(Pfad(U("argumente")));
+    QFile::remove(Pfad(U("ende")));
+    qputenv("QUENDREL_STUB_SCHLAF", f.schlaf);
     if (f.exitCode)
       qputenv("QUENDREL_STUB_EXIT", f.exitCode);
     else
       qputenv("PATH", Pfad(U("leer")).toLocal8Bit());
     Boxen boxen;
-    EXPECT_EQ(f.geoeffnet, base::DateiStarten(datei, true));
-    EXPECT_EQ(f.geoeffnet ? QStringList() : QStringList{KeinProgrammBox()}, boxen.texte);
-    if (f.exitCode) {
+    EXPECT_EQ(f.gestartet, base::DateiStarten(datei, true));
+    if (f.gestartet) {
+      // Back before xdg-open came to its end; its end comes through the event loop.
+      if (QByteArray(f.schlaf) != "0") {
+        EXPECT_FALSE(Beendet());
+      }
+      EXPECT_EQ(QStringList(), boxen.texte);
+      ASSERT_TRUE(WartenBisEingesammelt());
       EXPECT_EQ(QStringList{datei}, Argumente());
     }
+    const QStringList erwartet = f.box ? QStringList{KeinProgrammBox()} : QStringList();
+    EXPECT_SOON(boxen.texte.size() == erwartet.size());
+    EXPECT_EQ(erwartet, boxen.texte);
   }
-}
-
-// xdg-open may wait for the viewer, so a long run counts as opened; should it fail after all, the
-// box still comes, once, when it ends.
-TEST_F(QtUiXdgOpen, AFailureAfterXdgOpenRanOnShowsTheBoxWhenItEnds) {
-  const QString weiter = Pfad(U("weiter"));
-  qputenv("QUENDREL_STUB_WARTEN", weiter.toLocal8Bit());
-  qputenv("QUENDREL_STUB_EXIT", "3");
-  Boxen boxen;
-  EXPECT_TRUE(base::DateiStarten(datei, true));
-  EXPECT_EQ(QStringList(), boxen.texte);
-  QFile go(weiter);
-  ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-  go.close();
-  EXPECT_SOON(!boxen.texte.isEmpty());
-  EXPECT_EQ(QStringList{KeinProgrammBox()}, boxen.texte);
-  EXPECT_EQ(QStringList{datei}, Argumente());
 }
