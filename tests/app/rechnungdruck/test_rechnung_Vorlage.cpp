@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -379,6 +381,103 @@ TEST_F(RechnungDruck, EveryShippedTemplateKeepsLongUnitsAndTextsInsideTheirColum
     EXPECT_EQ(3u * 6, langtext.size());
     for (const PdfWort& w : langtext)
       EXPECT_GE(w.links, textLinks - eps) << w.text.toStdString();
+  }
+}
+
+// The head block of both shipped documents with every value at the longest length its column
+// takes (number and customer number 30 characters, project 60), once with blanks and hyphens to
+// break at and once without any: each value stands right of all captions, starts on its caption's
+// line, is printed whole (wrapped inside its column, never past the block's right edge), and the
+// head ends above the document's title.
+TEST_F(RechnungDruck, LongestHeadValuesStayInTheirColumnBesideTheCaptions) {
+  const struct Fall {
+    int art;
+    const char* titel;
+    QString rechNr, adrNr, projekt;
+  } faelle[] = {
+      {2, "Rechnung", QStringLiteral("RE-2021/0815-Bauabschnitt-Nord"),
+       QStringLiteral("K-0010 Bauherrengemeinschaft B"),
+       QStringLiteral("Wartung Kaffeemaschinen (steuerfrei, Kleinunternehmer-Tests)")},
+      {1, "Angebot", QStringLiteral("202106150000000000000000000815"),
+       QStringLiteral("KUNDE") + QString(23, QLatin1Char('0')) + QStringLiteral("10"),
+       QStringLiteral("WARTUNGSVERTRAGKAFFEEMASCHINEN").repeated(2)},
+  };
+  const QString datum = QStringLiteral("15.06.2021");
+  const double eps = 0.05;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    ASSERT_EQ(30, f.rechNr.size());
+    ASSERT_EQ(30, f.adrNr.size());
+    ASSERT_EQ(60, f.projekt.size());
+    const int id = 20 + f.art;
+    Beleg(id, f.art, f.rechNr, QStringLiteral("100"), QStringLiteral("119"));
+    fx.Exec(QStringLiteral("INSERT INTO RE_ADRESSEN (ID, ADRNR, KURZ, ART, AN1, STR, PLZ, ORT) VALUES (%1, '%2', "
+                           "'Krause %1', 3, 'Bauherrengemeinschaft Krause', 'Am Anger 5', '01067', 'Dresden')")
+                .arg(id)
+                .arg(f.adrNr));
+    fx.Exec(QStringLiteral("UPDATE RE_RECHNUNG SET KURZ = '%1', ADR_ID = %2 WHERE ID = %2").arg(f.projekt).arg(id));
+    Tam_RechnungVorlage form;
+    const QString pdf = tmp.filePath(QStringLiteral("kopf%1.pdf").arg(id));
+    ASSERT_TRUE(form.PDFErzeugen(id, pdf)) << ui.lastText().toStdString();
+    ASSERT_EQ(1, pdfSeiten(pdf));
+    const std::vector<PdfWort> woerter = pdfWoerter(pdf, 1);
+
+    // The title "Rechnung ..." at the left margin below the address; the head block lies between
+    // the sender line and the title, right of the address.
+    double titelOben = 0;
+    for (const PdfWort& w : woerter)
+      if (w.text == QLatin1String(f.titel) && w.links < 30 && w.oben > 80)
+        titelOben = w.oben;
+    ASSERT_GT(titelOben, 0);
+    std::vector<PdfWort> kopf;
+    for (const PdfWort& w : woerter)
+      if (w.links > 115 && w.oben > 45 && w.oben < titelOben)
+        kopf.push_back(w);
+    std::sort(kopf.begin(), kopf.end(), [](const PdfWort& a, const PdfWort& b) {
+      return std::abs(a.oben - b.oben) > 0.5 ? a.oben < b.oben : a.links < b.links;
+    });
+
+    const QStringList beschriftungen{QLatin1String(f.titel), QStringLiteral("Nr."), QStringLiteral("Datum"),
+                                     QStringLiteral("Kunden-Nr."), QStringLiteral("Projekt")};
+    std::vector<PdfWort> beschriftet, werte;
+    for (const PdfWort& w : kopf)
+      (beschriftungen.contains(w.text) ? beschriftet : werte).push_back(w);
+    ASSERT_EQ(std::size_t(beschriftungen.size()), beschriftet.size());
+    double beschriftungRechts = 0;
+    for (const PdfWort& b : beschriftet)
+      beschriftungRechts = std::max(beschriftungRechts, b.rechts);
+    auto oben = [&beschriftet](const char* beschriftung) {
+      for (const PdfWort& b : beschriftet)
+        if (b.text == QLatin1String(beschriftung))
+          return b.oben;
+      return -1.0;
+    };
+
+    // Each value's words in reading order make up the value; its first word stands on its
+    // caption's line.
+    const std::tuple<QString, double> erwartet[] = {
+        {f.rechNr, oben("Nr.")}, {datum, oben("Datum")}, {f.adrNr, oben("Kunden-Nr.")}, {f.projekt, oben("Projekt")}};
+    std::size_t i = 0;
+    for (const auto& [wert, zeile] : erwartet) {
+      SCOPED_TRACE(wert.toStdString());
+      QString rest = QString(wert).remove(QLatin1Char(' '));
+      ASSERT_LT(i, werte.size());
+      EXPECT_NEAR(zeile, werte[i].oben, 0.5) << werte[i].text.toStdString();
+      while (!rest.isEmpty() && i < werte.size() && rest.startsWith(werte[i].text))
+        rest.remove(0, werte[i++].text.size());
+      EXPECT_TRUE(rest.isEmpty()) << "not printed: " << rest.toStdString();
+    }
+    EXPECT_EQ(werte.size(), i) << "more words in the head than its values";
+
+    for (const PdfWort& w : werte) {
+      SCOPED_TRACE(w.text.toStdString());
+      EXPECT_GT(w.links, beschriftungRechts + 1);
+      EXPECT_LE(w.rechts, 190 + eps);
+      EXPECT_LT(w.unten, titelOben);
+      for (const PdfWort& b : beschriftet)
+        EXPECT_FALSE(w.links < b.rechts && b.links < w.rechts && w.oben < b.unten && b.oben < w.unten)
+            << "overprints " << b.text.toStdString();
+    }
   }
 }
 
