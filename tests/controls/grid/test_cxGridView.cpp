@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,7 @@ void PrintTo(const FooterFall& f, std::ostream* os) { *os << f.name; }
 
 // A frame of 520 px over LOS, six text columns of 30 characters and NETTO, as the positions
 // grids have them: a count under LOS, the net sum under NETTO far to the right.
-class Fusszeile : public ::testing::TestWithParam<FooterFall> {
+class cxGridView : public ::testing::TestWithParam<FooterFall> {
 protected:
   void SetUp() override {
     t.AddField(U("LOS"), base::ftInteger);
@@ -177,7 +176,7 @@ protected:
   TqlxBrowserCxGridFrame frame;
 };
 
-TEST_P(Fusszeile, TheSumsStayUnderTheirColumns) {
+TEST_P(cxGridView, FooterSumsStayUnderTheirColumns) {
   const FooterFall& f = GetParam();
   switch (f.weg) {
   case Weg::ScrollBar:
@@ -209,7 +208,7 @@ TEST_P(Fusszeile, TheSumsStayUnderTheirColumns) {
   pruefen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Wege, Fusszeile,
+INSTANTIATE_TEST_SUITE_P(Wege, cxGridView,
                          ::testing::Values(FooterFall{"ScrollBarFewRows", Weg::ScrollBar, 3},
                                            FooterFall{"ScrollBarManyRows", Weg::ScrollBar, 40},
                                            FooterFall{"EndKeyFewRows", Weg::EndKey, 3},
@@ -223,7 +222,7 @@ const char* const cFensterKind = "QUENDREL_FENSTER_KIND";
 
 // The same cases in a child on a virtual X display under openbox: there the screen is the X
 // server's, not the offscreen platform's copy of the window.
-TEST(TcxGridDBTableView, FooterStaysUnderItsColumnsOnAnXDisplay) {
+TEST(cxGridView, FooterStaysUnderItsColumnsOnAnXDisplay) {
   if (qEnvironmentVariableIsSet(cFensterKind))
     GTEST_SKIP() << "runs only in the parent";
   if (!test::Fensterverwaltung::Installiert())
@@ -232,7 +231,7 @@ TEST(TcxGridDBTableView, FooterStaysUnderItsColumnsOnAnXDisplay) {
   const QString fehler = wm.Starten();
   ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
   QProcess p;
-  wm.StarteKind(p, QStringLiteral("Wege/Fusszeile.*"), cFensterKind, QStringLiteral("x11"));
+  wm.StarteKind(p, QStringLiteral("Wege/cxGridView.*"), cFensterKind, QStringLiteral("x11"));
   ASSERT_TRUE(p.waitForFinished(180000));
   const QString ausgabe = QString::fromLocal8Bit(p.readAllStandardOutput());
   EXPECT_EQ(0, p.exitCode()) << ausgabe.toStdString();
