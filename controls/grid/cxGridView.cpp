@@ -101,7 +101,10 @@ private:
   bool m_none = true;
 };
 
-// The footer strip: each summary's text under its column, one line per item of a column.
+// The footer strip: each summary's text under its column, one line per item of a column. The
+// strip lies exactly below the viewport, so a column's place in it is its place in the viewport
+// (the header's section position, which follows the horizontal scroll); the view repaints it
+// whenever that place changes: scrolling, a section resized, moved or hidden, the viewport resized.
 class TcxGridDBTableView::Footer : public QWidget {
 public:
   explicit Footer(TcxGridDBTableView* view) : QWidget(view), m_view(view) {}
@@ -139,23 +142,32 @@ public:
     m_dirty = false;
   }
 
+  // The cell of a summary in footer coordinates: its column's width, its line of that column.
+  QRect cellRect(int index) const {
+    if (index < 0 || size_t(index) >= m_view->m_summaries.size())
+      return {};
+    TcxGridDBColumn* c = m_view->m_summaries[size_t(index)]->Column;
+    const int col = c->Index();
+    if (col < 0 || m_view->isColumnHidden(col))
+      return {};
+    int n = 0;
+    for (int i = 0; i < index; ++i)
+      if (m_view->m_summaries[size_t(i)]->Column == c)
+        ++n;
+    const int lineH = fontMetrics().height() + 4;
+    return QRect(m_view->columnViewportPosition(col), 1 + n * lineH, m_view->columnWidth(col), lineH);
+  }
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().button());
     if (m_dirty)
       return;
-    const int lineH = fontMetrics().height() + 4;
-    const int x0 = m_view->viewport()->x();
-    std::map<TcxGridDBColumn*, int> line;
     for (size_t i = 0; i < m_view->m_summaries.size() && i < m_texts.size(); ++i) {
-      TcxGridDBColumn* c = m_view->m_summaries[i]->Column;
-      const int col = c->Index();
-      if (col < 0 || m_view->isColumnHidden(col))
-        continue;
-      const int n = line[c]++;
-      const QRect r(x0 + m_view->columnViewportPosition(col) + 2, 1 + n * lineH, m_view->columnWidth(col) - 4, lineH);
-      p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, m_texts[i]);
+      const QRect r = cellRect(int(i));
+      if (!r.isEmpty())
+        p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, m_texts[i]);
     }
   }
 
@@ -379,7 +391,9 @@ TcxGridDBTableView::TcxGridDBTableView(QWidget* parent)
   connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int alt, int neu) {
     if (!m_inStartBreiten && alt > 0 && neu > 0 && logical >= 0 && logical < ColumnCount())
       Columns(logical)->m_startBreite = false;
+    m_footer->update();
   });
+  connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
     invalidateSummaries();
     // A reopened data set: filter its new rows once the reopen is over.
@@ -979,6 +993,10 @@ QString TcxGridDBTableView::FooterText(int index) const {
   return m_footer->text(index);
 }
 
+QRect TcxGridDBTableView::FooterCellRect(int index) const {
+  return OptionsView.Footer ? m_footer->cellRect(index) : QRect();
+}
+
 QWidget* TcxGridDBTableView::FooterWidget() const {
   return OptionsView.Footer ? m_footer : nullptr;
 }
@@ -1029,11 +1047,18 @@ void TcxGridDBTableView::updateGeometries() {
     setViewportMargins(m);
   }
   if (footer) {
+    // Under the viewport only: beside it are the frame and the vertical scroll bar.
     const QRect vp = viewport()->geometry();
-    m_footer->setGeometry(0, vp.bottom() + 1, width(), h);
-    m_footer->raise();
+    m_footer->setGeometry(vp.x(), vp.bottom() + 1, vp.width(), h);
   }
   m_inGeometries = false;
+}
+
+void TcxGridDBTableView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  // The header has taken its new offset; the footer's cells follow it.
+  if (dx != 0)
+    m_footer->update();
 }
 
 void TcxGridDBTableView::mouseDoubleClickEvent(QMouseEvent* event) {

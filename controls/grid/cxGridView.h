@@ -306,6 +306,9 @@ public:
 
   // The footer strip below the rows (nullptr while the footer is off).
   QWidget* FooterWidget() const;
+  // The cell of a footer summary in the strip's coordinates; empty while the footer is off or
+  // the summary's column is hidden.
+  QRect FooterCellRect(int index) const;
 
 signals:
   void dblClicked();
@@ -317,6 +320,7 @@ protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -1,9 +1,11 @@
 // The offer and invoice edit dialog driven through its widgets (offscreen, QTest keys and clicks)
 // on the embedded test database: the save checks in their order, the trimmed number, documents
 // without numbers, offer to invoice, "Abbruch" after changed positions and a failed save repeated,
-// and the VAT and discount edits: what is typed, what they show, what the head holds and stores.
+// and the VAT and discount edits: what is typed, what they show, what the head holds and stores;
+// the positions' sum stays visible under its column when the grid is scrolled sideways.
 
 #include "tests/app/rechnungen/RechnungenTest.h"
+#include "tests/support/Soon.h"
 
 #include "app/positionen/rex_Eingabe.h"
 #include "app/rechnungen/rechnungen_Eingabe.h"
@@ -14,8 +16,14 @@
 #include "controls/panels/ql7_BrowserCxPanel.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -313,6 +321,74 @@ TEST_F(RechnungenEingabeTest, APastedTextThatIsNoNumberIsRefusedOnSaving) {
   EXPECT_EQ(0, d.Neu(2));
   EXPECT_TRUE(gesehen);
   EXPECT_EQ(QStringLiteral("0"), Wert(QStringLiteral("SELECT COUNT(*) FROM RE_RECHNUNG")));
+}
+
+// An offer's positions at the dialog's own width: the grid is scrolled to its right end with the
+// scroll bar's arrow, and the net sum shows on the screen under "Gesamtpreis".
+TEST_F(RechnungenEingabeTest, ThePositionsSumShowsUnderGesamtpreisOnceTheGridIsScrolledRight) {
+  Kopf(10, 1, QStringLiteral("A-1"));
+  Pos(11, 10, 1, 1, QStringLiteral("13000.00"));
+  Pos(12, 10, 1, 2, QStringLiteral("113.02"));
+  WennSichtbar(&d, [&] {
+    ASSERT_EQ(d.pc->currentIndex(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    controls::TcxGridDBTableView* gv = d.bpx->GridView();
+    int summe = -1;
+    for (int s = 0; s < gv->FooterSummaryCount(); ++s)
+      if (gv->FooterSummary(s)->Column->FieldName() == QLatin1String("NETTO"))
+        summe = s;
+    ASSERT_GE(summe, 0);
+    EXPECT_SOON(gv->FooterText(summe) == QStringLiteral("13.113,02"));
+    QScrollBar* bar = gv->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the positions need sideways scrolling at " << d.width() << " px";
+    QCoreApplication::processEvents(); // the first painting is done
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    const QPoint pfeil = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar).center();
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i)
+      QTest::mouseClick(bar, Qt::LeftButton, {}, pfeil);
+    ASSERT_EQ(bar->maximum(), bar->value());
+
+    const int col = gv->FooterSummary(summe)->Column->Index();
+    QHeaderView* kopf = gv->horizontalHeader();
+    EXPECT_EQ(kopf->model()->headerData(col, Qt::Horizontal).toString(), QStringLiteral("Gesamtpreis"));
+    QWidget* fuss = gv->FooterWidget();
+    const QRect zelle = gv->FooterCellRect(summe);
+    ASSERT_FALSE(zelle.isEmpty());
+    EXPECT_EQ(kopf->mapTo(gv, QPoint(kopf->sectionViewportPosition(col), 0)).x(), fuss->mapTo(gv, zelle.topLeft()).x());
+    EXPECT_EQ(kopf->sectionSize(col), zelle.width());
+    EXPECT_LE(fuss->mapTo(gv, zelle.topRight()).x(), gv->viewport()->geometry().right());
+    // The screen comes to show the sum in its cell and no text outside the summaries' cells (an
+    // old painting would leave the count where its column was).
+    auto dunkel = [&](const QImage& bild, bool innen) {
+      int n = 0;
+      for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+          bool inZelle = gv->FooterCellRect(summe).contains(x, y);
+          for (int s = 0; !innen && s < gv->FooterSummaryCount(); ++s)
+            inZelle = inZelle || gv->FooterCellRect(s).contains(x, y);
+          if (inZelle == innen && qGray(bild.pixel(x, y)) < 128)
+            ++n;
+        }
+      return n;
+    };
+    auto amSchirm = [&] {
+      const QPoint p = fuss->mapTo(&d, QPoint(0, 0));
+      QGuiApplication::sync();
+      return d.screen()->grabWindow(d.winId(), p.x(), p.y(), fuss->width(), fuss->height()).toImage();
+    };
+    EXPECT_SOON(dunkel(amSchirm(), true) > 10 && dunkel(amSchirm(), false) == 0);
+    EXPECT_GT(dunkel(amSchirm(), true), 10) << "the sum under Gesamtpreis";
+    EXPECT_EQ(0, dunkel(amSchirm(), false)) << "text outside the cells";
+    d.reject();
+  });
+  EXPECT_FALSE(d.Bearbeiten(10));
+  EXPECT_TRUE(gesehen);
 }
 
 } // namespace
