@@ -33,6 +33,21 @@ const QList<const QMetaObject*>& ExemptClasses() {
   return classes;
 }
 
+// A window shown again comes up where it was: its area stays where it was when it was hidden, or
+// where the program put it since. Left to Qt, a dialog that was never given a place is centred
+// anew at every showing by a move to its frame's corner, and that corner is the area's own until
+// the window manager has framed the window: from its second showing on the window came up lower by
+// the title bar. setGeometry() places the area alike at every showing, and a window placed so is
+// not centred anew. The settings component keeps the same area between runs.
+void AmOrtHalten(QWidget* window) {
+  if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  // Only the place: a window that was never given a size keeps fitting its content at a showing.
+  const bool groesseGegeben = window->testAttribute(Qt::WA_Resized);
+  window->setGeometry(window->geometry());
+  window->setAttribute(Qt::WA_Resized, groesseGegeben);
+}
+
 } // namespace
 
 int Tag(const QObject* object) {
@@ -151,6 +166,8 @@ bool TKqvForm::event(QEvent* event) {
       if (MainFormSize)
         MaxWindow();
       QCoreApplication::postEvent(this, new QEvent(FirstActivateEvent));
+    } else if (!event->spontaneous()) {
+      AmOrtHalten(this);
     }
     break;
   case QEvent::WindowActivate: {
