@@ -333,6 +333,25 @@ QStringList PruefEintraege(const QString& datenbank) {
                                          "Datenbank' ORDER BY ID"));
 }
 
+// The restore window that the start's question opens, worked as a user does: the backup typed
+// in, "Rücksichern". A restore that failed shows its report and keeps the window open: both are
+// closed, and the test fails.
+void RuecksichernImFenster(test::Drehbuch& buch, const QString& sicherung) {
+  buch.Dann("quendrel::app::Tam_Restore_IBC", [sicherung](QWidget* w) {
+    auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
+    ASSERT_NE(nullptr, datei);
+    datei->setFocus();
+    QTest::keyClick(datei, Qt::Key_A, Qt::ControlModifier);
+    test::Tippe(datei, sicherung);
+    test::Klicke(w, QStringLiteral("Rücksichern"));
+  });
+  buch.Dann("quendrel::app::Td_FormSL", [](QWidget* w) {
+    ADD_FAILURE() << "the restore failed";
+    w->close();
+  });
+  buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+}
+
 // A run that did not end cleanly: a child takes the database's lock and is killed.
 void GetoeteterLauf(const QString& ordner, const QList<QPair<QString, QString>>& env = {}) {
   QProcess getoetet;
@@ -491,20 +510,7 @@ TEST_F(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheR
   bool geoeffnet = false;
   {
     test::Drehbuch buch;
-    buch.Dann("quendrel::app::Tam_Restore_IBC", [&sicherung](QWidget* w) {
-      auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
-      ASSERT_NE(nullptr, datei);
-      datei->setFocus();
-      QTest::keyClick(datei, Qt::Key_A, Qt::ControlModifier);
-      test::Tippe(datei, sicherung);
-      test::Klicke(w, QStringLiteral("Rücksichern"));
-    });
-    // A restore that failed shows its report and keeps the window open: both are closed.
-    buch.Dann("quendrel::app::Td_FormSL", [](QWidget* w) {
-      ADD_FAILURE() << "the restore failed";
-      w->close();
-    });
-    buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+    RuecksichernImFenster(buch, sicherung);
     buch.Starten();
     EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
                 geoeffnet = true;
@@ -722,19 +728,7 @@ TEST_F(DatenbankPruefung, ADatabaseWhoseFirstPageIsDamagedOffersTheRestore) {
   bool geoeffnet = false;
   {
     test::Drehbuch buch;
-    buch.Dann("quendrel::app::Tam_Restore_IBC", [&sicherung](QWidget* w) {
-      auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
-      ASSERT_NE(nullptr, datei);
-      datei->setFocus();
-      QTest::keyClick(datei, Qt::Key_A, Qt::ControlModifier);
-      test::Tippe(datei, sicherung);
-      test::Klicke(w, QStringLiteral("Rücksichern"));
-    });
-    buch.Dann("quendrel::app::Td_FormSL", [](QWidget* w) {
-      ADD_FAILURE() << "the restore failed";
-      w->close();
-    });
-    buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+    RuecksichernImFenster(buch, sicherung);
     buch.Starten();
     EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
                 geoeffnet = true;

@@ -25,6 +25,7 @@
 #include "tests/support/Fensterverwaltung.h"
 #include "tests/support/RecordingUi.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -119,6 +120,14 @@ void OrteKind() {
       EXPECT_TRUE(gesehen) << fenster.name << ", showing " << i + 1;
     }
   }
+  // The windows the program keeps for the run (TKqvForm::AutoCreate) go before the test's
+  // database, as they go when the program's event loop ends.
+  QList<QPointer<controls::TKqvForm>> formen;
+  for (controls::TKqvForm* f : controls::TKqvForm::OpenForms())
+    formen << f;
+  for (const QPointer<controls::TKqvForm>& f : formen)
+    if (f && !f->parent())
+      delete f.data();
 }
 
 using Orte = std::map<std::string, std::vector<QRect>>;
