@@ -450,46 +450,27 @@ bool TKqvIBCDef::AttachCreatedElsewhere() {
 
 const QString TKqvIBCDef::StructureLockTable = QStringLiteral("KQV$SPERRE");
 
-bool TKqvIBCDef::LockStructure() {
-  if (IsLocalDatabase(ConnectParams.database))
-    return false;
-  CheckComponents();
-  // The structure transaction has only read so far; what it reads next comes after the wait.
-  if (m_transaction->InTransaction())
-    m_transaction->Commit();
-  m_lock = std::make_unique<FbTransaction>(m_connection);
-  m_lock->SetLockTimeout(1);
-  StructureWait wait(ConnectParams.database);
-  for (;;) {
-    bool creating = false;
-    try {
-      m_lock->EnsureActive();
-      if (RelationExists(StructureLockTable, m_lock.get())) {
-        // Waits while another program's transaction holds the row.
-        m_lock->ExecuteImmediate(
-            Statement(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(StructureLockTable).arg(ProjektID)));
-        return true;
-      }
-      creating = true;
-      const QString create = QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))");
-      m_lock->ExecuteImmediate(Statement(create.arg(StructureLockTable)));
-      m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(StructureLockTable)));
-      m_lock->Commit();
-      continue;
-    } catch (const EFbError& e) {
-      RollbackQuietly(*m_lock);
-      // A create that lost against another program's finds the table at the next try.
-      if (!OtherProgramAtWork(e) && !(creating && LockTableCreatedElsewhere()))
-        throw;
-    }
-    wait.Pause();
-  }
+TStrukturSperre::TStrukturSperre(FbConnection& aConnection, int aProjektID)
+    : m_connection(&aConnection), m_projektID(aProjektID) {}
+
+TStrukturSperre::~TStrukturSperre() {
+  Freigeben();
 }
 
-bool TKqvIBCDef::LockTableCreatedElsewhere() {
+bool TStrukturSperre::TabelleDa() {
+  FbQuery query(m_connection, m_lock.get());
+  query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                             .arg(Quoted(TKqvIBCDef::StructureLockTable))));
+  query.ExecQuery();
+  const bool found = !query.Eof();
+  query.Close();
+  return found;
+}
+
+bool TStrukturSperre::TabelleAnderswoAngelegt() {
   try {
     m_lock->Start();
-    const bool exists = RelationExists(StructureLockTable, m_lock.get());
+    const bool exists = TabelleDa();
     m_lock->Rollback();
     return exists;
   } catch (const EFbError&) {
@@ -498,10 +479,57 @@ bool TKqvIBCDef::LockTableCreatedElsewhere() {
   }
 }
 
-void TKqvIBCDef::UnlockStructure() {
+void TStrukturSperre::Nehmen() {
+  Freigeben();
+  m_lock = std::make_unique<FbTransaction>(m_connection);
+  m_lock->SetLockTimeout(1);
+  StructureWait wait(m_connection->Params().database);
+  const QString table = TKqvIBCDef::StructureLockTable;
+  for (;;) {
+    bool creating = false;
+    try {
+      m_lock->EnsureActive();
+      if (TabelleDa()) {
+        // Waits while another program's transaction holds the row.
+        m_lock->ExecuteImmediate(Statement(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(table).arg(m_projektID)));
+        return;
+      }
+      creating = true;
+      const QString create = QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))");
+      m_lock->ExecuteImmediate(Statement(create.arg(table)));
+      m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(table)));
+      m_lock->Commit();
+      continue;
+    } catch (const EFbError& e) {
+      RollbackQuietly(*m_lock);
+      // A create that lost against another program's finds the table at the next try.
+      if (!OtherProgramAtWork(e) && !(creating && TabelleAnderswoAngelegt()))
+        throw;
+    }
+    wait.Pause();
+  }
+}
+
+void TStrukturSperre::Freigeben() {
   if (!m_lock)
     return;
   RollbackQuietly(*m_lock);
+  m_lock.reset();
+}
+
+bool TKqvIBCDef::LockStructure() {
+  if (IsLocalDatabase(ConnectParams.database))
+    return false;
+  CheckComponents();
+  // The structure transaction has only read so far; what it reads next comes after the wait.
+  if (m_transaction->InTransaction())
+    m_transaction->Commit();
+  m_lock = std::make_unique<TStrukturSperre>(*m_connection, ProjektID);
+  m_lock->Nehmen();
+  return true;
+}
+
+void TKqvIBCDef::UnlockStructure() {
   m_lock.reset();
 }
 

@@ -23,7 +23,7 @@
 // the other: the one that creates the file builds it, and one whose create meets the file of the
 // other attaches to it; the work itself runs under the structure lock (LockStructure), and the
 // one that waited finds the model current. An embedded database has the program's lock file
-// (base/db/FbLockFolder.h) and takes no structure lock.
+// (base/db/FbDatabaseLock.h) and takes no structure lock.
 
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
@@ -36,6 +36,35 @@
 namespace quendrel::base {
 
 class TkqvIBConfigFile;
+
+// The lock that serialises what several programs do to one server database at their start: the
+// structure work, and the program's own first writes after it (raising the stored build, the
+// corrections after an update, the forced master records). Nehmen waits until no other program
+// holds it, then holds a row (ID = the model's ProjektID) of the table KQV$SPERRE that a
+// transaction of its own inserts and never commits: the table stays empty, and a program that dies
+// gives the lock up with its attachment. A missing table is created first. Once the wait has lasted
+// FbEngineWaitLimit(), Ui().WaitNotice says in German that another workstation sets the database
+// up, and WaitNoticeEnd withdraws it when the lock is taken. Freigeben (and the destructor) roll
+// the lock's transaction back. Errors other than another program's work pass on.
+class TStrukturSperre {
+public:
+  TStrukturSperre(FbConnection& aConnection, int aProjektID);
+  ~TStrukturSperre();
+  TStrukturSperre(const TStrukturSperre&) = delete;
+  TStrukturSperre& operator=(const TStrukturSperre&) = delete;
+
+  void Nehmen();
+  void Freigeben();
+
+private:
+  bool TabelleDa();
+  // After a failed create of the table: whether another program's create has made it.
+  bool TabelleAnderswoAngelegt();
+
+  FbConnection* m_connection;
+  int m_projektID;
+  std::unique_ptr<FbTransaction> m_lock;
+};
 
 class TKqvIBCDef : public TKqvIBDef {
 public:
@@ -95,15 +124,13 @@ private:
   // After a failed create of a server database: attaches to the file that another program has
   // just created, waiting while that program still creates it. False when there is no such file.
   bool AttachCreatedElsewhere();
-  // After a failed create of the lock table: whether another program's create has made it.
-  bool LockTableCreatedElsewhere();
   bool DomainUnchanged(const TDomainItem* domain);
   bool RelationExists(const QString& name, FbTransaction* transaction);
 
   QPointer<FbConnection> m_connection;
   QPointer<FbTransaction> m_transaction;
   QString m_newDatabase; // build file of the new local database this run creates
-  std::unique_ptr<FbTransaction> m_lock; // holds the structure lock while it is taken
+  std::unique_ptr<TStrukturSperre> m_lock; // the structure lock while it is taken
 };
 
 // The statement that lists the database's objects of one kind ("" for a kind without one).

@@ -169,7 +169,7 @@ const QStringList SetParHisIntText = {
 void DatenbankStrukturDefinieren(TKqvIBDef& Def) {
   Def.Description = QStringLiteral("Quendrel 4.x");
   Def.SetDefaultGeneratorStart(0);
-  Def.ProjektID = 0;
+  Def.ProjektID = cStrukturProjektID;
 
   static const DomainRow domains[] = {
       {"RE_ID", "für IDs verwendet", "INTEGER", 0, 0},

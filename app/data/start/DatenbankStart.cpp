@@ -9,6 +9,7 @@
 #include "base/core/FormatSettings.h"
 #include "base/date/ql7_Datum.h"
 #include "base/db/ql7_fib.h"
+#include "base/structure/KqvIBDACDef.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QDir>
@@ -163,6 +164,14 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
     d.db().Open(true);
     offenHalten.reset();
     if (d.db().Connected()) {
+      // Two workstations that start at the same moment on a server database after an update
+      // would both raise the stored build, run the corrections and force the master records: the
+      // structure check's lock makes them do it one after the other, and the second finds it done.
+      std::unique_ptr<TStrukturSperre> sperre;
+      if (!d.db().ConfigFile().DBServer().isEmpty()) {
+        sperre = std::make_unique<TStrukturSperre>(d.db(), cStrukturProjektID);
+        sperre->Nehmen();
+      }
       if (CheckProjektBuild(d) == 2)
         return false;
       InitStammdaten(d);

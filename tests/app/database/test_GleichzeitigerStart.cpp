@@ -1,10 +1,9 @@
 // Two workstations that start at the same moment on one database of the Firebird server: the
-// first starts after an update changed the model, and the first start on a new database. Both are
-// children of this test program, released together once both are ready: after the update the
-// program as main() runs it, which must reach the main window without a box; on a new database the
-// structure check of the start without a window, which must end with the database open. The
-// database must hold the whole model. Needs the server of QUENDREL_TEST_SERVER (the CI starts
-// one); skipped without it.
+// first starts after an update changed the model and the build, and the first start on a new
+// database. Both are children of this test program, the program as main() runs it, released
+// together once both are ready; each must reach the main window without a box. The database must
+// hold the whole model, and what a start writes after the structure check must stand once. Needs
+// the server of QUENDREL_TEST_SERVER (the CI starts one); skipped without it.
 
 #include "app/data/database/dm_DatenbankStruktur.h"
 #include "base/core/Progress.h"
@@ -32,15 +31,12 @@ using namespace quendrel;
 namespace {
 
 const char* const cOrdner = "QUENDREL_GLEICHZEITIG_ORDNER";
-const char* const cNurStruktur = "QUENDREL_GLEICHZEITIG_STRUKTUR";
 
 struct Arbeitsplatz {
   QProcess p;
   QString ausgabe;
-  void Starten(const QString& ordner, bool nurStruktur = false) {
-    test::StartTestChild(p, QStringLiteral("GleichzeitigerStartKind.Start"),
-                         {{QString::fromLatin1(cOrdner), ordner},
-                          {QString::fromLatin1(cNurStruktur), nurStruktur ? QStringLiteral("1") : QString()}});
+  void Starten(const QString& ordner) {
+    test::StartTestChild(p, QStringLiteral("GleichzeitigerStartKind.Start"), {{QString::fromLatin1(cOrdner), ordner}});
   }
   bool Bereit() {
     ausgabe += test::ChildOutputUntil(p, QStringLiteral("BEREIT"));
@@ -51,15 +47,11 @@ struct Arbeitsplatz {
     // QProcess writes its buffer only while it waits.
     p.waitForBytesWritten(10000);
   }
-  // The child's report lines ("HAUPTFENSTER", "OFFEN", "BOX") once it has ended.
+  // The child's report lines ("HAUPTFENSTER", "BOX") once it has ended.
   QString Ende() {
     EXPECT_TRUE(test::ChildEnds(p, 300000)) << "the program child did not end";
     ausgabe += QString::fromUtf8(p.readAll());
-    QString zeilen;
-    for (const QString& zeile : ausgabe.split(u'\n'))
-      if (zeile.startsWith(QLatin1String("OFFEN ")))
-        zeilen += zeile + u'\n';
-    return test::ReportLines(ausgabe) + zeilen;
+    return test::ReportLines(ausgabe);
   }
 };
 
@@ -71,20 +63,29 @@ base::FbConnectParams Verbindung(const test::ServerTestSettings& s, const QStrin
   return cp;
 }
 
-// What an update of the program does to the database: the stored creation script is an older one.
+// What an update of the program does to the database: the stored creation script and the stored
+// build are older ones.
 void ModellVeraltet(const test::ServerTestSettings& s, const QString& datenbank) {
   base::FbConnection c;
   c.Attach(Verbindung(s, datenbank));
   c.ExecuteImmediate(
       QStringLiteral("UPDATE KQV$UPDATE SET SQL = 'CREATE TABLE ALT (ID INTEGER);', DATUM = '2000-01-01'"));
+  c.ExecuteImmediate(QStringLiteral("UPDATE RE_PAR SET WERT = '1000' WHERE NAME = 'PROJEKTBUILD'"));
   c.Detach();
 }
 
 // The database holds the application's whole model: the bookkeeping row is its creation script,
-// and every table has every field. Drops the database afterwards.
-void ErwarteModellUndLoeschen(const test::ServerTestSettings& s, const QString& datenbank) {
+// and every table has every field. What a start writes after the structure check stands once: the
+// stored build, the standard operator and the own address, and an entry of the raised build in the
+// log book for each update (`updates`). Drops the database afterwards.
+void ErwarteModellUndLoeschen(const test::ServerTestSettings& s, const QString& datenbank, int updates) {
   base::FbConnection c;
   c.Attach(Verbindung(s, datenbank));
+  EXPECT_EQ(QStringLiteral("1038"), test::QueryValue(c, QStringLiteral("SELECT LIST(WERT) FROM RE_PAR WHERE NAME = 'PROJEKTBUILD'")));
+  EXPECT_EQ(QStringLiteral("1"), test::QueryValue(c, QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ART = 0")));
+  EXPECT_EQ(QStringLiteral("1"), test::QueryValue(c, QStringLiteral("SELECT COUNT(*) FROM RE_ADRESSEN WHERE ART = 1")));
+  EXPECT_EQ(QString::number(updates),
+            test::QueryValue(c, QStringLiteral("SELECT COUNT(*) FROM RE_LOGBUCH WHERE MELDUNG STARTING WITH 'Neue Programmversion'")));
   {
     base::FbTransaction tr(&c);
     base::TKqvIBCDef def;
@@ -111,9 +112,7 @@ void ErwarteModellUndLoeschen(const test::ServerTestSettings& s, const QString& 
 
 } // namespace
 
-// The child: waits for a line, then one start of the program on the folder its parent names, or
-// only its structure check, which reports "OFFEN 1" for a database left open (else "OFFEN 0") and a
-// "BOX" line per box.
+// The child: waits for a line, then one start of the program on the folder its parent names.
 TEST(GleichzeitigerStartKind, Start) {
   const QString ordner = qEnvironmentVariable(cOrdner);
   if (ordner.isEmpty())
@@ -121,23 +120,10 @@ TEST(GleichzeitigerStartKind, Start) {
   std::cout << "BEREIT" << std::endl;
   std::string zeile;
   std::getline(std::cin, zeile);
-  if (qEnvironmentVariableIsEmpty(cNurStruktur))
-    test::ProgrammKindStarten(ordner + QStringLiteral("/quendrel"), {});
-  test::RecordingUi ui;
-  bool offen = false;
-  try {
-    app_data::TDatenbankStruktur struktur;
-    const base::TibDBOpenResult ergebnis =
-        struktur.OpenDatenbank(ordner + QStringLiteral("/quendrel.IBConf"), false, &base::Progress());
-    offen = struktur.Def().IsConnected();
-    std::cout << "ERGEBNIS " << int(ergebnis) << std::endl;
-  } catch (const std::exception& e) {
-    std::cout << "FEHLER " << e.what() << std::endl;
-  }
-  std::cout << "OFFEN " << (offen ? 1 : 0) << std::endl;
-  for (const test::RecordedBox& box : ui.boxes)
-    std::cout << test::BoxReportLine(box.text).toStdString() << std::endl;
-  std::exit(offen ? 0 : 1);
+  test::ProgrammKindOptionen optionen;
+  // The raised build imports the shipped print templates.
+  optionen.druckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN);
+  test::ProgrammKindStarten(ordner + QStringLiteral("/quendrel"), optionen);
 }
 
 TEST(GleichzeitigerStart, BothWorkstationsReachTheMainWindowOnTheWholeModel) {
@@ -172,17 +158,17 @@ TEST(GleichzeitigerStart, BothWorkstationsReachTheMainWindowOnTheWholeModel) {
     }
     Arbeitsplatz a;
     Arbeitsplatz b;
-    a.Starten(ordner("a"), !fall.update);
-    b.Starten(ordner("b"), !fall.update);
+    a.Starten(ordner("a"));
+    b.Starten(ordner("b"));
     ASSERT_TRUE(a.Bereit()) << a.ausgabe.toStdString();
     ASSERT_TRUE(b.Bereit()) << b.ausgabe.toStdString();
     a.Los();
     b.Los();
-    const QString erwartet = fall.update ? QStringLiteral("HAUPTFENSTER 1\n") : QStringLiteral("OFFEN 1\n");
+    const QString erwartet = QStringLiteral("HAUPTFENSTER 1\n");
     EXPECT_EQ(erwartet, a.Ende()) << a.ausgabe.toStdString();
     EXPECT_EQ(erwartet, b.Ende()) << b.ausgabe.toStdString();
     EXPECT_EQ(0, a.p.exitCode());
     EXPECT_EQ(0, b.p.exitCode());
-    ErwarteModellUndLoeschen(s, datenbank);
+    ErwarteModellUndLoeschen(s, datenbank, fall.update ? 2 : 1);
   }
 }
