@@ -385,8 +385,10 @@ QString TRestoreLauf::SicherheitsDatei() const {
 
 QString TRestoreLauf::NeueDatei() const {
   const QString db = DBName.trimmed();
-  return OrdnerTeil(db, m_konfig.Delim) + QLatin1Char('.') + DatenbankBasisname(db, m_konfig.Delim) +
-         QStringLiteral(".fdb.Restore_neu/") + DatenbankBasisname(db, m_konfig.Delim) + QStringLiteral("_Restore_neu.fdb");
+  const QString ordner = OrdnerTeil(db, m_konfig.Delim);
+  // In the private folder that PrivaterBauordner(db, "Restore_neu") makes.
+  return ordner + QLatin1Char('.') + db.mid(ordner.size()) + QStringLiteral(".Restore_neu/") +
+         DatenbankBasisname(db, m_konfig.Delim) + QStringLiteral("_Restore_neu.fdb");
 }
 
 void TRestoreLauf::Zeile(const QString& aText, const QString& aWert) {
@@ -439,8 +441,8 @@ bool TRestoreLauf::LokalErsetzen(FbRestoreService& aRestore, const QString& aDat
   // The engine creates the file with a mode of its own: it is written in a private folder beside
   // the database (made anew; what a killed run left there goes) and is the user's only before it
   // takes the database's place.
-  const QString ziel = NeueDatei();
   const QString bauordner = base::PrivaterBauordner(db, QStringLiteral("Restore_neu"));
+  const QString ziel = bauordner + QLatin1Char('/') + QFileInfo(NeueDatei()).fileName();
   const auto aufraeumen = qScopeGuard([&bauordner] { QDir(bauordner).removeRecursively(); });
   if (!Laufen(aRestore, aDatei, ziel) || m_fehlerAnz > 0)
     return false;
