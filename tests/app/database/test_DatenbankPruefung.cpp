@@ -333,10 +333,13 @@ QStringList PruefEintraege(const QString& datenbank) {
                                          "Datenbank' ORDER BY ID"));
 }
 
-// The restore window that the start's question opens, worked as a user does: the backup typed
-// in, "Rücksichern". A restore that failed shows its report and keeps the window open: both are
-// closed, and the test fails.
-void RuecksichernImFenster(test::Drehbuch& buch, const QString& sicherung) {
+// A start whose question is answered "Ja" and whose restore window is worked as a user does: the
+// backup typed in, "Rücksichern". A restore that failed shows its report and keeps the window
+// open: both are closed, and the test fails. True when the start went on to the main window.
+bool StartMitRuecksicherung(test::RecordingUi& ui, const QString& programm, const QString& sicherung) {
+  ui.boxes.clear();
+  ui.boxAnswers.push_back(base::MsgResult::Yes);
+  test::Drehbuch buch;
   buch.Dann("quendrel::app::Tam_Restore_IBC", [sicherung](QWidget* w) {
     auto* datei = w->findChild<QLineEdit*>(QStringLiteral("ed_Restore"));
     ASSERT_NE(nullptr, datei);
@@ -350,6 +353,13 @@ void RuecksichernImFenster(test::Drehbuch& buch, const QString& sicherung) {
     w->close();
   });
   buch.Dann("quendrel::app::Tam_Restore_IBC", [](QWidget* w) { test::Klicke(w, QStringLiteral("Abbruch")); });
+  buch.Starten();
+  bool geoeffnet = false;
+  const int code = Programmstart(programm, [&geoeffnet] {
+    geoeffnet = true;
+    return 0;
+  });
+  return code == 0 && geoeffnet;
 }
 
 // A run that did not end cleanly: a child takes the database's lock and is killed.
@@ -505,19 +515,7 @@ TEST_F(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheR
     EXPECT_EQ(DatenbankDefektText(db, fehler, kopien.last()), ui.boxes[0].text);
   }
 
-  ui.boxes.clear();
-  ui.boxAnswers.push_back(base::MsgResult::Yes);
-  bool geoeffnet = false;
-  {
-    test::Drehbuch buch;
-    RuecksichernImFenster(buch, sicherung);
-    buch.Starten();
-    EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
-                geoeffnet = true;
-                return 0;
-              }));
-  }
-  EXPECT_TRUE(geoeffnet);
+  EXPECT_TRUE(StartMitRuecksicherung(ui, Programm(dir.path()), sicherung));
   const QStringList beschaedigt = Kopien(dir.path(), QStringLiteral("vor_Restore"));
   ASSERT_EQ(1, beschaedigt.size()) << QDir(dir.path()).entryList().join(' ').toStdString();
   EXPECT_GT(Fehler(beschaedigt[0]), 0) << "the damaged file is kept";
@@ -723,19 +721,7 @@ TEST_F(DatenbankPruefung, ADatabaseWhoseFirstPageIsDamagedOffersTheRestore) {
       EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("liegt als Kopie in\r") + kopien[0]));
   }
 
-  ui.boxes.clear();
-  ui.boxAnswers.push_back(base::MsgResult::Yes);
-  bool geoeffnet = false;
-  {
-    test::Drehbuch buch;
-    RuecksichernImFenster(buch, sicherung);
-    buch.Starten();
-    EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
-                geoeffnet = true;
-                return 0;
-              }));
-  }
-  EXPECT_TRUE(geoeffnet);
+  EXPECT_TRUE(StartMitRuecksicherung(ui, Programm(dir.path()), sicherung));
   const QStringList beschaedigt = Kopien(dir.path(), QStringLiteral("vor_Restore"));
   ASSERT_EQ(1, beschaedigt.size()) << QDir(dir.path()).entryList().join(' ').toStdString();
   QFile kopie(beschaedigt[0]);
