@@ -43,15 +43,6 @@ QString hashedName(const QString& databasePath) {
   return QFileInfo(path).fileName() + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
-// Makes a created or removed entry of `folder` durable.
-void syncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 // The engine folder decided for this process (EnsureFirebirdLockFolder); empty until then.
 bool g_engineFolderDecided = false;
 QString g_engineFolder;
@@ -77,12 +68,9 @@ QString userName(uid_t uid) {
   return QString::number(uid);
 }
 
-// What is wrong with the program's own file `path` that stands in the way, in German, for the
-// message that names it; empty when nothing is known.
-QString notOwnFile(const QString& path, int openError) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-    return openError ? QString::fromLocal8Bit(std::strerror(openError)) : QString();
+// What makes the file `st` at `path` no file of the program's own (a link, not a regular file,
+// another user's, a file with a second name), in German with what to do; empty when it is one.
+QString notOwnFile(const QString& path, const struct stat& st) {
   const QString what = QStringLiteral("Löschen Sie sie (als ihr Besitzer oder als root, zum Beispiel mit\r"
                                       "sudo rm \"%1\")\rund starten Sie das Programm erneut.")
                            .arg(path);
@@ -98,7 +86,7 @@ QString notOwnFile(const QString& path, int openError) {
   if (st.st_nlink != 1)
     return QStringLiteral("hat noch einen weiteren Namen (eine harte Verknüpfung) und ist deshalb keine Datei des "
                           "Programms.\r") + what;
-  return openError ? QString::fromLocal8Bit(std::strerror(openError)) : QString();
+  return QString();
 }
 
 // Opens the program's own file `path` (lock file or check mark) with `flags`, creating it with
@@ -107,18 +95,21 @@ QString notOwnFile(const QString& path, int openError) {
 // reason in `why`. Nothing is truncated here: a caller that rewrites the file truncates it once it
 // is known to be the program's.
 int openOwnFile(const QString& path, int flags, QString& why) {
-  const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                        S_IRUSR | S_IWUSR);
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  struct stat st {};
   if (fd < 0) {
-    why = notOwnFile(path, errno);
+    const int error = errno;
+    if (::lstat(name.constData(), &st) == 0)
+      why = notOwnFile(path, st);
+    if (why.isEmpty())
+      why = QStringLiteral("kann nicht geöffnet werden: ") + QString::fromLocal8Bit(std::strerror(error));
     return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+  why = ::fstat(fd, &st) == 0 ? notOwnFile(path, st)
+                              : QStringLiteral("kann nicht gelesen werden: ") + QString::fromLocal8Bit(std::strerror(errno));
+  if (!why.isEmpty()) {
     ::close(fd);
-    why = notOwnFile(path, 0);
-    if (why.isEmpty())
-      why = QStringLiteral("ist keine Datei des Programms.");
     return -1;
   }
   if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
@@ -192,7 +183,7 @@ bool FbDatabaseLock::CheckDue() const {
 void FbDatabaseLock::CheckPassed() {
   // Removes the name, never what a link there points at.
   if (held() && QFile::remove(m_checkMark))
-    syncFolder(QFileInfo(m_checkMark).path());
+    OrdnerSyncen(QFileInfo(m_checkMark).path());
 }
 
 QString FbDatabaseLock::CheckNote() const {
@@ -245,14 +236,15 @@ FbDatabaseLock::FbDatabaseLock(const QString& databasePath)
   if (!PrivatenOrdnerAnlegen(m_engineFolder))
     throw Exception(QStringLiteral("Der Sperrordner der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_engineFolder));
   const QString lockFolder = QFileInfo(m_lockFile).path();
+  // `why` continues the sentence that names the file.
   const auto cannotWrite = [this](const QString& why) {
-    QString text = QStringLiteral("Die Sperrdatei der Datenbank\r%1\rkann nicht angelegt werden.").arg(m_lockFile);
-    if (!why.isEmpty())
-      text = QStringLiteral("Die Sperrdatei der Datenbank\r%1\r%2").arg(m_lockFile, why);
-    return Exception(text);
+    return Exception(QStringLiteral("Die Sperrdatei der Datenbank\r%1\r%2").arg(m_lockFile, why));
+  };
+  const auto systemError = [](int error) {
+    return QStringLiteral("kann nicht geschrieben werden: ") + QString::fromLocal8Bit(std::strerror(error));
   };
   if (!PrivatenOrdnerAnlegen(lockFolder))
-    throw cannotWrite(QString());
+    throw cannotWrite(QStringLiteral("kann nicht angelegt werden."));
   const bool created = !QFileInfo::exists(m_lockFile) && !QFileInfo(m_lockFile).isSymLink();
   QString why;
   m_fd = openOwnFile(m_lockFile, O_RDWR, why);
@@ -264,7 +256,7 @@ FbDatabaseLock::FbDatabaseLock(const QString& databasePath)
     m_fd = -1;
     if (error == EWOULDBLOCK)
       return; // InUse
-    throw cannotWrite(QString::fromLocal8Bit(std::strerror(error)));
+    throw cannotWrite(systemError(error));
   }
   const auto release = [this] {
     ::close(m_fd);
@@ -283,12 +275,11 @@ FbDatabaseLock::FbDatabaseLock(const QString& databasePath)
     const int mark = openOwnFile(m_checkMark, O_WRONLY, why);
     if (mark < 0) {
       release();
-      throw Exception(QStringLiteral("Die Prüfmarke der Datenbank\r%1\r%2")
-                          .arg(m_checkMark, why.isEmpty() ? QStringLiteral("kann nicht geschrieben werden.") : why));
+      throw Exception(QStringLiteral("Die Prüfmarke der Datenbank\r%1\r%2").arg(m_checkMark, why));
     }
     ::fsync(mark);
     ::close(mark);
-    syncFolder(lockFolder);
+    OrdnerSyncen(lockFolder);
   }
   QFile::remove(oldLock);
   QFile::remove(oldMark);
@@ -301,10 +292,10 @@ FbDatabaseLock::FbDatabaseLock(const QString& databasePath)
       ::fsync(m_fd) != 0) {
     const int error = errno;
     release();
-    throw cannotWrite(QString::fromLocal8Bit(std::strerror(error)));
+    throw cannotWrite(systemError(error));
   }
   if (created)
-    syncFolder(lockFolder);
+    OrdnerSyncen(lockFolder);
   m_enginePointedHere = EnsureFirebirdLockFolder(m_engineFolder);
 }
 

@@ -13,16 +13,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <thread>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quendrel::base {
 
@@ -60,39 +54,6 @@ bool DatabaseFileMissing(const QString& database, const EFbError& error) {
   const QString message = error.serverMessage();
   return message.contains(QLatin1String("No such file or directory"), Qt::CaseInsensitive) ||
          message.contains(QLatin1String("cannot find the file"), Qt::CaseInsensitive);
-}
-
-// Moves a finished file to its final name in one step and never over a file that is there; then
-// makes the new directory entry durable. False with the system's reason in `error`.
-bool MoveWithoutReplacing(const QString& from, const QString& to, QString& error) {
-  const QByteArray source = QFile::encodeName(from);
-  const QByteArray target = QFile::encodeName(to);
-  int rc = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-    // A file system without that flag: a hard link refuses an existing name just as well.
-    rc = ::link(source.constData(), target.constData());
-    if (rc == 0) {
-      ::unlink(source.constData());
-    } else if (errno == EPERM || errno == EOPNOTSUPP) {
-      // Nor hard links (FAT): a plain rename after the check.
-      if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
-        errno = EEXIST;
-        rc = -1;
-      } else {
-        rc = std::rename(source.constData(), target.constData());
-      }
-    }
-  }
-  if (rc != 0) {
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-  }
-  const int dir = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 // An error that another program's structure work at the same moment causes: a conflict on a
@@ -153,6 +114,15 @@ void RollbackQuietly(FbTransaction& transaction) {
 const QString& Statement(const QString& sql) {
   LetztesIBDACStatement() = sql;
   return sql;
+}
+
+bool RelationExists(FbConnection* connection, FbTransaction* transaction, const QString& name) {
+  FbQuery query(connection, transaction);
+  query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name))));
+  query.ExecQuery();
+  const bool found = !query.Eof();
+  query.Close();
+  return found;
 }
 
 void ExecuteStatement(FbConnection* connection, FbTransaction* transaction, const QString& sql) {
@@ -355,7 +325,7 @@ void TKqvIBCDef::NewDatabaseComplete() {
   // The engine holds the file while it is attached; it moves closed.
   m_connection->Detach();
   QString error;
-  if (!MoveWithoutReplacing(m_newDatabase, ConnectParams.database, error))
+  if (!OhneErsetzenVerschieben(m_newDatabase, ConnectParams.database, error))
     throw Exception(QStringLiteral("Die neu angelegte Datenbank\r%1\rkann nicht in\r%2\rumbenannt werden: %3")
                         .arg(m_newDatabase, ConnectParams.database, error));
   m_newDatabase.clear();
@@ -458,13 +428,7 @@ TStrukturSperre::~TStrukturSperre() {
 }
 
 bool TStrukturSperre::TabelleDa() {
-  FbQuery query(m_connection, m_lock.get());
-  query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
-                             .arg(Quoted(TKqvIBCDef::StructureLockTable))));
-  query.ExecQuery();
-  const bool found = !query.Eof();
-  query.Close();
-  return found;
+  return RelationExists(m_connection, m_lock.get(), TKqvIBCDef::StructureLockTable);
 }
 
 bool TStrukturSperre::TabelleAnderswoAngelegt() {
@@ -533,18 +497,10 @@ void TKqvIBCDef::UnlockStructure() {
   m_lock.reset();
 }
 
-bool TKqvIBCDef::RelationExists(const QString& name, FbTransaction* transaction) {
-  FbQuery query(m_connection, transaction);
-  query.SetSQL(Statement(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(Quoted(name))));
-  query.ExecQuery();
-  const bool found = !query.Eof();
-  query.Close();
-  return found;
-}
 
 bool TKqvIBCDef::ReadUpdateRecord(const QString& Script, TDateTime& Datum, bool& TableExists) {
   // Only a missing table means "never recorded"; every other error passes on.
-  if (!RelationExists(QStringLiteral("KQV$UPDATE"), m_transaction)) {
+  if (!RelationExists(m_connection, m_transaction, QStringLiteral("KQV$UPDATE"))) {
     TableExists = false;
     return true;
   }

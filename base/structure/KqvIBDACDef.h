@@ -96,16 +96,10 @@ public:
   bool FieldUnchanged(TkqvIBDefItem* Item) override;
   void ExecuteScriptBook(const QStringList& Script, IProgress* Book) override;
   void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
-  // A database on a server: waits until no other program does structure work on it, then holds
-  // the lock, a row of the table KQV$SPERRE (StructureLockTable) that a transaction of its own
-  // inserts, retrying while another program's transaction holds the same row; the row is never
-  // committed, so the table stays empty and a program that dies gives the lock up with its
-  // attachment. A missing table is created first. Once the wait has lasted FbEngineWaitLimit(),
-  // Ui().WaitNotice says in German that another workstation sets the database up, and
-  // WaitNoticeEnd withdraws it when the lock is taken. Commits the structure transaction before
-  // it waits (it has only read). An embedded database: false, nothing is locked.
+  // A database on a server: commits the structure transaction (it has only read) and takes the
+  // TStrukturSperre on the engine's connection. An embedded database: false, nothing is locked.
   bool LockStructure() override;
-  // Rolls the lock's transaction back.
+  // Releases the TStrukturSperre.
   void UnlockStructure() override;
   // Detaches from a new local database's build file, renames it to the final name without ever
   // replacing a file there, and attaches the final name. Raises Exception (German) when the
@@ -125,7 +119,6 @@ private:
   // just created, waiting while that program still creates it. False when there is no such file.
   bool AttachCreatedElsewhere();
   bool DomainUnchanged(const TDomainItem* domain);
-  bool RelationExists(const QString& name, FbTransaction* transaction);
 
   QPointer<FbConnection> m_connection;
   QPointer<FbTransaction> m_transaction;

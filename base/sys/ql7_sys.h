@@ -170,9 +170,19 @@ bool PrivateDateiAnlegen(const QString& datei);
 // missing parts are created readable by the user only (mode 0700); folders that exist keep their
 // mode. True when the folder exists afterwards.
 bool PrivatenOrdnerAnlegen(const QString& ordner);
+// Makes a created, renamed or removed entry of `ordner` durable (fsync of the folder).
+void OrdnerSyncen(const QString& ordner);
+// Moves the finished file `von` to `nach` in one step and never over a file (or link) that is
+// there, then makes the new entry durable. Where the file system has no such rename, a hard link
+// does the same; where it has no hard links either (FAT), a rename after a check. False with the
+// German reason in `grund` ("Die Datei ist bereits vorhanden." when `nach` exists).
+bool OhneErsetzenVerschieben(const QString& von, const QString& nach, QString& grund);
+// "<ordner>/<name>_<anlass>_<yyyy-MM-dd_HHmmss>.<suffix>" for a copy of `datei`, with "_2", "_3"
+// ... when that name (or its part "<name>.teil") is taken.
+QString FreierKopieName(const QString& datei, const QString& ordner, const QString& anlass);
 // A copy of `datei` readable by its user only (mode 0600 from its creation), in the first folder
 // of `ordner` that takes it whole (a missing folder is made private), named for what it keeps and
-// when: "<name>_<anlass>_<yyyy-MM-dd_HHmmss>.<suffix>" ("daten_vor_Reparatur_2026-12-14_093512.fdb").
+// when (FreierKopieName: "daten_vor_Reparatur_2026-12-14_093512.fdb").
 // It is written as "<copy>.teil", synced, and renamed to its name when whole, so a copy under its
 // name is always complete. `vorDemSchreiben` is told the name before anything is written (a kill
 // then leaves only "<name>.teil"). A folder without room (checked before) or without write rights is
@@ -186,8 +196,11 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
 // PrivatHinstellen gives it mode 0600 and moves it to its place. Throws Exception (German) when the
 // folder cannot be made.
 QString PrivaterBauordner(const QString& datei, const QString& anlass);
+// The name of that folder, without making it.
+QString PrivaterBauordnerName(const QString& datei, const QString& anlass);
 // Gives `gebaut` (in its PrivaterBauordner) mode 0600, moves it to `ziel`, which it never
-// replaces, and removes the empty folder. False with the German reason in `grund`.
+// replaces (OhneErsetzenVerschieben), and removes the empty folder. False with the German reason
+// in `grund`.
 bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund);
 // PrivateKopie beside `datei`.
 QString PrivateKopieDaneben(const QString& datei, const QString& anlass);
@@ -245,6 +258,9 @@ void StringsSortieren(TObjektListe* liste);
 QString ShellExecuteFehlerText(qint64 code);
 // Only codes above 32 mean success; 0 and 1..32 are failures.
 bool ShellErgebnisErfolg(qint64 code);
+// The information box of a failed opening: "Bei der Ausführung von <datei> ist folgender Fehler
+// aufgetreten : <ShellExecuteFehlerText(code)>".
+void ShellExecuteFehlerMeldung(const QString& datei, qint64 code);
 // Opens `datei` (a file, folder or URL) with the desktop's program for it. A missing file gives
 // code 2, a missing `verzeichnis` code 3, a desktop that cannot open it code 31. On failure and
 // with mitMeldung an information box names the file and the error. `parameter` cannot be handed

@@ -197,14 +197,6 @@ QString megabyte(qint64 bytes) {
   return QStringLiteral("%1 MB").arg((bytes + 1048575) / 1048576);
 }
 
-void ordnerSyncen(const QString& ordner) {
-  const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 // Copies the open file `ein` (of `groesse` bytes) into `ziel`, created new with mode 0600 and
 // synced. Empty when it worked, else why not; nothing is left of `ziel` then.
 QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel) {
@@ -251,9 +243,57 @@ QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel) {
 
 } // namespace
 
+void OrdnerSyncen(const QString& ordner) {
+  const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool OhneErsetzenVerschieben(const QString& von, const QString& nach, QString& grund) {
+  const QByteArray quelle = QFile::encodeName(von);
+  const QByteArray ziel = QFile::encodeName(nach);
+  int rc = ::renameat2(AT_FDCWD, quelle.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // A file system without that flag: a hard link refuses an existing name just as well.
+    rc = ::link(quelle.constData(), ziel.constData());
+    if (rc == 0) {
+      ::unlink(quelle.constData());
+    } else if (errno == EPERM || errno == EOPNOTSUPP) {
+      // Nor hard links (FAT): a plain rename after the check.
+      if (QFileInfo::exists(nach) || QFileInfo(nach).isSymLink()) {
+        errno = EEXIST;
+        rc = -1;
+      } else {
+        rc = std::rename(quelle.constData(), ziel.constData());
+      }
+    }
+  }
+  if (rc != 0) {
+    grund = errno == EEXIST ? QStringLiteral("Die Datei ist bereits vorhanden.") : schreibGrund(errno);
+    return false;
+  }
+  OrdnerSyncen(QFileInfo(nach).absolutePath());
+  return true;
+}
+
+QString FreierKopieName(const QString& datei, const QString& ordner, const QString& anlass) {
+  const QFileInfo quelle(datei);
+  const QString basis = QDir::cleanPath(ordner) + QLatin1Char('/') + quelle.completeBaseName() + QLatin1Char('_') +
+                        anlass + QLatin1Char('_') +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+  const QString endung = quelle.suffix().isEmpty() ? QString() : QLatin1Char('.') + quelle.suffix();
+  QString kopie = basis + endung;
+  for (int n = 2; QFileInfo::exists(kopie) || QFileInfo(kopie).isSymLink() ||
+                  QFileInfo::exists(kopie + QStringLiteral(".teil"));
+       ++n)
+    kopie = basis + QStringLiteral("_%1").arg(n) + endung;
+  return kopie;
+}
+
 QString PrivateKopie(const QString& datei, const QStringList& ordner, const QString& anlass,
                      const std::function<void(const QString&)>& vorDemSchreiben) {
-  const QFileInfo quelle(datei);
   const int ein = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (ein < 0 || ::fstat(ein, &st) != 0) {
@@ -264,8 +304,6 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
                         .arg(datei, QString::fromLocal8Bit(std::strerror(fehler))));
   }
   const qint64 groesse = st.st_size;
-  const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-  const QString endung = quelle.suffix().isEmpty() ? QString() : QLatin1Char('.') + quelle.suffix();
   QStringList versucht;
   for (const QString& o : ordner) {
     const QString ort = QDir::cleanPath(o);
@@ -280,13 +318,7 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
       grund = QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei (nötig: %1, frei: %2).")
                   .arg(megabyte(groesse), megabyte(qint64(platz.f_bavail) * qint64(platz.f_frsize)));
     } else {
-      const QString basis = ort + QLatin1Char('/') + quelle.completeBaseName() + QLatin1Char('_') + anlass +
-                            QLatin1Char('_') + stempel;
-      QString kopie = basis + endung;
-      for (int n = 2; QFileInfo::exists(kopie) || QFileInfo(kopie).isSymLink() ||
-                      QFileInfo::exists(kopie + QStringLiteral(".teil"));
-           ++n)
-        kopie = basis + QStringLiteral("_%1").arg(n) + endung;
+      const QString kopie = FreierKopieName(datei, ort, anlass);
       if (vorDemSchreiben)
         vorDemSchreiben(kopie);
       // Written under a name of its own and renamed when whole: a copy under its final name is
@@ -295,7 +327,7 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
       grund = kopieSchreiben(ein, groesse, teil);
       if (grund.isEmpty()) {
         if (::rename(QFile::encodeName(teil).constData(), QFile::encodeName(kopie).constData()) == 0) {
-          ordnerSyncen(ort);
+          OrdnerSyncen(ort);
           ::close(ein);
           return kopie;
         }
@@ -310,9 +342,13 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
                       .arg(datei, megabyte(groesse), versucht.join(QLatin1Char('\r'))));
 }
 
-QString PrivaterBauordner(const QString& datei, const QString& anlass) {
+QString PrivaterBauordnerName(const QString& datei, const QString& anlass) {
   const QFileInfo fi(datei);
-  const QString ordner = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + anlass;
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + anlass;
+}
+
+QString PrivaterBauordner(const QString& datei, const QString& anlass) {
+  const QString ordner = PrivaterBauordnerName(datei, anlass);
   const QByteArray pfad = QFile::encodeName(ordner);
   // What a killed run left: a folder of this user is emptied, anything else under the name goes.
   struct stat st {};
@@ -329,25 +365,13 @@ QString PrivaterBauordner(const QString& datei, const QString& anlass) {
 }
 
 bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund) {
-  const QByteArray von = QFile::encodeName(gebaut);
-  const QByteArray nach = QFile::encodeName(ziel);
-  if (::chmod(von.constData(), S_IRUSR | S_IWUSR) != 0) {
+  if (::chmod(QFile::encodeName(gebaut).constData(), S_IRUSR | S_IWUSR) != 0) {
     grund = schreibGrund(errno);
     return false;
   }
-  int rc = ::renameat2(AT_FDCWD, von.constData(), AT_FDCWD, nach.constData(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-    // A file system without that flag: a hard link refuses an existing name just as well.
-    rc = ::link(von.constData(), nach.constData());
-    if (rc == 0)
-      ::unlink(von.constData());
-  }
-  if (rc != 0) {
-    grund = errno == EEXIST ? QStringLiteral("Die Datei ist bereits vorhanden.") : schreibGrund(errno);
+  if (!OhneErsetzenVerschieben(gebaut, ziel, grund))
     return false;
-  }
   ::rmdir(QFile::encodeName(QFileInfo(gebaut).absolutePath()).constData());
-  ordnerSyncen(QFileInfo(ziel).absolutePath());
   return true;
 }
 
@@ -591,6 +615,11 @@ bool ShellErgebnisErfolg(qint64 code) {
   return code > 32;
 }
 
+void ShellExecuteFehlerMeldung(const QString& datei, qint64 code) {
+  InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
+                 {datei, ShellExecuteFehlerText(code)});
+}
+
 bool ShellExecuteOpen(const QString& datei, const QString& parameter, const QString& verzeichnis, bool mitMeldung) {
   Ui().ProcessEvents();
   qint64 code = kErfolg;
@@ -606,8 +635,7 @@ bool ShellExecuteOpen(const QString& datei, const QString& parameter, const QStr
   else if (!Ui().OpenWithDesktop(target))
     code = 31;
   if (!ShellErgebnisErfolg(code) && mitMeldung)
-    InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
-                   {datei, ShellExecuteFehlerText(code)});
+    ShellExecuteFehlerMeldung(datei, code);
   return ShellErgebnisErfolg(code);
 }
 

@@ -211,8 +211,7 @@ bool QtUiServices::OpenWithDesktop(const QString& target) {
     // The caller was told it opened, so the box ShellExecuteOpen shows for a file no program opens
     // comes from here. While the program ends, MessageBox shows nothing and writes it to stderr.
     try {
-      base::InfoMeldungFmt(QStringLiteral("Bei der Ausführung von \r%s\rist folgender Fehler aufgetreten :\r%s"),
-                           {target, base::ShellExecuteFehlerText(31)});
+      base::ShellExecuteFehlerMeldung(target, 31);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "xdg-open: %s\n", e.what());
     } catch (...) {

@@ -14,7 +14,6 @@
 #include "base/sys/ql7_sys.h"
 #include "base/zip/ZipDateien.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +29,9 @@ using base::FbBackupService;
 using base::FbRestoreService;
 
 namespace {
+
+// The private folder beside a local database that its restore is written in.
+const QString cRestoreNeu = QStringLiteral("Restore_neu");
 
 const QString cModulBackup = QStringLiteral("op_Backup_IBC");
 
@@ -385,10 +387,8 @@ QString TRestoreLauf::SicherheitsDatei() const {
 
 QString TRestoreLauf::NeueDatei() const {
   const QString db = DBName.trimmed();
-  const QString ordner = OrdnerTeil(db, m_konfig.Delim);
-  // In the private folder that PrivaterBauordner(db, "Restore_neu") makes.
-  return ordner + QLatin1Char('.') + db.mid(ordner.size()) + QStringLiteral(".Restore_neu/") +
-         DatenbankBasisname(db, m_konfig.Delim) + QStringLiteral("_Restore_neu.fdb");
+  return base::PrivaterBauordnerName(db, cRestoreNeu) + QLatin1Char('/') + DatenbankBasisname(db, m_konfig.Delim) +
+         QStringLiteral("_Restore_neu.fdb");
 }
 
 void TRestoreLauf::Zeile(const QString& aText, const QString& aWert) {
@@ -441,8 +441,8 @@ bool TRestoreLauf::LokalErsetzen(FbRestoreService& aRestore, const QString& aDat
   // The engine creates the file with a mode of its own: it is written in a private folder beside
   // the database (made anew; what a killed run left there goes) and is the user's only before it
   // takes the database's place.
-  const QString bauordner = base::PrivaterBauordner(db, QStringLiteral("Restore_neu"));
-  const QString ziel = bauordner + QLatin1Char('/') + QFileInfo(NeueDatei()).fileName();
+  const QString bauordner = base::PrivaterBauordner(db, cRestoreNeu);
+  const QString ziel = NeueDatei();
   const auto aufraeumen = qScopeGuard([&bauordner] { QDir(bauordner).removeRecursively(); });
   if (!Laufen(aRestore, aDatei, ziel) || m_fehlerAnz > 0)
     return false;
@@ -552,10 +552,7 @@ bool TRestoreLauf::BeimStartEinspielen(FbRestoreService& aRestore, QString& aZus
   // second name it gets only once the restore has succeeded, so an interrupted restore leaves
   // nothing behind but the database as it was.
   const QString db = DBName.trimmed();
-  const QFileInfo fi(db);
-  const QString kopie = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_vor_Restore_") +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) +
-                        (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+  const QString kopie = base::FreierKopieName(db, QFileInfo(db).absolutePath(), QStringLiteral("vor_Restore"));
   m_beschaedigteKopie.clear();
   Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(QFileInfo::exists(db) ? kopie : QString()));
   m_rotor->Step();

@@ -215,7 +215,7 @@ public:
   // restore reads that very file).
   QString SicherheitsDatei() const;
   // The new local file the restore writes before it replaces the database, in a private folder
-  // beside it (".<name>.fdb.Restore_neu/<name>_Restore_neu.fdb").
+  // beside it (".<database file>.Restore_neu/<name>_Restore_neu.fdb", PrivaterBauordnerName).
   QString NeueDatei() const;
 
 private:

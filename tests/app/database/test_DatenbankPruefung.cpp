@@ -333,6 +333,15 @@ QStringList PruefEintraege(const QString& datenbank) {
                                          "Datenbank' ORDER BY ID"));
 }
 
+// A backup of `datenbank` into `datei`, through the service; gives `datei`.
+QString Sichern(const QString& datenbank, const QString& datei) {
+  base::FbBackupService backup;
+  backup.Database = datenbank;
+  backup.BackupFile = QStringList{datei};
+  backup.Run();
+  return datei;
+}
+
 // A start whose question is answered "Ja" and whose restore window is worked as a user does: the
 // backup typed in, "Rücksichern". A restore that failed shows its report and keeps the window
 // open: both are closed, and the test fails. True when the start went on to the main window.
@@ -479,13 +488,7 @@ TEST_F(DatenbankPruefung, ACancelledCheckEndsTheProgramAndStaysDue) {
 TEST_F(DatenbankPruefung, ADatabaseTheEngineCannotRepairIsNotOpenedButOffersTheRestore) {
   ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   const int artikel = Artikel(db);
-  const QString sicherung = dir.filePath(QStringLiteral("sicherung.gbk"));
-  {
-    base::FbBackupService backup;
-    backup.Database = db;
-    backup.BackupFile = QStringList{sicherung};
-    backup.Run();
-  }
+  const QString sicherung = Sichern(db, dir.filePath(QStringLiteral("sicherung.gbk")));
   const qint64 seite = ZeigerSeite(db);
   {
     QFile datei(db);
@@ -686,13 +689,7 @@ TEST_F(DatenbankPruefung, AfterAKillADatabaseInAFolderTheUserMayNotWriteIsChecke
 TEST_F(DatenbankPruefung, ADatabaseWhoseFirstPageIsDamagedOffersTheRestore) {
   ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   const int artikel = Artikel(db);
-  const QString sicherung = dir.filePath(QStringLiteral("sicherung.gbk"));
-  {
-    base::FbBackupService backup;
-    backup.Database = db;
-    backup.BackupFile = QStringList{sicherung};
-    backup.Run();
-  }
+  const QString sicherung = Sichern(db, dir.filePath(QStringLiteral("sicherung.gbk")));
   {
     QFile datei(db);
     ASSERT_TRUE(datei.open(QIODevice::ReadWrite));
@@ -717,8 +714,9 @@ TEST_F(DatenbankPruefung, ADatabaseWhoseFirstPageIsDamagedOffersTheRestore) {
                                                          "Datei wird vorher als Kopie aufbewahrt.")));
     const QStringList kopien = Kopien(dir.path(), QStringLiteral("vor_Reparatur"));
     EXPECT_EQ(nachKill ? 1 : 0, kopien.size());
-    if (nachKill && !kopien.isEmpty())
+    if (nachKill && !kopien.isEmpty()) {
       EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral("liegt als Kopie in\r") + kopien[0]));
+    }
   }
 
   EXPECT_TRUE(StartMitRuecksicherung(ui, Programm(dir.path()), sicherung));
