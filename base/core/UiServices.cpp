@@ -58,4 +58,54 @@ UiServices* SetUiServices(UiServices* services) {
   return g_services.exchange(services);
 }
 
+DeferredMessages::DeferredMessages() : m_previous(SetUiServices(this)) {}
+
+DeferredMessages::~DeferredMessages() {
+  SetUiServices(m_previous);
+  for (const Box& box : m_boxes) {
+    try {
+      Ui().MessageBox(box.kind, box.caption, box.text, MsgButtons::Ok, MsgResult::Ok);
+    } catch (...) {
+      // A box that cannot be shown is lost; the work it reported on is done either way.
+    }
+  }
+}
+
+UiServices& DeferredMessages::next() const {
+  return m_previous ? *m_previous : headless();
+}
+
+MsgResult DeferredMessages::MessageBox(MsgKind kind, const QString& caption, const QString& text, MsgButtons buttons,
+                                       MsgResult defaultButton) {
+  if (buttons != MsgButtons::Ok)
+    return next().MessageBox(kind, caption, text, buttons, defaultButton);
+  m_boxes.append({kind, caption, text});
+  return MsgResult::Ok;
+}
+
+void DeferredMessages::Beep() { next().Beep(); }
+QString DeferredMessages::ClipboardText() { return next().ClipboardText(); }
+void DeferredMessages::SetClipboardText(const QString& text) { next().SetClipboardText(text); }
+void DeferredMessages::SetWaitCursor(bool on) { next().SetWaitCursor(on); }
+void DeferredMessages::ShowHint(const QString& text) { next().ShowHint(text); }
+bool DeferredMessages::OpenWithDesktop(const QString& target) { return next().OpenWithDesktop(target); }
+bool DeferredMessages::OpenFileDialog(const FileDialogRequest& request, QString& fileName) {
+  return next().OpenFileDialog(request, fileName);
+}
+bool DeferredMessages::OpenFilesDialog(const FileDialogRequest& request, QStringList& fileNames) {
+  return next().OpenFilesDialog(request, fileNames);
+}
+bool DeferredMessages::SaveFileDialog(const FileDialogRequest& request, QString& fileName) {
+  return next().SaveFileDialog(request, fileName);
+}
+bool DeferredMessages::SelectFolderDialog(const QString& caption, QString& folder) {
+  return next().SelectFolderDialog(caption, folder);
+}
+bool DeferredMessages::InputText(const QString& caption, const QString& prompt, QString& value) {
+  return next().InputText(caption, prompt, value);
+}
+void DeferredMessages::ProcessEvents() { next().ProcessEvents(); }
+void DeferredMessages::WaitNotice(const QString& text) { next().WaitNotice(text); }
+void DeferredMessages::WaitNoticeEnd() { next().WaitNoticeEnd(); }
+
 } // namespace quendrel::base

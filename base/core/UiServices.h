@@ -75,4 +75,46 @@ UiServices& Ui();
 // Ui() may be called from another thread for WaitNotice; installing is done on the GUI thread.
 UiServices* SetUiServices(UiServices* services);
 
+// While it lives, boxes that only inform (one "OK" button) are kept instead of shown, and shown in
+// their order when it ends; every other call, a question included, goes through at once. Work
+// that holds a lock or a transaction other programs may wait for (the start's structure work and
+// first writes) decides under it and lets the user read what it found only once it has ended: the
+// holder destroys the lock before this. It installs itself over the services in use and puts them
+// back when it ends; nested ones hand their boxes to the enclosing one. GUI thread only.
+class DeferredMessages final : public UiServices {
+public:
+  DeferredMessages();
+  ~DeferredMessages() override;
+  DeferredMessages(const DeferredMessages&) = delete;
+  DeferredMessages& operator=(const DeferredMessages&) = delete;
+
+  MsgResult MessageBox(MsgKind kind, const QString& caption, const QString& text, MsgButtons buttons,
+                       MsgResult defaultButton) override;
+  void Beep() override;
+  QString ClipboardText() override;
+  void SetClipboardText(const QString& text) override;
+  void SetWaitCursor(bool on) override;
+  void ShowHint(const QString& text) override;
+  bool OpenWithDesktop(const QString& target) override;
+  bool OpenFileDialog(const FileDialogRequest& request, QString& fileName) override;
+  bool OpenFilesDialog(const FileDialogRequest& request, QStringList& fileNames) override;
+  bool SaveFileDialog(const FileDialogRequest& request, QString& fileName) override;
+  bool SelectFolderDialog(const QString& caption, QString& folder) override;
+  bool InputText(const QString& caption, const QString& prompt, QString& value) override;
+  void ProcessEvents() override;
+  void WaitNotice(const QString& text) override;
+  void WaitNoticeEnd() override;
+
+private:
+  struct Box {
+    MsgKind kind;
+    QString caption;
+    QString text;
+  };
+  UiServices& next() const;
+
+  UiServices* m_previous; // what was installed before (nullptr: the headless services)
+  QList<Box> m_boxes;
+};
+
 } // namespace quendrel::base

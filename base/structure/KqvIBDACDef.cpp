@@ -1,11 +1,13 @@
 #include "base/structure/KqvIBDACDef.h"
 
+#include "base/core/Exceptions.h"
+#include "base/core/Progress.h"
 #include "base/core/TextCase.h"
 #include "base/core/UiServices.h"
-#include "base/db/FbEngineWait.h"
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
+#include "base/sys/kqv_dbtools.h"
 #include "base/sys/ql7_sys.h"
 
 #include <QElapsedTimer>
@@ -66,30 +68,29 @@ bool OtherProgramAtWork(const EFbError& e) {
   return false;
 }
 
-QString StructureWaitText(int seconds, const QString& database) {
-  return QStringLiteral("Das Programm wartet seit %1 Sekunden auf einen anderen Arbeitsplatz, der die Datenbank\r%2\r"
-                        "gerade anlegt oder an eine neue Programmversion anpasst. Sobald er damit fertig ist, setzt "
-                        "das Programm den Start von selbst fort.")
-      .arg(seconds)
-      .arg(database);
-}
-
-// A wait made of tries: a short pause after each, and the German notice once the wait has
-// lasted FbEngineWaitLimit(); the notice goes when the wait ends.
+// A wait made of tries, shown from its start: after the first failed try a progress run on
+// Progress() whose text counts the seconds. Its cancel (the user's "Abbruch"; the program's
+// progress counts SIGTERM and SIGINT as one) ends the start with EProgrammEnde(1): nothing is held
+// while it waits, so nothing is left half done. The run ends with the wait.
 class StructureWait {
 public:
   explicit StructureWait(QString database) : m_database(std::move(database)) { m_timer.start(); }
-  ~StructureWait() {
-    if (m_notice)
-      Ui().WaitNoticeEnd();
-  }
   StructureWait(const StructureWait&) = delete;
   StructureWait& operator=(const StructureWait&) = delete;
 
   void Pause() {
-    if (!m_notice && m_timer.elapsed() >= FbEngineWaitLimit().count()) {
-      m_notice = true;
-      Ui().WaitNotice(StructureWaitText(int((m_timer.elapsed() + 999) / 1000), m_database));
+    const int seconds = int(m_timer.elapsed() / 1000);
+    if (!m_run) {
+      m_run.emplace(0, StructureWaitText(seconds, m_database));
+    } else if (seconds != m_shown) {
+      m_run->SetText(StructureWaitText(seconds, m_database));
+    }
+    m_shown = seconds;
+    Ui().ProcessEvents();
+    if (m_run->Cancelled()) {
+      WriteLogLine(QStringLiteral("datenbank.open.log"),
+                   QStringLiteral("Warten auf einen anderen Arbeitsplatz abgebrochen nach %1 Sekunden").arg(seconds));
+      throw EProgrammEnde(1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -97,7 +98,8 @@ public:
 private:
   QString m_database;
   QElapsedTimer m_timer;
-  bool m_notice = false;
+  std::optional<ProgressRun> m_run;
+  int m_shown = -1;
 };
 
 void RollbackQuietly(FbTransaction& transaction) {
@@ -418,23 +420,53 @@ bool TKqvIBCDef::AttachCreatedElsewhere() {
   }
 }
 
-const QString TKqvIBCDef::StructureLockTable = QStringLiteral("KQV$SPERRE");
-
-TStrukturSperre::TStrukturSperre(FbConnection& aConnection, int aProjektID)
-    : m_connection(&aConnection), m_projektID(aProjektID) {}
-
-TStrukturSperre::~TStrukturSperre() {
-  Freigeben();
+QString StructureWaitText(int seconds, const QString& database) {
+  return QStringLiteral("Das Programm wartet seit %1 Sekunden auf einen anderen Arbeitsplatz, der die Datenbank\r%2\r"
+                        "gerade anlegt oder an eine neue Programmversion anpasst. Sobald er damit fertig ist, setzt "
+                        "das Programm den Start von selbst fort.")
+      .arg(seconds)
+      .arg(database);
 }
 
-bool TStrukturSperre::TabelleDa() {
-  return RelationExists(m_connection, m_lock.get(), TKqvIBCDef::StructureLockTable);
+const QString StartLock::Table = QStringLiteral("KQV$SPERRE");
+
+StartLock::StartLock(FbConnection& aConnection, int aProjektID) : m_connection(&aConnection), m_projektID(aProjektID) {}
+
+StartLock::~StartLock() {
+  Release();
 }
 
-bool TStrukturSperre::TabelleAnderswoAngelegt() {
+bool StartLock::TableExists() {
+  return RelationExists(m_connection, m_lock.get(), Table);
+}
+
+bool StartLock::CreateTable() {
+  try {
+    m_lock->EnsureActive();
+    m_lock->ExecuteImmediate(
+        Statement(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))").arg(Table)));
+    m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(Table)));
+    m_lock->Commit();
+    return true;
+  } catch (const EFbError& e) {
+    RollbackQuietly(*m_lock);
+    // A create that lost against another program's finds the table made.
+    if (TableCreatedElsewhere())
+      return true;
+    if (OtherProgramAtWork(e))
+      throw;
+    WriteLogLine(QStringLiteral("datenbank.open.log"),
+                 QStringLiteral("Startsperre: die Tabelle %1 fehlt und kann mit den Rechten des Benutzers %2 nicht "
+                                "angelegt werden; der Start läuft ohne Sperre weiter (%3)")
+                     .arg(Table, m_connection->Params().userName, e.serverMessage().simplified()));
+    return false;
+  }
+}
+
+bool StartLock::TableCreatedElsewhere() {
   try {
     m_lock->Start();
-    const bool exists = TabelleDa();
+    const bool exists = TableExists();
     m_lock->Rollback();
     return exists;
   } catch (const EFbError&) {
@@ -443,42 +475,90 @@ bool TStrukturSperre::TabelleAnderswoAngelegt() {
   }
 }
 
-void TStrukturSperre::Nehmen() {
-  Freigeben();
-  m_lock = std::make_unique<FbTransaction>(m_connection);
-  m_lock->SetLockTimeout(1);
-  StructureWait wait(m_connection->Params().database);
-  const QString table = TKqvIBCDef::StructureLockTable;
-  for (;;) {
-    bool creating = false;
-    try {
-      m_lock->EnsureActive();
-      if (TabelleDa()) {
-        // Waits while another program's transaction holds the row.
-        m_lock->ExecuteImmediate(Statement(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(table).arg(m_projektID)));
-        return;
-      }
-      creating = true;
-      const QString create = QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, CONSTRAINT PK_%1 PRIMARY KEY (ID))");
-      m_lock->ExecuteImmediate(Statement(create.arg(table)));
-      m_lock->ExecuteImmediate(Statement(QStringLiteral("GRANT ALL ON %1 TO PUBLIC").arg(table)));
-      m_lock->Commit();
-      continue;
-    } catch (const EFbError& e) {
-      RollbackQuietly(*m_lock);
-      // A create that lost against another program's finds the table at the next try.
-      if (!OtherProgramAtWork(e) && !(creating && TabelleAnderswoAngelegt()))
-        throw;
+bool StartLock::RemoveCommittedRow() {
+  FbTransaction remove(m_connection);
+  try {
+    remove.Start();
+    // A read-committed select sees a committed row only, never another program's lock.
+    FbQuery query(m_connection, &remove);
+    query.SetSQL(Statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2").arg(Table).arg(m_projektID)));
+    query.ExecQuery();
+    const bool committed = !query.Eof() && query.Field(0).AsInteger() > 0;
+    query.Close();
+    if (!committed) {
+      remove.Rollback();
+      return false;
     }
-    wait.Pause();
+    remove.ExecuteImmediate(Statement(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(Table).arg(m_projektID)));
+    remove.Commit();
+    WriteLogLine(QStringLiteral("datenbank.open.log"),
+                 QStringLiteral("Startsperre: eine gespeicherte Zeile der Tabelle %1 wurde entfernt").arg(Table));
+    return true;
+  } catch (const EFbError& e) {
+    RollbackQuietly(remove);
+    // Another program that removes the same row at the same moment is no reason to stop.
+    if (OtherProgramAtWork(e))
+      return false;
+    throw Exception(QStringLiteral("In der Tabelle %1 der Datenbank\r%2\rsteht eine gespeicherte Zeile (ID = %3). Sie "
+                                   "hält den Start aller Arbeitsplätze auf, und das Programm darf sie mit dem Benutzer "
+                                   "%4 nicht entfernen:\r%5\r\rBitte lassen Sie den Verwalter der Datenbank die Zeile "
+                                   "löschen (DELETE FROM %1; COMMIT;) und starten Sie das Programm erneut.")
+                        .arg(Table, m_connection->Params().database)
+                        .arg(m_projektID)
+                        .arg(m_connection->Params().userName, e.serverMessage().simplified()));
   }
 }
 
-void TStrukturSperre::Freigeben() {
-  if (!m_lock)
-    return;
-  RollbackQuietly(*m_lock);
-  m_lock.reset();
+bool StartLock::Take() {
+  Release();
+  m_lock = std::make_unique<FbTransaction>(m_connection);
+  StructureWait wait(m_connection->Params().database);
+  // The first try fails at once on a held lock, so the wait shows from its start; the later ones
+  // wait a second each inside the server.
+  m_lock->SetLockTimeout(0);
+  for (;;) {
+    bool inserting = false;
+    try {
+      m_lock->EnsureActive();
+      if (!TableExists() && !CreateTable()) {
+        Release();
+        return false;
+      }
+      m_lock->EnsureActive();
+      inserting = true;
+      // Waits (a second at a time) while another program's transaction holds the row.
+      m_lock->ExecuteImmediate(Statement(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(Table).arg(m_projektID)));
+      m_messages = std::make_unique<DeferredMessages>();
+      return true;
+    } catch (const EFbError& e) {
+      RollbackQuietly(*m_lock);
+      if (e.hasCode(isc_no_priv)) {
+        WriteLogLine(QStringLiteral("datenbank.open.log"),
+                     QStringLiteral("Startsperre: der Benutzer %1 darf die Tabelle %2 nicht schreiben; der Start läuft "
+                                    "ohne Sperre weiter")
+                         .arg(m_connection->Params().userName, Table));
+        Release();
+        return false;
+      }
+      // A lock is never committed: a row the insert meets that a read-committed select sees is one
+      // that stays. (A create of the table that loses against another program's fails alike.)
+      if (inserting && (e.hasCode(isc_unique_key_violation) || e.hasCode(isc_no_dup)) && RemoveCommittedRow())
+        continue;
+      if (!OtherProgramAtWork(e))
+        throw;
+    }
+    wait.Pause();
+    m_lock->SetLockTimeout(1);
+  }
+}
+
+void StartLock::Release() {
+  if (m_lock) {
+    RollbackQuietly(*m_lock);
+    m_lock.reset();
+  }
+  // Shown once nothing is held any more.
+  m_messages.reset();
 }
 
 bool TKqvIBCDef::LockStructure() {
@@ -488,9 +568,11 @@ bool TKqvIBCDef::LockStructure() {
   // The structure transaction has only read so far; what it reads next comes after the wait.
   if (m_transaction->InTransaction())
     m_transaction->Commit();
-  m_lock = std::make_unique<TStrukturSperre>(*m_connection, ProjektID);
-  m_lock->Nehmen();
-  return true;
+  m_lock = std::make_unique<StartLock>(*m_connection, ProjektID);
+  if (m_lock->Take())
+    return true;
+  m_lock.reset();
+  return false;
 }
 
 void TKqvIBCDef::UnlockStructure() {

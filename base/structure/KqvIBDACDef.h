@@ -25,6 +25,7 @@
 // one that waited finds the model current. An embedded database has the program's lock file
 // (base/db/FbDatabaseLock.h) and takes no structure lock.
 
+#include "base/core/UiServices.h"
 #include "base/db/FbConnection.h"
 #include "base/db/FbTransaction.h"
 #include "base/structure/kqvIBDef.h"
@@ -37,34 +38,58 @@ namespace quendrel::base {
 
 class TkqvIBConfigFile;
 
-// The lock that serialises what several programs do to one server database at their start: the
-// structure work, and the program's own first writes after it (raising the stored build, the
-// corrections after an update, the forced master records). Nehmen waits until no other program
-// holds it, then holds a row (ID = the model's ProjektID) of the table KQV$SPERRE that a
-// transaction of its own inserts and never commits: the table stays empty, and a program that dies
-// gives the lock up with its attachment. A missing table is created first. Once the wait has lasted
-// FbEngineWaitLimit(), Ui().WaitNotice says in German that another workstation sets the database
-// up, and WaitNoticeEnd withdraws it when the lock is taken. Freigeben (and the destructor) roll
-// the lock's transaction back. Errors other than another program's work pass on.
-class TStrukturSperre {
+// The start lock of a server database: it serialises what several programs do to one database at
+// their start, the structure work and the program's own first writes after it (raising the stored
+// build, the corrections after an update, the forced master records).
+//
+// Take waits until no other program holds it, then holds a row (ID = the model's ProjektID) of the
+// table KQV$SPERRE (Table) that a transaction of its own inserts and never commits: the table stays
+// empty, and a program that dies gives the lock up with its attachment. The wait is shown from its
+// start (StructureWait): a progress run whose text counts the seconds; its cancel (the user's
+// "Abbruch", or SIGTERM/SIGINT, which the program's progress counts as a cancel) ends the start with
+// EProgrammEnde(1).
+//
+// The table belongs to the structure work: a missing one is created (all rights to PUBLIC, so every
+// user of the model can take the lock) by a program whose user may create tables, as the owner who
+// runs an update does. A user who may not create it, or may not write it, takes no lock: Take
+// answers false and the start goes on as before there was a lock. A committed row (left by a tool or
+// an administrator's insert; a lock is never committed) would make every start wait: it is removed,
+// and where that is refused Take raises Exception with a German text that says what to do.
+//
+// While the lock is held, boxes that only inform wait (DeferredMessages) and are shown once Release
+// has rolled the lock back: nobody waits for another workstation's unanswered box. Release (and the
+// destructor) roll the lock's transaction back. Errors other than another program's work pass on.
+class StartLock {
 public:
-  TStrukturSperre(FbConnection& aConnection, int aProjektID);
-  ~TStrukturSperre();
-  TStrukturSperre(const TStrukturSperre&) = delete;
-  TStrukturSperre& operator=(const TStrukturSperre&) = delete;
+  StartLock(FbConnection& aConnection, int aProjektID);
+  ~StartLock();
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
 
-  void Nehmen();
-  void Freigeben();
+  // True once the lock is held; false when this user can take none (see above).
+  bool Take();
+  void Release();
+
+  static const QString Table;
 
 private:
-  bool TabelleDa();
+  bool TableExists();
+  // Creates the table; false when this user may not.
+  bool CreateTable();
   // After a failed create of the table: whether another program's create has made it.
-  bool TabelleAnderswoAngelegt();
+  bool TableCreatedElsewhere();
+  // A row that another program's insert has committed: removed in a transaction of its own. False
+  // when there is none (the row is another program's lock).
+  bool RemoveCommittedRow();
 
   FbConnection* m_connection;
   int m_projektID;
   std::unique_ptr<FbTransaction> m_lock;
+  std::unique_ptr<DeferredMessages> m_messages;
 };
+
+// The text of a start that waits for the start lock, after `seconds`.
+QString StructureWaitText(int seconds, const QString& database);
 
 class TKqvIBCDef : public TKqvIBDef {
 public:
@@ -97,9 +122,10 @@ public:
   void ExecuteScriptBook(const QStringList& Script, IProgress* Book) override;
   void WriteUpdateRecord(const QStringList& Script, TDateTime Datum) override;
   // A database on a server: commits the structure transaction (it has only read) and takes the
-  // TStrukturSperre on the engine's connection. An embedded database: false, nothing is locked.
+  // StartLock on the engine's connection. An embedded database, or a user who can take no start
+  // lock: false, nothing is locked.
   bool LockStructure() override;
-  // Releases the TStrukturSperre.
+  // Releases the StartLock.
   void UnlockStructure() override;
   // Detaches from a new local database's build file, renames it to the final name without ever
   // replacing a file there, and attaches the final name. Raises Exception (German) when the
@@ -109,9 +135,6 @@ public:
 
   // The name a new local database is built under: the final name with ".neu" appended.
   static QString NewDatabaseBuildPath(const QString& database);
-
-  // The table of the structure lock; the model must not hold a table of that name.
-  static const QString StructureLockTable;
 
 private:
   void DiscardNewDatabase();
@@ -123,7 +146,7 @@ private:
   QPointer<FbConnection> m_connection;
   QPointer<FbTransaction> m_transaction;
   QString m_newDatabase; // build file of the new local database this run creates
-  std::unique_ptr<TStrukturSperre> m_lock; // the structure lock while it is taken
+  std::unique_ptr<StartLock> m_lock; // the start lock while it is taken
 };
 
 // The statement that lists the database's objects of one kind ("" for a kind without one).

@@ -13,12 +13,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace quendrel::test {
 
@@ -28,9 +30,14 @@ namespace {
 // progress does, counts a requested end as a cancel.
 class SignalProgress : public RecordingProgress {
 public:
-  explicit SignalProgress(int signal) : m_signal(signal) {}
+  SignalProgress(int signal, bool melden) : m_signal(signal), m_melden(melden) {}
+  void Start(int count, const QString& text) override {
+    RecordingProgress::Start(count, text);
+    melden(text);
+  }
   void SetText(const QString& text) override {
     RecordingProgress::SetText(text);
+    melden(text);
     if (m_signal != 0 && text == QStringLiteral("Datenbank wird geprüft"))
       std::raise(m_signal);
   }
@@ -40,20 +47,49 @@ public:
   }
 
 private:
+  void melden(const QString& text) const {
+    if (!m_melden)
+      return;
+    std::printf("FORTSCHRITT %s\n", QString(text).replace(QLatin1Char('\r'), QLatin1Char('|')).toUtf8().constData());
+    std::fflush(stdout);
+  }
+
   int m_signal;
+  bool m_melden;
+};
+
+// A box that stays open until a file exists, the window's events going on meanwhile.
+class KindUi : public RecordingUi {
+public:
+  explicit KindUi(QString offenBis) : m_offenBis(std::move(offenBis)) {}
+  base::MsgResult MessageBox(base::MsgKind kind, const QString& caption, const QString& text, base::MsgButtons buttons,
+                             base::MsgResult defaultButton) override {
+    if (!m_offenBis.isEmpty()) {
+      std::printf("BOX-OFFEN %s\n", QString(text).replace(QLatin1Char('\r'), QLatin1Char('|')).toUtf8().constData());
+      std::fflush(stdout);
+      while (!QFileInfo::exists(m_offenBis)) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+      }
+    }
+    return RecordingUi::MessageBox(kind, caption, text, buttons, defaultButton);
+  }
+
+private:
+  QString m_offenBis;
 };
 
 } // namespace
 
 void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen) {
-  RecordingUi ui;
-  SignalProgress progress(optionen.signalBeiPruefung);
+  KindUi ui(optionen.boxOffenBis);
+  SignalProgress progress(optionen.signalBeiPruefung, optionen.fortschrittMelden);
   std::unique_ptr<ScopedProgress> eingesetzt;
   if (optionen.abbrechen)
     progress.cancelAfter = 0;
-  if (optionen.signalBeiPruefung == SIGTERM)
+  if (optionen.signalBeiPruefung == SIGTERM || optionen.fortschrittMelden)
     controls::InstallSignalBeenden();
-  if (optionen.abbrechen || optionen.signalBeiPruefung != 0)
+  if (optionen.abbrechen || optionen.signalBeiPruefung != 0 || optionen.fortschrittMelden)
     eingesetzt = std::make_unique<ScopedProgress>(progress);
   base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
   base::InitSystemdatum();

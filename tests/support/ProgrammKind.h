@@ -16,8 +16,14 @@ struct ProgrammKindOptionen {
   QString endeDatei;
   // The print templates a first start imports; empty: none.
   QString druckvorlagen;
-  // The check's progress answers the cancel question with "Ja" at once.
+  // The progress answers the cancel question with "Ja" at once (the check's, the wait for the
+  // start lock's).
   bool abbrechen = false;
+  // Every progress text goes to the parent as it comes, as a line "FORTSCHRITT <text>", and
+  // SIGTERM ends the program as main() has it end.
+  bool fortschrittMelden = false;
+  // A box stays open until this file exists; "BOX-OFFEN <text>" tells the parent as it opens.
+  QString boxOffenBis;
   // Sent to the process itself as the check of the database begins (SIGTERM, SIGKILL); 0: none.
   // A SIGTERM ends the program as main() has it end, through its running progress.
   int signalBeiPruefung = 0;

@@ -20,7 +20,7 @@ namespace quendrel::app_data {
 // Fills Def with the application's domains, generators, tables, keys, indexes, triggers and
 // procedures.
 void DatenbankStrukturDefinieren(base::TKqvIBDef& Def);
-// The model's key in KQV$UPDATE and in the start's lock on a server database (TStrukturSperre).
+// The model's key in KQV$UPDATE and in the start's lock on a server database (StartLock).
 constexpr int cStrukturProjektID = 0;
 
 // The first lines of the error box shown when the engine fails; the reason follows.

@@ -79,6 +79,107 @@ QString StartIBConfDateiname(const QString& aProgrammDatei) {
   return programm.absolutePath() + QLatin1Char('/') + wert;
 }
 
+namespace {
+
+// Reads the config file the start resolved; a missing file or one without a database ends the
+// start with its message.
+void KonfigurationLesen(TDatenbank& d, const QString& conf) {
+  if (!QFileInfo::exists(conf))
+    throw Exception(QStringLiteral("Die Datei \r") + conf +
+                    QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
+  d.db().ConfigFile().ConfigFile = conf;
+  d.db().ConfigFile().Options = cfoUseUser | cfoUsePassword;
+  d.db().ConfigFile().LoadFromFile();
+  // Without a database name the engine would try to create a database named "".
+  if (d.db().ConfigFile().DBName.trimmed().isEmpty())
+    throw Exception(QStringLiteral("In der Datei \r") + conf +
+                    QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
+                                   "deshalb nicht möglich."));
+}
+
+// The engine opens an embedded database once for the whole start: the attachment `offenHalten`
+// holds it from before the structure check until the main connection is attached, instead of the
+// engine closing it after the check (freeing its memory, stopping its threads) and opening it again
+// at once. A database the check has yet to create has nothing to hold, and one that cannot be
+// opened is left to the check, which says why. False when the start ends here.
+bool EingebetteteOffenHalten(TDatenbank& d, std::unique_ptr<FbConnection>& offenHalten) {
+  if (!QFileInfo::exists(d.db().ConfigFile().DBName))
+    return true;
+  const auto halten = [&d, &offenHalten] {
+    auto c = std::make_unique<FbConnection>();
+    c->Attach(d.db().ConnectParams());
+    offenHalten = std::move(c);
+  };
+  try {
+    halten();
+  } catch (const Exception& e) {
+    // A file the engine cannot open at all (its header page damaged) gets the way out that the
+    // check offers for other damage: the restore, which keeps the file. Anything else is left to
+    // the structure check, which says why.
+    if (!DatenbankUnlesbar(e))
+      return true;
+    const QString text = DatenbankUnlesbarText(d.db().ConfigFile().DBName, ExceptionText(e), QString());
+    if (!WiederherstellenAnbieten(text, d.Wiederherstellung()))
+      return false;
+    try {
+      halten();
+    } catch (const Exception&) {
+      // Nothing held.
+    }
+  }
+  return true;
+}
+
+// "/REORG": without its bookkeeping table the engine applies the whole structure again. A missing
+// database file is left to the structure check, which creates it.
+void Reorganisieren(TDatenbank& d) {
+  bool reorg = false;
+  for (const QString& p : StartParameters())
+    reorg = reorg || p.startsWith(QLatin1String("/REORG"), Qt::CaseInsensitive);
+  if (!reorg)
+    return;
+  if (d.db().ConfigFile().DBServer().isEmpty() && !QFileInfo::exists(d.db().ConfigFile().DBName))
+    return;
+  d.db().Open(true);
+  {
+    FbTransactionScope scope(d.tr());
+    if (TabelleVorhanden(d.qu(), QStringLiteral("KQV$UPDATE")))
+      QuExecSQL(d.qu(), QStringLiteral("DROP TABLE KQV$UPDATE"));
+    scope.Commit();
+  }
+  d.CloseDB();
+}
+
+// The structure check, with its window where the program has one. False when the database is
+// newer than the program.
+bool StrukturPruefen(TDatenbank& d, const QString& conf) {
+  const auto korrektur = [] { KorrekturVorUpdate(); };
+  const TibDBOpenResult ergebnis = d.StrukturPruefung()
+                                       ? d.StrukturPruefung()(conf, isEntwickler(), korrektur)
+                                       : OpenDatenbankStrukturOhneFenster(conf, isEntwickler(), korrektur);
+  return ergebnis != TibDBOpenResult::iboOldExe;
+}
+
+// The start's own first writes on the main connection: the stored build with the corrections
+// after an update, the forced master records, the check's log-book entry. On a server database
+// they run under the start lock, so two workstations that start at the same moment do them one
+// after the other and the second finds them done. What they have to say waits until the lock and
+// every transaction have ended: nobody waits for a box of this start. False when the build check
+// refused the database.
+bool ErsteSchreibvorgaenge(TDatenbank& d) {
+  DeferredMessages meldungen;
+  StartLock sperre(d.db(), cStrukturProjektID);
+  if (!d.db().ConfigFile().DBServer().isEmpty())
+    sperre.Take();
+  if (CheckProjektBuild(d) == 2)
+    return false;
+  InitStammdaten(d);
+  PruefungInsLogbuch(d);
+  return true;
+}
+
+} // namespace
+
 bool Verbunden(TDatenbank& d, bool mitUpdate) {
   if (d.db().Connected())
     return true;
@@ -86,98 +187,23 @@ bool Verbunden(TDatenbank& d, bool mitUpdate) {
   // One name for the structure check and the main connection.
   const QString conf = StartIBConfDateiname(d.ProgrammDatei());
   try {
-    if (!QFileInfo::exists(conf))
-      throw Exception(QStringLiteral("Die Datei \r") + conf +
-                      QStringLiteral("\rfehlt. Eine Verbindung zur Datenbank ist deshalb nicht möglich."));
-    d.db().ConfigFile().ConfigFile = conf;
-    d.db().ConfigFile().Options = cfoUseUser | cfoUsePassword;
-    // Without a database name the engine would try to create a database named "".
-    d.db().ConfigFile().LoadFromFile();
-    if (d.db().ConfigFile().DBName.trimmed().isEmpty())
-      throw Exception(QStringLiteral("In der Datei \r") + conf +
-                      QStringLiteral("\rist keine Datenbank angegeben (DATABASE=). Eine Verbindung zur Datenbank ist "
-                                     "deshalb nicht möglich."));
+    KonfigurationLesen(d, conf);
+    const bool eingebettet = d.db().ConfigFile().DBServer().isEmpty();
     // An embedded database gets its engine's lock folder before the engine is loaded, and is
     // checked after a run that did not end cleanly before anything opens it.
-    if (d.db().ConfigFile().DBServer().isEmpty() && !d.Datenbanksperre() && !EingebetteteDatenbankVorbereiten(d))
+    if (eingebettet && !d.Datenbanksperre() && !EingebetteteDatenbankVorbereiten(d))
       return false;
-
-    // The engine opens an embedded database once for the whole start: this attachment holds it
-    // from before the structure check until the main connection is attached, instead of the
-    // engine closing it after the check (freeing its memory, stopping its threads) and opening
-    // it again at once. A database the check has yet to create has nothing to hold, and one that
-    // cannot be opened is left to the check, which says why. Without the check nothing is held.
     std::unique_ptr<FbConnection> offenHalten;
-    const auto halten = [&d, &offenHalten] {
-      auto c = std::make_unique<FbConnection>();
-      c->Attach(d.db().ConnectParams());
-      offenHalten = std::move(c);
-    };
-    if (mitUpdate && d.db().ConfigFile().DBServer().isEmpty() && QFileInfo::exists(d.db().ConfigFile().DBName)) {
-      try {
-        halten();
-      } catch (const Exception& e) {
-        // A file the engine cannot open at all (its header page damaged) gets the way out that
-        // the check offers for other damage: the restore, which keeps the file. Anything else is
-        // left to the structure check, which says why.
-        if (DatenbankUnlesbar(e)) {
-          const QString text = DatenbankUnlesbarText(d.db().ConfigFile().DBName, ExceptionText(e), QString());
-          if (!WiederherstellenAnbieten(text, d.Wiederherstellung()))
-            return false;
-          try {
-            halten();
-          } catch (const Exception&) {
-            // Nothing held.
-          }
-        }
-      }
-    }
-
     if (mitUpdate) {
-      bool reorg = false;
-      for (const QString& p : StartParameters())
-        reorg = reorg || p.startsWith(QLatin1String("/REORG"), Qt::CaseInsensitive);
-      if (reorg) {
-        // Without its bookkeeping table the engine applies the whole structure again. A missing
-        // database file is left to the structure check, which creates it. The config file was read
-        // above.
-        const QString datenbank = d.db().ConfigFile().DBName;
-        if (!d.db().ConfigFile().DBServer().isEmpty() || QFileInfo::exists(datenbank)) {
-          d.db().Open(true);
-          {
-            FbTransactionScope scope(d.tr());
-            if (TabelleVorhanden(d.qu(), QStringLiteral("KQV$UPDATE")))
-              QuExecSQL(d.qu(), QStringLiteral("DROP TABLE KQV$UPDATE"));
-            scope.Commit();
-          }
-          d.CloseDB();
-        }
-      }
-      const auto korrektur = [] { KorrekturVorUpdate(); };
-      const TibDBOpenResult ergebnis = d.StrukturPruefung()
-                                           ? d.StrukturPruefung()(conf, isEntwickler(), korrektur)
-                                           : OpenDatenbankStrukturOhneFenster(conf, isEntwickler(), korrektur);
-      if (ergebnis == TibDBOpenResult::iboOldExe)
+      if (eingebettet && !EingebetteteOffenHalten(d, offenHalten))
+        return false;
+      Reorganisieren(d);
+      if (!StrukturPruefen(d, conf))
         return false;
     }
-
     d.db().Open(true);
     offenHalten.reset();
-    if (d.db().Connected()) {
-      // Two workstations that start at the same moment on a server database after an update
-      // would both raise the stored build, run the corrections and force the master records: the
-      // structure check's lock makes them do it one after the other, and the second finds it done.
-      std::unique_ptr<TStrukturSperre> sperre;
-      if (!d.db().ConfigFile().DBServer().isEmpty()) {
-        sperre = std::make_unique<TStrukturSperre>(d.db(), cStrukturProjektID);
-        sperre->Nehmen();
-      }
-      if (CheckProjektBuild(d) == 2)
-        return false;
-      InitStammdaten(d);
-      PruefungInsLogbuch(d);
-    }
-    return d.db().Connected();
+    return d.db().Connected() && ErsteSchreibvorgaenge(d);
   } catch (const EProgrammEnde&) {
     throw;
   } catch (const EAbort&) {

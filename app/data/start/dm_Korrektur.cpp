@@ -54,21 +54,27 @@ bool TdmKorrektur::VorUpdate() {
     }
   } trennen{this, selbstVerbunden};
 
-  FbTransactionScope scope(*m_tr);
-  if (!TabelleVorhanden(m_qu, QStringLiteral("RE_PAR")))
-    return true;
-  QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR P  WHERE P.NAME=\"PROJEKTBUILD\""));
-  const int b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
-  m_qu.Close();
-  if (b == 0)
-    return true;
+  int b = 0;
+  {
+    FbTransactionScope scope(*m_tr);
+    if (!TabelleVorhanden(m_qu, QStringLiteral("RE_PAR")))
+      return true;
+    QuExec(m_qu, QStringLiteral("SELECT * FROM RE_PAR P  WHERE P.NAME=\"PROJEKTBUILD\""));
+    b = m_qu.Eof() ? 0 : ProjektBuildAusText(m_qu.FieldByName(QStringLiteral("WERT")).AsString());
+    m_qu.Close();
+    if (b == 0)
+      return true;
+    if (b <= ProgBuild) {
+      if (b <= KorrekturBuildRechNrNullbar)
+        NotNullEntfernen(m_qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("RECHNR"));
+      scope.Commit();
+    }
+  }
+  // A newer program has used the database: said once the transaction has ended.
   if (b > ProgBuild) {
     InfoMeldung(NeuereProgrammversionText(b));
     throw EProgrammEnde(1);
   }
-  if (b <= KorrekturBuildRechNrNullbar)
-    NotNullEntfernen(m_qu, QStringLiteral("RE_RECHNUNG"), QStringLiteral("RECHNR"));
-  scope.Commit();
   return true;
 }
 

@@ -31,16 +31,22 @@ using namespace quendrel;
 namespace {
 
 const char* const cOrdner = "QUENDREL_GLEICHZEITIG_ORDNER";
+// The child's options, each a line: "ohne Vorlagen", "Fortschritt", "Abbrechen", "Box offen bis <file>".
+const char* const cOptionen = "QUENDREL_GLEICHZEITIG_OPTIONEN";
 
 struct Arbeitsplatz {
   QProcess p;
   QString ausgabe;
-  void Starten(const QString& ordner) {
-    test::StartTestChild(p, QStringLiteral("GleichzeitigerStartKind.Start"), {{QString::fromLatin1(cOrdner), ordner}});
+  void Starten(const QString& ordner, const QStringList& optionen = {}) {
+    test::StartTestChild(p, QStringLiteral("GleichzeitigerStartKind.Start"),
+                         {{QString::fromLatin1(cOrdner), ordner},
+                          {QString::fromLatin1(cOptionen), optionen.join(QLatin1Char('\n'))}});
   }
-  bool Bereit() {
-    ausgabe += test::ChildOutputUntil(p, QStringLiteral("BEREIT"));
-    return ausgabe.contains(QLatin1String("BEREIT"));
+  bool Bereit() { return Bis(QStringLiteral("BEREIT")); }
+  // Reads the child's output until it holds `text`.
+  bool Bis(const QString& text) {
+    ausgabe += test::ChildOutputUntil(p, text);
+    return ausgabe.contains(text);
   }
   void Los() {
     p.write("los\n");
@@ -121,8 +127,15 @@ TEST(GleichzeitigerStartKind, Start) {
   std::string zeile;
   std::getline(std::cin, zeile);
   test::ProgrammKindOptionen optionen;
-  // The raised build imports the shipped print templates.
-  optionen.druckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN);
+  const QStringList gegeben = qEnvironmentVariable(cOptionen).split(QLatin1Char('\n'));
+  // The raised build imports the shipped print templates; without them it says so in a box.
+  if (!gegeben.contains(QStringLiteral("ohne Vorlagen")))
+    optionen.druckvorlagen = QStringLiteral(QUENDREL_DRUCKVORLAGEN);
+  optionen.fortschrittMelden = gegeben.contains(QStringLiteral("Fortschritt"));
+  optionen.abbrechen = gegeben.contains(QStringLiteral("Abbrechen"));
+  for (const QString& o : gegeben)
+    if (o.startsWith(QLatin1String("Box offen bis ")))
+      optionen.boxOffenBis = o.mid(14);
   test::ProgrammKindStarten(ordner + QStringLiteral("/quendrel"), optionen);
 }
 
@@ -171,4 +184,192 @@ TEST(GleichzeitigerStart, BothWorkstationsReachTheMainWindowOnTheWholeModel) {
     EXPECT_EQ(0, b.p.exitCode());
     ErwarteModellUndLoeschen(s, datenbank, fall.update ? 2 : 1);
   }
+}
+
+namespace {
+
+// The start on one database of the test server, made by a first start of the program; dropped at
+// the end.
+class Verbunden : public ::testing::Test {
+protected:
+  void SetUp() override {
+    s = test::ServerSettings();
+    if (!s.available())
+      GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+    ASSERT_TRUE(dir.isValid());
+    datenbank = s.dir + QStringLiteral("/quendrel_startsperre_%1.fdb").arg(QCoreApplication::applicationPid());
+    Arbeitsplatz erster;
+    erster.Starten(Ordner("erster"));
+    ASSERT_TRUE(erster.Bereit()) << erster.ausgabe.toStdString();
+    erster.Los();
+    ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), erster.Ende());
+    eigentuemer.Attach(Verbindung(s, datenbank));
+  }
+  void TearDown() override {
+    if (!s.available())
+      return;
+    if (!benutzer.isEmpty())
+      eigentuemer.ExecuteImmediate(QStringLiteral("DROP USER %1 USING PLUGIN Srp").arg(benutzer));
+    eigentuemer.DropDatabase();
+  }
+  // A start folder with its config file; `anmeldung` names another user than the test server's.
+  QString Ordner(const QString& name, const test::ServerTestSettings* anmeldung = nullptr) {
+    const QString pfad = dir.filePath(name);
+    QDir().mkpath(pfad);
+    test::WriteServerConfigFile(anmeldung ? *anmeldung : s, pfad, datenbank);
+    return pfad;
+  }
+  // What an update of the program does to the database: the stored build is an older one.
+  void BuildVeraltet() { eigentuemer.ExecuteImmediate(QStringLiteral("UPDATE RE_PAR SET WERT = '1000' WHERE NAME = 'PROJEKTBUILD'")); }
+  // A user of the server who is neither SYSDBA nor the owner, with the rights the firm gives its
+  // users on the model: every right on every table, EXECUTE on the procedures, USAGE on the
+  // sequences.
+  test::ServerTestSettings GewoehnlicherBenutzer() {
+    benutzer = QStringLiteral("QUSER%1").arg(QCoreApplication::applicationPid());
+    eigentuemer.ExecuteImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD 'geheim' USING PLUGIN Srp").arg(benutzer));
+    const auto namen = [this](const QString& sql) {
+      return test::QueryValue(eigentuemer, sql).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    for (const QString& t : namen(QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME)) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")))
+      eigentuemer.ExecuteImmediate(QStringLiteral("GRANT ALL ON %1 TO USER %2").arg(t, benutzer));
+    for (const QString& p : namen(QStringLiteral("SELECT LIST(TRIM(RDB$PROCEDURE_NAME)) FROM RDB$PROCEDURES")))
+      eigentuemer.ExecuteImmediate(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO USER %2").arg(p, benutzer));
+    for (const QString& g : namen(QStringLiteral("SELECT LIST(TRIM(RDB$GENERATOR_NAME)) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0")))
+      eigentuemer.ExecuteImmediate(QStringLiteral("GRANT USAGE ON SEQUENCE %1 TO USER %2").arg(g, benutzer));
+    test::ServerTestSettings anmeldung = s;
+    anmeldung.user = benutzer;
+    anmeldung.password = QStringLiteral("geheim");
+    return anmeldung;
+  }
+
+  test::ServerTestSettings s;
+  QTemporaryDir dir;
+  QString datenbank;
+  base::FbConnection eigentuemer;
+  QString benutzer;
+};
+
+} // namespace
+
+// A workstation that logs in as an ordinary user starts after an update: on a database of the
+// previous version, whose lock table it may not create, as on one where the owner made it.
+TEST_F(Verbunden, AnOrdinaryUserStartsAfterAnUpdate) {
+  const test::ServerTestSettings anmeldung = GewoehnlicherBenutzer();
+  const struct {
+    const char* name;
+    bool sperrtabelle;
+  } faelle[] = {{"Datenbank der vorigen Version", false}, {"Sperrtabelle vom Eigentümer angelegt", true}};
+  const auto sperrtabelle = [this] {
+    return test::QueryValue(eigentuemer, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                        "RDB$RELATION_NAME = 'KQV$SPERRE'")) == QLatin1String("1");
+  };
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    ASSERT_TRUE(sperrtabelle()) << "the owner's starts make the table";
+    if (!fall.sperrtabelle)
+      eigentuemer.ExecuteImmediate(QStringLiteral("DROP TABLE KQV$SPERRE"));
+    BuildVeraltet();
+    Arbeitsplatz a;
+    a.Starten(Ordner(QStringLiteral("u%1").arg(++n), &anmeldung));
+    ASSERT_TRUE(a.Bereit()) << a.ausgabe.toStdString();
+    a.Los();
+    EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), a.Ende()) << a.ausgabe.toStdString();
+    EXPECT_EQ(0, a.p.exitCode());
+    EXPECT_EQ(QStringLiteral("1038"),
+              test::QueryValue(eigentuemer, QStringLiteral("SELECT WERT FROM RE_PAR WHERE NAME = 'PROJEKTBUILD'")));
+    if (!fall.sperrtabelle) {
+      // The owner's next start makes the table for everyone.
+      Arbeitsplatz e;
+      e.Starten(Ordner(QStringLiteral("e%1").arg(n)));
+      ASSERT_TRUE(e.Bereit()) << e.ausgabe.toStdString();
+      e.Los();
+      ASSERT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), e.Ende());
+    }
+  }
+}
+
+// While one workstation's box waits for its answer, another workstation takes the start lock at
+// once: the box comes only after the first has ended its lock.
+TEST_F(Verbunden, WhileAStartsBoxIsOpenAnotherStartTakesTheLock) {
+  const struct {
+    const char* name;
+    const char* build;        // stored before both start
+    const char* zweiter;      // what the second start reports
+    int zweiterCode;
+  } faelle[] = {
+      {"Update ohne Druckvorlagen", "1000", "HAUPTFENSTER 1\n", 0},
+      {"neuere Programmversion", "9999",
+       "HAUPTFENSTER 0\nBOX Die Datenbank wurde bereits mit einer neueren Programmversion (9999) benutzt|und darf "
+       "deshalb mit diesem Programm (1038) nicht benutzt werden.\n",
+       1},
+  };
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    ++n;
+    eigentuemer.ExecuteImmediate(
+        QStringLiteral("UPDATE RE_PAR SET WERT = '%1' WHERE NAME = 'PROJEKTBUILD'").arg(QLatin1String(fall.build)));
+    const QString antwort = dir.filePath(QStringLiteral("antwort%1").arg(n));
+    Arbeitsplatz y;
+    y.Starten(Ordner(QStringLiteral("y%1").arg(n)),
+              {QStringLiteral("ohne Vorlagen"), QStringLiteral("Box offen bis ") + antwort});
+    ASSERT_TRUE(y.Bereit()) << y.ausgabe.toStdString();
+    y.Los();
+    ASSERT_TRUE(y.Bis(QStringLiteral("BOX-OFFEN "))) << y.ausgabe.toStdString();
+    Arbeitsplatz z;
+    z.Starten(Ordner(QStringLiteral("z%1").arg(n)));
+    ASSERT_TRUE(z.Bereit()) << z.ausgabe.toStdString();
+    z.Los();
+    // Z ends while Y's box is still open.
+    EXPECT_TRUE(test::ChildEnds(z.p, 120000)) << "the second start waits for the first one's box";
+    EXPECT_EQ(QString::fromLatin1(fall.zweiter), z.Ende()) << z.ausgabe.toStdString();
+    EXPECT_EQ(fall.zweiterCode, z.p.exitCode());
+    EXPECT_EQ(QProcess::Running, y.p.state());
+    QFile(antwort).open(QIODevice::WriteOnly);
+    y.Ende();
+  }
+}
+
+// A start that waits for the lock shows its wait from the start with a count that moves, and ends
+// on SIGTERM (a logout, a shutdown) and on the progress's cancel; a committed row is no lock.
+TEST_F(Verbunden, AWaitingStartCountsAndEndsOnSigtermAndOnCancel) {
+  BuildVeraltet();
+  base::FbTransaction sperre(&eigentuemer);
+  sperre.Start();
+  sperre.ExecuteImmediate(QStringLiteral("INSERT INTO KQV$SPERRE (ID) VALUES (%1)").arg(app_data::cStrukturProjektID));
+  const struct {
+    const char* name;
+    bool sigterm;
+  } faelle[] = {{"SIGTERM", true}, {"Abbruch", false}};
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    Arbeitsplatz w;
+    QStringList optionen{QStringLiteral("Fortschritt")};
+    if (!fall.sigterm)
+      optionen << QStringLiteral("Abbrechen");
+    w.Starten(Ordner(QStringLiteral("w%1").arg(++n)), optionen);
+    ASSERT_TRUE(w.Bereit()) << w.ausgabe.toStdString();
+    w.Los();
+    ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 0 Sekunden auf einen anderen Arbeitsplatz")))
+        << w.ausgabe.toStdString();
+    if (fall.sigterm) {
+      ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 2 Sekunden"))) << w.ausgabe.toStdString();
+      w.p.terminate();
+    }
+    EXPECT_TRUE(test::ChildEnds(w.p, 60000)) << "the waiting start did not end";
+    EXPECT_EQ(QStringLiteral("HAUPTFENSTER 0\n"), w.Ende()) << w.ausgabe.toStdString();
+    EXPECT_EQ(1, w.p.exitCode());
+  }
+  sperre.Rollback();
+  // A row that a tool committed is removed by the next start.
+  eigentuemer.ExecuteImmediate(QStringLiteral("INSERT INTO KQV$SPERRE (ID) VALUES (%1)").arg(app_data::cStrukturProjektID));
+  Arbeitsplatz a;
+  a.Starten(Ordner(QStringLiteral("a")), {QStringLiteral("Fortschritt")});
+  ASSERT_TRUE(a.Bereit()) << a.ausgabe.toStdString();
+  a.Los();
+  EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), a.Ende()) << a.ausgabe.toStdString();
+  EXPECT_FALSE(a.ausgabe.contains(QLatin1String("FORTSCHRITT Das Programm wartet"))) << a.ausgabe.toStdString();
+  EXPECT_EQ(QStringLiteral("0"), test::QueryValue(eigentuemer, QStringLiteral("SELECT COUNT(*) FROM KQV$SPERRE")));
 }

@@ -1,11 +1,11 @@
 #include "base/structure/KqvIBDACDef.h"
 
-#include "base/db/FbEngineWait.h"
 #include "base/db/FbQuery.h"
 #include "base/db/kqvIBConfigFile.h"
 #include "base/db/kqvIBDACConnection.h"
 #include "base/sys/kqv_SHFolder.h"
 #include "base/sys/kqv_dbtools.h"
+#include "base/sys/ql7_sys.h"
 #include "tests/base/structure/StructureModels.h"
 #include "tests/support/RecordingProgress.h"
 #include "tests/support/RecordingUi.h"
@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -751,13 +752,32 @@ void ServerLogin(ProgramRun& run, const quendrel::test::ServerTestSettings& s) {
   run.def.ConnectParams.password = s.password;
 }
 
+// A progress that tells the parent every text as it comes ("FORTSCHRITT <text>").
+class TellingProgress : public RecordingProgress {
+public:
+  void Start(int count, const QString& text) override {
+    RecordingProgress::Start(count, text);
+    Tell(text);
+  }
+  void SetText(const QString& text) override {
+    RecordingProgress::SetText(text);
+    Tell(text);
+  }
+
+private:
+  static void Tell(const QString& text) {
+    std::cout << "FORTSCHRITT " << QString(text).replace(u'\r', u'|').toStdString() << std::endl;
+  }
+};
+
 // The child's run with the new model: "BEREIT", then the engine once a line arrives; a line per box
-// and per wait notice, "HINWEISE <given> <withdrawn>", "ERGEBNIS <result>", and the exit code 0
-// when the database is open afterwards.
+// and per progress text, "LAEUFE <started> <still running>", "ERGEBNIS <result>", and the exit code
+// 0 when the database is open afterwards.
 [[noreturn]] void StrukturKind() {
   const auto s = quendrel::test::ServerSettings();
   RecordingUi ui;
-  SetFbEngineWaitLimit(std::chrono::milliseconds(500));
+  TellingProgress progress;
+  quendrel::test::ScopedProgress installed(progress);
   ProgramRun run(qEnvironmentVariable(cKindDatenbank), [](TKqvIBDef& def) { ServerModel(def, true); });
   ServerLogin(run, s);
   if (qEnvironmentVariable(cKindWarten) == QLatin1String("1"))
@@ -780,9 +800,8 @@ void ServerLogin(ProgramRun& run, const quendrel::test::ServerTestSettings& s) {
   }
   for (const auto& box : ui.boxes)
     std::cout << quendrel::test::BoxReportLine(box.text).toStdString() << std::endl;
-  for (const QString& text : ui.waitNotices())
-    std::cout << "HINWEIS " << QString(text).replace(u'\r', u'|').toStdString() << std::endl;
-  std::cout << "HINWEISE " << ui.waitNotices().size() << ' ' << ui.waitNoticesEnded() << std::endl;
+  std::cout << "LAEUFE " << progress.lines.filter(QRegularExpression(QStringLiteral("^Start "))).size() << ' '
+            << progress.depth << std::endl;
   std::cout << "ERGEBNIS " << ergebnis << std::endl;
   const bool offen = run.def.IsConnected();
   run.connection.Detach();
@@ -887,7 +906,7 @@ TEST(StructureEngineServer, TwoRunsAtTheSameMomentBothOpenTheCompleteModel) {
   }
 }
 
-// The second run waits while the first alters and says so once the wait lasts; then it finds
+// The second run waits while the first alters and shows its wait from the start; then it finds
 // the model current.
 TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
   if (!qEnvironmentVariableIsEmpty(cKindDatenbank))
@@ -916,8 +935,8 @@ TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
   ASSERT_TRUE(b.Bis(QStringLiteral("BEREIT"))) << b.ausgabe.toStdString();
   b.p.write("los\n");
   b.p.waitForBytesWritten(10000);
-  // The notice goes to stderr as it comes.
-  EXPECT_TRUE(b.Bis(QStringLiteral("anderen Arbeitsplatz"))) << b.ausgabe.toStdString();
+  EXPECT_TRUE(b.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 0 Sekunden auf einen anderen Arbeitsplatz")))
+      << b.ausgabe.toStdString();
   EXPECT_EQ(QProcess::Running, b.p.state());
   a.p.write("weiter\n");
   a.p.waitForBytesWritten(10000);
@@ -933,9 +952,178 @@ TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
                                  datenbank +
                                  QLatin1String("|gerade anlegt oder an eine neue Programmversion anpasst.")))
       << b.ausgabe.toStdString();
-  const QString hinweise = b.Zeile(QStringLiteral("HINWEISE "));
-  EXPECT_EQ(hinweise.section(u' ', 0, 0), hinweise.section(u' ', 1, 1)) << "every notice is withdrawn";
+  EXPECT_EQ(QStringLiteral("1 0"), b.Zeile(QStringLiteral("LAEUFE "))) << "the wait's run has ended";
   ExpectCompleteModel(s, datenbank);
+}
+
+// The start lock on a server database: one test database and, where a test needs one, an
+// ordinary user of the server (neither SYSDBA nor the database's owner) with the rights on the
+// model that the firm gives its users.
+class StartLockServer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    s = quendrel::test::ServerSettings();
+    if (!s.available())
+      GTEST_SKIP() << "QUENDREL_TEST_SERVER not set";
+    database = ServerDatabaseText(s, s.dir + QStringLiteral("/quendrel_startsperre_%1.fdb").arg(getpid()));
+    owner.CreateDatabase(Login(s.user, s.password), 4096);
+    owner.ExecuteImmediate(QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY)"));
+  }
+  void TearDown() override {
+    if (!s.available())
+      return;
+    if (!user.isEmpty())
+      owner.ExecuteImmediate(QStringLiteral("DROP USER %1 USING PLUGIN Srp").arg(user));
+    owner.DropDatabase();
+  }
+  FbConnectParams Login(const QString& name, const QString& password) const {
+    FbConnectParams p;
+    p.database = database;
+    p.userName = name;
+    p.password = password;
+    return p;
+  }
+  // An ordinary user with every right on the tables that exist now.
+  FbConnectParams OrdinaryUser() {
+    user = QStringLiteral("QSPERRE%1").arg(getpid());
+    owner.ExecuteImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD 'geheim' USING PLUGIN Srp").arg(user));
+    owner.ExecuteImmediate(QStringLiteral("GRANT ALL ON ADRESSE TO USER %1").arg(user));
+    return Login(user, QStringLiteral("geheim"));
+  }
+  QString Rows() { return quendrel::test::QueryValue(owner, QStringLiteral("SELECT COUNT(*) FROM KQV$SPERRE")); }
+  QString LockTables() {
+    return quendrel::test::QueryValue(
+        owner, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'KQV$SPERRE'"));
+  }
+
+  quendrel::test::ServerTestSettings s;
+  QString database;
+  FbConnection owner;
+  QString user;
+  RecordingUi ui;
+};
+
+// A workstation that logs in as an ordinary user may not create the lock's table: it takes no lock
+// and starts as before there was one. Once the owner has started, the table is there with the
+// rights every user needs, and the ordinary user takes the lock.
+TEST_F(StartLockServer, AnOrdinaryUserTakesTheLockOnceTheOwnerHasMadeItsTable) {
+  FbConnection ordinary;
+  ordinary.Attach(OrdinaryUser());
+  {
+    StartLock lock(ordinary, 7);
+    EXPECT_FALSE(lock.Take());
+  }
+  EXPECT_EQ(QStringLiteral("0"), LockTables());
+  {
+    StartLock lock(owner, 7);
+    EXPECT_TRUE(lock.Take());
+  }
+  EXPECT_EQ(QStringLiteral("1"), LockTables());
+  {
+    StartLock lock(ordinary, 7);
+    EXPECT_TRUE(lock.Take());
+    // Held: another program's try meets it.
+    FbConnection other;
+    other.Attach(Login(s.user, s.password));
+    EXPECT_THROW(other.ExecuteImmediate(QStringLiteral("INSERT INTO KQV$SPERRE (ID) VALUES (7)")), EFbError);
+    other.Detach();
+  }
+  EXPECT_EQ(QStringLiteral("0"), Rows());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.lastText().toStdString();
+  ordinary.Detach();
+}
+
+// A committed row is no lock (a lock is never committed): it is removed and the lock taken. Where
+// the user may not remove it, a German message names the table and what to do.
+TEST_F(StartLockServer, ACommittedRowIsRemovedOrNamedWithWhatToDo) {
+  {
+    StartLock lock(owner, 7);
+    ASSERT_TRUE(lock.Take());
+  }
+  owner.ExecuteImmediate(QStringLiteral("INSERT INTO KQV$SPERRE (ID) VALUES (7)"));
+  {
+    StartLock lock(owner, 7);
+    EXPECT_TRUE(lock.Take());
+  }
+  EXPECT_EQ(QStringLiteral("0"), Rows());
+
+  owner.ExecuteImmediate(QStringLiteral("INSERT INTO KQV$SPERRE (ID) VALUES (7)"));
+  FbConnection ordinary;
+  ordinary.Attach(OrdinaryUser());
+  owner.ExecuteImmediate(QStringLiteral("REVOKE DELETE ON KQV$SPERRE FROM PUBLIC"));
+  try {
+    StartLock lock(ordinary, 7);
+    lock.Take();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("In der Tabelle KQV$SPERRE der Datenbank\r") + database +
+                                       QStringLiteral("\rsteht eine gespeicherte Zeile (ID = 7).")))
+        << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("(DELETE FROM KQV$SPERRE; COMMIT;)"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(QStringLiteral("1"), Rows());
+  ordinary.Detach();
+}
+
+// A progress whose cancel is asked for once the wait's text says `seconds`.
+class CancelAt : public RecordingProgress {
+public:
+  explicit CancelAt(QString seconds) : m_seconds(std::move(seconds)) {}
+  bool Cancelled() const override {
+    ++cancelQuestions;
+    return !lines.isEmpty() && lines.last().contains(m_seconds);
+  }
+
+private:
+  QString m_seconds;
+};
+
+// A start that waits for a lock another program holds shows its wait from the start, with a count
+// that moves, and ends when the wait is cancelled (the user's "Abbruch", or SIGTERM, which the
+// program's progress counts as a cancel): EProgrammEnde(1), the run ended, nothing held.
+TEST_F(StartLockServer, AWaitIsShownFromItsStartWithARunningCountAndEndsOnCancel) {
+  StartLock held(owner, 7);
+  ASSERT_TRUE(held.Take());
+  FbConnection waiting;
+  waiting.Attach(Login(s.user, s.password));
+  CancelAt progress(QStringLiteral("seit 2 Sekunden"));
+  quendrel::test::ScopedProgress installed(progress);
+  try {
+    StartLock lock(waiting, 7);
+    lock.Take();
+    ADD_FAILURE() << "the wait did not end";
+  } catch (const EProgrammEnde& e) {
+    EXPECT_EQ(1, e.ExitCode);
+  }
+  ASSERT_GE(progress.lines.size(), 3) << progress.Joined().toStdString();
+  EXPECT_EQ(QStringLiteral("Start 0 ") + StructureWaitText(0, database), progress.lines[0]);
+  EXPECT_EQ(QStringLiteral("Text ") + StructureWaitText(1, database), progress.lines[1]);
+  EXPECT_EQ(QStringLiteral("Text ") + StructureWaitText(2, database), progress.lines[2]);
+  EXPECT_EQ(QStringLiteral("Stop"), progress.lines.last());
+  EXPECT_EQ(0, progress.depth);
+  held.Release();
+  // The waiting program holds nothing: the lock is free.
+  StartLock again(waiting, 7);
+  EXPECT_TRUE(again.Take());
+  again.Release();
+  waiting.Detach();
+}
+
+// Boxes that only inform wait while the lock is held and come once it is released; a question
+// cannot wait and is asked at once.
+TEST_F(StartLockServer, BoxesWaitUntilTheLockIsReleased) {
+  StartLock lock(owner, 7);
+  ASSERT_TRUE(lock.Take());
+  InfoMeldung(QStringLiteral("Das Verzeichnis fehlt."));
+  EXPECT_TRUE(ui.boxes.empty());
+  ui.boxAnswers.push_back(MsgResult::No);
+  EXPECT_EQ(MsgResult::No, MeldungsDialogKurz(QStringLiteral("Weiter?"), MsgKind::Question, MsgButtons::YesNo,
+                                              MsgResult::Yes));
+  ASSERT_EQ(1u, ui.boxes.size());
+  lock.Release();
+  ASSERT_EQ(2u, ui.boxes.size());
+  EXPECT_EQ(QStringLiteral("Das Verzeichnis fehlt."), ui.boxes[1].text);
+  EXPECT_EQ(QStringLiteral("0"), Rows());
 }
 
 } // namespace
