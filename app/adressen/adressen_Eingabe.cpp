@@ -334,7 +334,7 @@ bool Tam_AdressenEingabe::EingabenPruefen() {
   const QString bisher = base::MitBackslash(base::TrimAll(F(QStringLiteral("DATANORMVERZEICHNIS"))->AsString()));
   if (ordner.isEmpty() || ordner == bisher || QFileInfo(ordner).isDir())
     return true;
-  const QString meldung = QStringLiteral("Das Datanorm-Verzeichnis %1 gibt es nicht.\r"
+  const QString meldung = QStringLiteral("Das Datanorm-Verzeichnis \"%1\" gibt es nicht.\r"
                                          "Bitte geben Sie ein vorhandenes Verzeichnis an.")
                               .arg(base::TrimAll(ed_DNVerzeichnis->Directory()));
   return !isAbgelehnt(TPruefung::Fehler(QStringLiteral("DATANORMVERZEICHNIS"), meldung), ed_DNVerzeichnis);

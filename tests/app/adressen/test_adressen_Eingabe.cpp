@@ -396,7 +396,8 @@ TEST_F(AdressenEingabe, ATypedDatanormFolderIsStoredAndOneThatDoesNotExistIsRefu
     test::Klicke(&d, QStringLiteral("Speichern"));
   });
   EXPECT_TRUE(d.Bearbeiten(20));
-  EXPECT_EQ(QStringLiteral("Das Datanorm-Verzeichnis %1 gibt es nicht.\rBitte geben Sie ein vorhandenes Verzeichnis an.")
+  EXPECT_EQ(QStringLiteral("Das Datanorm-Verzeichnis \"%1\" gibt es nicht.\r"
+                           "Bitte geben Sie ein vorhandenes Verzeichnis an.")
                 .arg(fehlt),
             meldung);
   EXPECT_TRUE(offen);
