@@ -7,7 +7,7 @@
 #include "app/forms/dFormSLHilfen.h"
 #include "app/data/settings/dm_Par.h"
 #include "controls/forms/DBControls.h"
-#include "controls/keycombo/ql7_DirectoryKeyComboBox.h"
+#include "controls/edits/kqvButtonEdit.h"
 #include "controls/services/ql7_sysForms.h"
 
 #include "base/db/FbDataSet.h"
@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -170,9 +171,15 @@ Tam_AdressenEingabe::Tam_AdressenEingabe(QWidget* parent) : Td_FormFIB(parent) {
     cb_ISUNTERNEHMER->setObjectName(QStringLiteral("cb_ISUNTERNEHMER"));
     l->addWidget(cb_ISUNTERNEHMER);
     gb_DatanormVerzeichnis = Gruppe(QStringLiteral("Datanorm-Verzeichnis"), ts_Weiteres);
-    cb_Verzeichnis = new controls::TqlxDirectoryKeyComboBox(gb_DatanormVerzeichnis);
-    cb_Verzeichnis->setObjectName(QStringLiteral("cb_Verzeichnis"));
-    gb_DatanormVerzeichnis->layout()->addWidget(cb_Verzeichnis);
+    ed_DNVerzeichnis = new controls::TkqvDirectoryEdit(gb_DatanormVerzeichnis);
+    ed_DNVerzeichnis->setObjectName(QStringLiteral("ed_DNVerzeichnis"));
+    ed_DNVerzeichnis->Dialog()->Caption = QStringLiteral("Datanorm-Verzeichnis");
+    ed_DNVerzeichnis->Dialog()->SetOptions(controls::TkqvDirectoryDlg::Options(
+                                               controls::TkqvDirectoryDlg::bifNewDialogStyle) |
+                                           controls::TkqvDirectoryDlg::bifNoNewFolderButton |
+                                           controls::TkqvDirectoryDlg::bifReturnOnlyFSDirs);
+    ed_DNVerzeichnis->RightButton()->setToolTip(QStringLiteral("Verzeichnis wählen"));
+    gb_DatanormVerzeichnis->layout()->addWidget(ed_DNVerzeichnis);
     l->addWidget(gb_DatanormVerzeichnis);
     l->addStretch(1);
   }
@@ -206,13 +213,13 @@ Tam_AdressenEingabe::Tam_AdressenEingabe(QWidget* parent) : Td_FormFIB(parent) {
   DBBindMaskEdit(ed_BIC2, dt, QStringLiteral("BIC2"));
   controls::DBBindCheckBox(cb_ISUNTERNEHMER, dt, QStringLiteral("ISUNTERNEHMER"));
 
-  // The directory is bound by code: shown when dt opens, written by the save; choosing another
-  // one puts the record into edit state.
+  // The directory is bound by code: shown when dt opens, written by the save; typing or choosing
+  // another one puts the record into edit state.
   connect(dt, &base::TDataSet::afterOpen, this, [this] { dtAfterOpen(); });
-  cb_Verzeichnis->KeyComboBox()->OnChange = [this](QObject*) {
+  connect(ed_DNVerzeichnis, &QLineEdit::textChanged, this, [this] {
     if (!m_verzeichnisZeigen && dt->Active() && !dt->IsEditing())
       dt->Edit();
-  };
+  });
 
   pc->setCurrentIndex(0);
   OnActivate = [this](QObject*) {
@@ -248,12 +255,12 @@ void Tam_AdressenEingabe::FelderAnpassen(int aArt) {
 void Tam_AdressenEingabe::dtAfterOpen() {
   const QString dir = dt->FieldByName(QStringLiteral("DATANORMVERZEICHNIS"))->AsString();
   m_verzeichnisZeigen = true;
-  cb_Verzeichnis->Clear();
-  if (!base::TrimAll(dir).isEmpty()) {
-    cb_Verzeichnis->AddDirectory(dir);
-    cb_Verzeichnis->SetDirectory(base::TrimAll(dir));
-  }
+  ed_DNVerzeichnis->setText(base::TrimAll(dir));
   m_verzeichnisZeigen = false;
+}
+
+QString Tam_AdressenEingabe::Verzeichnis() const {
+  return base::MitBackslash(base::TrimAll(ed_DNVerzeichnis->Directory()));
 }
 
 int Tam_AdressenEingabe::Ausfuehren(const QString& aCaption) {
@@ -319,11 +326,22 @@ bool Tam_AdressenEingabe::EingabenPruefen() {
       {QStringLiteral("IBAN"), ed_IBAN},   {QStringLiteral("BIC"), ed_BIC},
       {QStringLiteral("IBAN2"), ed_IBAN2}, {QStringLiteral("BIC2"), ed_BIC2},
       {QStringLiteral("DATANORMVORSILBE"), ed_DATANORMVORSILBE}};
-  return !isAbgelehnt(p, controls.value(p.Feld));
+  if (isAbgelehnt(p, controls.value(p.Feld)))
+    return false;
+  // A folder given anew must exist; the one stored before passes as it is (a network drive that
+  // is not connected now must not block other changes).
+  const QString ordner = Verzeichnis();
+  const QString bisher = base::MitBackslash(base::TrimAll(F(QStringLiteral("DATANORMVERZEICHNIS"))->AsString()));
+  if (ordner.isEmpty() || ordner == bisher || QFileInfo(ordner).isDir())
+    return true;
+  const QString meldung = QStringLiteral("Das Datanorm-Verzeichnis \"%1\" gibt es nicht.\r"
+                                         "Bitte geben Sie ein vorhandenes Verzeichnis an.")
+                              .arg(base::TrimAll(ed_DNVerzeichnis->Directory()));
+  return !isAbgelehnt(TPruefung::Fehler(QStringLiteral("DATANORMVERZEICHNIS"), meldung), ed_DNVerzeichnis);
 }
 
 bool Tam_AdressenEingabe::DatenSpeichern() {
-  adresse->Speichern(cb_Verzeichnis->Directory());
+  adresse->Speichern(Verzeichnis());
   return true;
 }
 

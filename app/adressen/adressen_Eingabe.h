@@ -24,7 +24,7 @@ class TField;
 
 namespace quendrel::controls {
 class TDBFeldBindung;
-class TqlxDirectoryKeyComboBox;
+class TkqvDirectoryEdit;
 } // namespace quendrel::controls
 
 namespace quendrel::app_data {
@@ -94,7 +94,8 @@ public:
   QLineEdit* ed_DATANORMVORSILBE;
   QCheckBox* cb_ISUNTERNEHMER;
   QGroupBox* gb_DatanormVerzeichnis;
-  controls::TqlxDirectoryKeyComboBox* cb_Verzeichnis;
+  // The supplier's Datanorm folder, typed or chosen with the button at its right.
+  controls::TkqvDirectoryEdit* ed_DNVerzeichnis;
 
   QAction* ax_NeueNummer;
 
@@ -116,6 +117,8 @@ private:
   // Shows the dialog with that caption; the saved ID, or 0 when cancelled.
   int Ausfuehren(const QString& aCaption);
   void dtAfterOpen();
+  // The folder of the edit as it is stored: trimmed, with a final "/"; empty when none is given.
+  QString Verzeichnis() const;
   base::TField* F(const QString& aName) const;
 
   bool m_verzeichnisZeigen = false; // the directory edit is being filled from the field

@@ -5,10 +5,15 @@
 #include "controls/forms/kqvEdit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVariant>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace quendrel::controls {
 
@@ -33,22 +38,92 @@ const QList<const QMetaObject*>& ExemptClasses() {
   return classes;
 }
 
+// The frame that the window manager puts around `window`. Known once the window has been framed
+// and exposed; before that, the frame of another framed window serves; on a desktop whose windows
+// get frames, the style's title bar and frame widths stand in for it.
+QMargins Rahmen(const QWidget* window) {
+  auto bekannt = [](const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    if (!handle || !w->isVisible() || !handle->isExposed())
+      return QMargins();
+    // While the window manager is still framing a window, its margins can come out negative or
+    // without the title bar.
+    const QMargins m = handle->frameMargins();
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 ? m : QMargins();
+  };
+  QMargins rahmen = bekannt(window);
+  if (!rahmen.isNull())
+    return rahmen;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    rahmen = bekannt(w);
+    if (!rahmen.isNull())
+      return rahmen;
+  }
+  const QString plattform = QGuiApplication::platformName();
+  if (plattform == QLatin1String("xcb") || plattform.startsWith(QLatin1String("wayland"))) {
+    const QStyle* stil = window->style();
+    const int rand = stil->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    return QMargins(rand, stil->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), rand, rand);
+  }
+  return {};
+}
+
+// The window area `client` (the part inside the frame) moved, and shrunk where it must be, so that
+// its title bar can be reached: the top edge of its frame lies on a screen's work area over at
+// least 50 pixels (or its whole width). A window that does not pass is put wholly inside the work
+// area of the screen it overlaps most, or of the primary screen.
+QRect InDenArbeitsbereich(const QRect& client, const QMargins& rahmen) {
+  const QRect frame = client.marginsAdded(rahmen);
+  const QRect titel(frame.left(), frame.top(), frame.width(), std::max(rahmen.top(), 1));
+  QScreen* bester = nullptr;
+  qint64 besteFlaeche = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    const QRect sichtbar = area.intersected(titel);
+    if (sichtbar.height() == titel.height() && sichtbar.width() >= std::min(titel.width(), 50))
+      return client;
+    const QRect gemeinsam = area.intersected(frame);
+    const qint64 flaeche = qint64(gemeinsam.width()) * gemeinsam.height();
+    if (flaeche > besteFlaeche) {
+      besteFlaeche = flaeche;
+      bester = screen;
+    }
+  }
+  if (!bester)
+    bester = QGuiApplication::primaryScreen();
+  if (!bester)
+    return client;
+  const QRect area = bester->availableGeometry();
+  const int breite = std::min(frame.width(), area.width());
+  const int hoehe = std::min(frame.height(), area.height());
+  const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - breite);
+  const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - hoehe);
+  return QRect(x, y, breite, hoehe).marginsRemoved(rahmen);
+}
+
 // A window shown again comes up where it was: its area stays where it was when it was hidden, or
-// where the program put it since. Left to Qt, a dialog that was never given a place is centred
-// anew at every showing by a move to its frame's corner, and that corner is the area's own until
-// the window manager has framed the window: from its second showing on the window came up lower by
-// the title bar. setGeometry() places the area alike at every showing, and a window placed so is
-// not centred anew. The settings component keeps the same area between runs.
+// where the program put it since, moved into the screens' work area by the rule that places a
+// stored window at a start (a screen unplugged meanwhile must not keep it out of reach). Left to
+// Qt, a dialog that was never given a place is centred anew at every showing by a move to its
+// frame's corner, and that corner is the area's own until the window manager has framed the
+// window: from its second showing on the window came up lower by the title bar. setGeometry()
+// places the area alike at every showing, and a window placed so is not centred anew.
 void AmOrtHalten(QWidget* window) {
   if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
   // Only the place: a window that was never given a size keeps fitting its content at a showing.
   const bool groesseGegeben = window->testAttribute(Qt::WA_Resized);
-  window->setGeometry(window->geometry());
-  window->setAttribute(Qt::WA_Resized, groesseGegeben);
+  const QRect ort = ImArbeitsbereich(window, window->geometry());
+  const bool geschrumpft = ort.size() != window->geometry().size();
+  window->setGeometry(ort);
+  window->setAttribute(Qt::WA_Resized, groesseGegeben || geschrumpft);
 }
 
 } // namespace
+
+QRect ImArbeitsbereich(const QWidget* window, const QRect& client) {
+  return InDenArbeitsbereich(client, Rahmen(window));
+}
 
 int Tag(const QObject* object) {
   return object ? object->property(TagProperty).toInt() : 0;

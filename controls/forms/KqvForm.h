@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ void ProcessPendingEvents();
 // window is destroyed.
 QWidget* MainForm();
 void SetMainForm(QWidget* form);
+
+// The window area `client` of `window` (the part inside its frame) moved, and shrunk where it must
+// be, so that its title bar can be reached on a screen's work area: the place a window takes when
+// it is shown again and the place restored from the settings between runs.
+QRect ImArbeitsbereich(const QWidget* window, const QRect& client);
 
 using TNotifyEvent = std::function<void(QObject* sender)>;
 using TTestReturnEvent = std::function<void(QObject* sender, bool& replaceReturn)>;

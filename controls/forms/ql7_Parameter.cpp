@@ -30,12 +30,10 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -256,69 +254,6 @@ QList<TqlxParameterKind>& Kinds() {
   return kinds;
 }
 
-// The frame that the window manager puts around `window`. Known once the window has been framed
-// and exposed; before that, the frame of another framed window serves; on a desktop whose windows
-// get frames, the style's title bar and frame widths stand in for it.
-QMargins Rahmen(const QWidget* window) {
-  auto bekannt = [](const QWidget* w) {
-    const QWindow* handle = w->windowHandle();
-    if (!handle || !w->isVisible() || !handle->isExposed())
-      return QMargins();
-    // While the window manager is still framing a window, its margins can come out negative or
-    // without the title bar.
-    const QMargins m = handle->frameMargins();
-    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 ? m : QMargins();
-  };
-  QMargins rahmen = bekannt(window);
-  if (!rahmen.isNull())
-    return rahmen;
-  for (const QWidget* w : QApplication::topLevelWidgets()) {
-    rahmen = bekannt(w);
-    if (!rahmen.isNull())
-      return rahmen;
-  }
-  const QString plattform = QGuiApplication::platformName();
-  if (plattform == QLatin1String("xcb") || plattform.startsWith(QLatin1String("wayland"))) {
-    const QStyle* stil = window->style();
-    const int rand = stil->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-    return QMargins(rand, stil->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), rand, rand);
-  }
-  return {};
-}
-
-// The window area `client` (the part inside the frame) moved, and shrunk where it must be, so that
-// its title bar can be reached: the top edge of its frame lies on a screen's work area over at
-// least 50 pixels (or its whole width). A window that does not pass is put wholly inside the work
-// area of the screen it overlaps most, or of the primary screen.
-QRect InDenArbeitsbereich(const QRect& client, const QMargins& rahmen) {
-  const QRect frame = client.marginsAdded(rahmen);
-  const QRect titel(frame.left(), frame.top(), frame.width(), std::max(rahmen.top(), 1));
-  QScreen* bester = nullptr;
-  qint64 besteFlaeche = 0;
-  for (QScreen* screen : QGuiApplication::screens()) {
-    const QRect area = screen->availableGeometry();
-    const QRect sichtbar = area.intersected(titel);
-    if (sichtbar.height() == titel.height() && sichtbar.width() >= std::min(titel.width(), 50))
-      return client;
-    const QRect gemeinsam = area.intersected(frame);
-    const qint64 flaeche = qint64(gemeinsam.width()) * gemeinsam.height();
-    if (flaeche > besteFlaeche) {
-      besteFlaeche = flaeche;
-      bester = screen;
-    }
-  }
-  if (!bester)
-    bester = QGuiApplication::primaryScreen();
-  if (!bester)
-    return client;
-  const QRect area = bester->availableGeometry();
-  const int breite = std::min(frame.width(), area.width());
-  const int hoehe = std::min(frame.height(), area.height());
-  const int x = std::clamp(frame.x(), area.left(), area.left() + area.width() - breite);
-  const int y = std::clamp(frame.y(), area.top(), area.top() + area.height() - hoehe);
-  return QRect(x, y, breite, hoehe).marginsRemoved(rahmen);
-}
-
 } // namespace
 
 TqlxParameter::TqlxParameter(QObject* owner) : QObject(owner) {}
@@ -486,7 +421,7 @@ void TqlxParameter::LadePosition(TkqvIniFile& ini, const QString& section, QWidg
   const int width = ini.ReadInteger(section, QStringLiteral("__WIDTH"), jetzt.width());
   const int height = ini.ReadInteger(section, QStringLiteral("__HEIGHT"), jetzt.height());
   // The window area, not the frame: the window manager keeps it where it is asked to be.
-  window->setGeometry(InDenArbeitsbereich(QRect(left, top, width, height), Rahmen(window)));
+  window->setGeometry(ImArbeitsbereich(window, QRect(left, top, width, height)));
 }
 
 // Typed values ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "controls/dialogs/ql7_BitteWarten.h"
 #include "controls/forms/kqvBox.h"
 #include "controls/forms/ql7_Parameter.h"
+#include "controls/grid/cxGridView.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
 #include "controls/panels/ql7_BrowserPanelShared.h"
 #include "controls/progress/ql7_Tacho.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -378,6 +381,31 @@ void TdBrowserFrame::BrowserRefresh() {
     m_detailNachholen = false;
     dtAfterScroll();
   }
+  ZeileZeigen();
+}
+
+void TdBrowserFrame::ZeileZeigen() {
+  TcxGridDBTableView* gv = bp->GridView();
+  QAbstractItemModel* model = gv->model();
+  if (!dt->Active() || dt->IsEmpty() || !model)
+    return;
+  const int zeile = dt->RecNo();
+  if (zeile < 0 || zeile >= model->rowCount())
+    return;
+  // The view's current cell after a reopen is in the first column, which the lists hide (the
+  // ID): its selection could not be seen. The column the user stands in stays, else the first one
+  // shown that takes the cell cursor.
+  const auto sichtbar = [gv](int c) {
+    return c >= 0 && c < gv->ColumnCount() && !gv->isColumnHidden(c) && gv->Columns(c)->OptionsFocusing;
+  };
+  int spalte = gv->currentIndex().isValid() ? gv->currentIndex().column() : -1;
+  for (int v = 0; !sichtbar(spalte) && v < gv->horizontalHeader()->count(); ++v)
+    spalte = gv->horizontalHeader()->logicalIndex(v);
+  if (!sichtbar(spalte))
+    return;
+  const QModelIndex zelle = model->index(zeile, spalte);
+  if (gv->currentIndex() != zelle || !gv->selectionModel()->isSelected(zelle))
+    gv->setCurrentIndex(zelle); // selects it, as a click does
 }
 
 void TdBrowserFrame::DatenHolenGemessen() {

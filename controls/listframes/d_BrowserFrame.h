@@ -107,7 +107,8 @@ public:
 
   // Fetches the list anew (see the header comment). Does nothing while the frame is being built.
   // An error of DatenHolen reaches the caller, also from inside the wait window, and the
-  // duration of a failed fetch is not recorded.
+  // duration of a failed fetch is not recorded. Afterwards the current row shows selected
+  // (ZeileZeigen), whatever the search text made of the list.
   void BrowserRefresh();
 
   void qlxSetFocus() override;
@@ -151,6 +152,9 @@ private:
   base::FbDatenTrio m_daten;
 
   void DatenHolenGemessen();
+  // Puts the grid's current cell on the data set's current row in a column the user sees, and
+  // selects it, as a click on the row does.
+  void ZeileZeigen();
   // The first split once the frame has its size: the details get their stored width, at least
   // what their buttons need, and the list the rest, so its columns show.
   void ErsteAufteilung();

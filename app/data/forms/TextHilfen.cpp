@@ -28,7 +28,14 @@ QString OhneErsteZeile(const QString& Zeile, const QString& Text) {
 }
 
 QString OhneAnfangEinzeilig(const QString& Anfang, const QString& Text) {
-  QString rest = Text.startsWith(Anfang) ? Text.mid(Anfang.size()) : Text;
+  // Whole words only: "Anfahrt" stays in front of "Anfahrtspauschale". An Anfang that ends in a
+  // blank or line break has its end already.
+  const auto trennt = [](QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+  };
+  const bool ganz = Text.startsWith(Anfang) && (Text.size() == Anfang.size() || Anfang.isEmpty() ||
+                                                trennt(Anfang.back()) || trennt(Text.at(Anfang.size())));
+  QString rest = ganz ? Text.mid(Anfang.size()) : Text;
   for (const QString& umbruch : cZeilenumbrueche)
     rest.replace(umbruch, QStringLiteral(" "));
   // One pass from the left: four blanks become two, not one.

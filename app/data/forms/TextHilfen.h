@@ -13,7 +13,8 @@ namespace quendrel::app_data {
 // Text without its first line when that line is exactly Zeile; then trimmed. Other line breaks stay.
 QString OhneErsteZeile(const QString& Zeile, const QString& Text);
 // Text without a leading Anfang, on one line: line breaks become blanks, double blanks are halved
-// once (left to right), then trimmed.
+// once (left to right), then trimmed. Anfang goes only when a blank, a line break or the text's end
+// follows it, so a word that merely begins like Anfang stays whole.
 QString OhneAnfangEinzeilig(const QString& Anfang, const QString& Text);
 // Anfang and OhneAnfangEinzeilig(Anfang, Text), each trimmed, joined by one blank; the non-empty
 // one alone when the other is empty.

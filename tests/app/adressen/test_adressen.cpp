@@ -14,6 +14,7 @@
 
 #include "base/db/FbDataSet.h"
 #include "base/sys/Kqv_ini.h"
+#include "tests/support/Drehbuch.h"
 #include "tests/support/EigeneEinstellungen.h"
 #include "tests/support/Soon.h"
 
@@ -243,6 +244,67 @@ TEST_F(AdressenListe, TheInvoicesPageFollowsTheCurrentCustomer) {
     kunden->dt->Locate(QStringLiteral("ID"), {f.kunde});
     EXPECT_SOON_EQ(f.kunde, fr->Kunden_ID());
     EXPECT_EQ(f.nummern, rechnungen());
+  }
+}
+
+// A search changed or cleared with the keys leaves the list on a row the user sees selected, and
+// the details follow that row: the customer's invoices page shows that customer's invoices, the
+// supplier's page that supplier.
+TEST_F(AdressenListe, AfterASearchIsClearedTheCurrentRowIsSelectedAndTheDetailsFollowIt) {
+  Adresse(7, 3, QStringLiteral("K-0004"), QStringLiteral("Suerland"), QStringLiteral("Soest"));
+  Adresse(8, 2, QStringLiteral("L-0002"), QStringLiteral("Suedholz"), QStringLiteral("Soest"));
+  int nr = 0;
+  for (int kunde : {1, 2, 3, 6, 7})
+    db.Exec(QStringLiteral("INSERT INTO RE_RECHNUNG (ID, ART, RECHNR, ADR_ID, KURZ, DATUM, MWST) VALUES "
+                           "(%1, 2, 'R-%2', %2, 'Beleg', '10.03.2021', 0.19)")
+                .arg(++nr)
+                .arg(kunde));
+  auto kunden = Liste<Tam_Kunden>();
+  auto lieferanten = Liste<Tam_Lieferanten>();
+  struct Fall {
+    Tam_Adressen* f;
+    QString seite, such;
+    QList<int> gefunden, alle;
+  };
+  const Fall faelle[] = {
+      {kunden.get(), QStringLiteral("Rechnungen"), QStringLiteral("Sue"), {7}, {6, 2, 1, 3, 7}},
+      {kunden.get(), QStringLiteral("Rechnungen"), QStringLiteral("Suez"), {}, {6, 2, 1, 3, 7}}, // finds none
+      {lieferanten.get(), QStringLiteral("Lieferant"), QStringLiteral("Sue"), {8}, {4, 8}},
+  };
+  for (const Fall& c : faelle) {
+    SCOPED_TRACE((c.f->qlxGetCaption() + QLatin1Char(' ') + c.such).toStdString());
+    c.f->activateWindow();
+    test::Seite(c.f, c.seite);
+    auto* suche = c.f->bp->findChild<QLineEdit*>(QStringLiteral("SuchEdit"));
+    ASSERT_TRUE(suche);
+    suche->setFocus();
+    QTest::keyClicks(suche, c.such);
+    EXPECT_SOON_EQ(c.gefunden, Ids(*c.f));
+    QTest::keyClick(suche, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(suche, Qt::Key_Backspace);
+    EXPECT_SOON_EQ(c.alle, Ids(*c.f));
+    controls::TcxGridDBTableView* gv = c.f->bp->GridView();
+    // The current row is the data set's, and it shows selected: a selected cell of it lies in a
+    // column the user sees.
+    const auto sichtbarGewaehlt = [&] {
+      for (const QModelIndex& i : gv->selectionModel()->selectedIndexes())
+        if (i.row() == c.f->dt->RecNo() && !gv->isColumnHidden(i.column()))
+          return true;
+      return false;
+    };
+    EXPECT_SOON(sichtbarGewaehlt());
+    EXPECT_EQ(c.f->dt->RecNo(), gv->currentIndex().row());
+    const int id = AktuelleId(*c.f);
+    ASSERT_TRUE(c.alle.contains(id));
+    if (c.f == kunden.get()) {
+      Tam_KundeRechFrame* fr = kunden->frRechnungen;
+      EXPECT_SOON_EQ(id, fr->Kunden_ID());
+      EXPECT_SOON(fr->dt->Active() && fr->dt->RecordCount() == 1);
+      EXPECT_EQ(QStringLiteral("R-%1").arg(id), fr->dt->FieldByName(QStringLiteral("RECHNR"))->AsString());
+    } else {
+      const QString nummer = c.f->dt->FieldByName(QStringLiteral("ADRNR"))->AsString();
+      EXPECT_SOON(c.f->me_Adresse->Lines().value(0).contains(nummer));
+    }
   }
 }
 

@@ -6,17 +6,19 @@
 
 #include "app/data/common/dm_Get.h"
 #include "app/data/database/dm_Datenbank.h"
-#include "controls/keycombo/ql7_DirectoryKeyComboBox.h"
 #include "tests/app/adressen/AdressenTest.h"
+#include "tests/support/Drehbuch.h"
 
 #include "base/db/FbDataSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
 
@@ -32,6 +34,22 @@ const QString cIbanGut = QStringLiteral("DE89370400440532013000");
 const QString cIbanFalsch = QStringLiteral("DE00370400440532013000"); // wrong check digits
 const QString cBicGut = QStringLiteral("COBADEFFXXX");
 const QString cBicFalsch = QStringLiteral("COBAXXFF"); // "XX" is no SEPA country
+
+// The edit of the box "Datanorm-Verzeichnis", as the user finds it on the page "Weiteres".
+QLineEdit* VerzeichnisBox(QWidget& dialog) {
+  for (QGroupBox* gb : dialog.findChildren<QGroupBox*>())
+    if (gb->title() == QStringLiteral("Datanorm-Verzeichnis"))
+      return gb->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+// The button at the box's right that chooses a folder.
+QToolButton* VerzeichnisWaehlen(QLineEdit* box) {
+  for (QToolButton* b : box->findChildren<QToolButton*>())
+    if (b->isVisible() && b->toolTip() == QStringLiteral("Verzeichnis wählen"))
+      return b;
+  return nullptr;
+}
 
 class AdressenEingabe : public test::AdressenTest {
 protected:
@@ -323,20 +341,82 @@ TEST_F(AdressenEingabe, ASupplierKeepsItsDatanormFolderAndAChosenOneIsStored) {
   Adresse(20, 2, QStringLiteral("L-0001"), QStringLiteral("Holz AG"));
   db.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET DATANORMVORSILBE='HO', DATANORMVERZEICHNIS='/daten/holz/' "
                          "WHERE ID=20"));
+  QTemporaryDir neu;
+  ASSERT_TRUE(neu.isValid());
   Tam_AdressenEingabe d;
   test::ImDialog(d, [&] {
     EXPECT_EQ(QStringLiteral("Adresse bearbeiten ..."), d.windowTitle());
-    EXPECT_EQ(QStringLiteral("/daten/holz/"), d.cb_Verzeichnis->Directory());
+    test::Seite(&d, QStringLiteral("Weiteres"));
+    QLineEdit* box = VerzeichnisBox(d);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QStringLiteral("/daten/holz/"), box->text());
     EXPECT_EQ(base::TDataSetState::dsBrowse, d.dt->State());
     // Choosing a folder puts the record into edit state.
-    ui.fileAnswers.push_back(QStringLiteral("/daten/neu"));
-    QTest::mouseClick(d.cb_Verzeichnis->Button(), Qt::LeftButton);
+    ui.fileAnswers.push_back(neu.path());
+    QToolButton* waehlen = VerzeichnisWaehlen(box);
+    ASSERT_TRUE(waehlen);
+    QTest::mouseClick(waehlen, Qt::LeftButton);
     EXPECT_EQ(base::TDataSetState::dsEdit, d.dt->State());
-    QTest::mouseClick(d.bb_OK, Qt::LeftButton);
+    test::Klicke(&d, QStringLiteral("Speichern"));
   });
   EXPECT_TRUE(d.Bearbeiten(20));
-  EXPECT_EQ(QStringLiteral("/daten/neu/"),
+  EXPECT_EQ(neu.path() + QLatin1Char('/'),
             db.Value(QStringLiteral("SELECT DATANORMVERZEICHNIS FROM RE_ADRESSEN WHERE ID=20")));
+}
+
+// A folder typed into the box is stored as a chosen one is, with a final "/", and shows when the
+// supplier is opened again. A folder that does not exist is refused with a message; the dialog
+// stays open on its page with the typed text, and a folder that exists then saves.
+TEST_F(AdressenEingabe, ATypedDatanormFolderIsStoredAndOneThatDoesNotExistIsRefused) {
+  Adresse(20, 2, QStringLiteral("L-0001"), QStringLiteral("Holz AG"));
+  db.Exec(QStringLiteral("UPDATE RE_ADRESSEN SET DATANORMVORSILBE='HO' WHERE ID=20"));
+  QTemporaryDir wurzel;
+  ASSERT_TRUE(wurzel.isValid());
+  const QString vorhanden = wurzel.filePath(QStringLiteral("Datanorm Holz"));
+  ASSERT_TRUE(QDir().mkpath(vorhanden));
+  const QString fehlt = wurzel.filePath(QStringLiteral("gibt es nicht"));
+  Tam_AdressenEingabe d;
+  QString meldung, getipptDanach;
+  bool offen = false, seiteWeiteres = false, fokusInBox = false;
+  test::ImDialog(d, [&] {
+    test::Seite(&d, QStringLiteral("Weiteres"));
+    QLineEdit* box = VerzeichnisBox(d);
+    ASSERT_TRUE(box);
+    Tippe(box, fehlt);
+    d.pc->setCurrentWidget(d.ts_Adresse); // the refusal brings the page back
+    ui.boxes.clear();
+    test::Klicke(&d, QStringLiteral("Speichern"));
+    meldung = ui.lastText();
+    offen = d.isVisible();
+    getipptDanach = box->text();
+    seiteWeiteres = d.pc->currentWidget() == d.ts_Weiteres;
+    fokusInBox = QApplication::focusWidget() == box;
+    Leeren(box);
+    Tippe(box, vorhanden);
+    test::Klicke(&d, QStringLiteral("Speichern"));
+  });
+  EXPECT_TRUE(d.Bearbeiten(20));
+  EXPECT_EQ(QStringLiteral("Das Datanorm-Verzeichnis \"%1\" gibt es nicht.\r"
+                           "Bitte geben Sie ein vorhandenes Verzeichnis an.")
+                .arg(fehlt),
+            meldung);
+  EXPECT_TRUE(offen);
+  EXPECT_EQ(fehlt, getipptDanach);
+  EXPECT_TRUE(seiteWeiteres);
+  EXPECT_TRUE(fokusInBox);
+  EXPECT_EQ(vorhanden + QLatin1Char('/'),
+            db.Value(QStringLiteral("SELECT DATANORMVERZEICHNIS FROM RE_ADRESSEN WHERE ID=20")));
+
+  // Opened again, the box shows the stored folder.
+  QString gezeigt;
+  test::ImDialog(d, [&] {
+    test::Seite(&d, QStringLiteral("Weiteres"));
+    if (QLineEdit* box = VerzeichnisBox(d))
+      gezeigt = box->text();
+    test::Klicke(&d, QStringLiteral("Abbruch"));
+  });
+  EXPECT_FALSE(d.Bearbeiten(20));
+  EXPECT_EQ(vorhanden + QLatin1Char('/'), gezeigt);
 }
 
 TEST_F(AdressenEingabe, ASaveRefreshesTheCachedOwnAddress) {

@@ -99,6 +99,14 @@ TEST(TextHilfen, OhneAnfangEinzeiligAndVerbindenOhneAnfang) {
       {"", "a    b", "a  b"},               // double blanks halved in one pass
       {"Anfang", "Kein Anfang\r\nx", "Kein Anfang x"},
       {"Kurz", "Kurz", ""},
+      {"Kurz", "Kurz Text", "Text"},
+      // Only a whole word goes: a blank, a line break or the end follows it.
+      {"Anfahrt", "Anfahrtspauschale Großraum Stuttgart", "Anfahrtspauschale Großraum Stuttgart"},
+      {"Anfahrt", "Anfahrt\r\nspauschale", "spauschale"},
+      {"Anfahrt", "Anfahrt\nPauschale", "Pauschale"},
+      {"Anfahrt", "Anfahrt-Pauschale", "Anfahrt-Pauschale"},
+      {"Kurz ", "Kurz Text", "Text"},      // the short text's own blank ends the word
+      {"Kurz", "Kur", "Kur"},             // shorter than the short text
   };
   for (const TextFall& f : einzeilig) {
     SCOPED_TRACE(f.text.toStdString());
@@ -111,6 +119,7 @@ TEST(TextHilfen, OhneAnfangEinzeiligAndVerbindenOhneAnfang) {
       {"Kurz", "Kurz \r\n ", "Kurz"},
       {"", "Text", "Text"},
       {" Kurz ", "Text", "Kurz Text"},
+      {"Anfahrt", "Anfahrtspauschale Großraum Stuttgart", "Anfahrt Anfahrtspauschale Großraum Stuttgart"},
   };
   for (const TextFall& f : verbunden) {
     SCOPED_TRACE(f.text.toStdString());

@@ -391,5 +391,46 @@ TEST_F(RechnungenEingabeTest, ThePositionsSumShowsUnderGesamtpreisOnceTheGridIsS
   EXPECT_TRUE(gesehen);
 }
 
+// A position's line in the grid is its short text, then its description without a leading copy of
+// the short text; a description that only begins like the short text stays whole, in an offer's
+// grid as in an invoice's.
+TEST_F(RechnungenEingabeTest, ThePositionGridKeepsADescriptionThatOnlyBeginsLikeTheShortTextWhole) {
+  struct Fall {
+    int art;
+    const char* kurz;
+    const char* text;
+    const char* zeile;
+  };
+  const Fall faelle[] = {
+      {1, "Anfahrt", "Anfahrtspauschale Großraum Stuttgart", "Anfahrt Anfahrtspauschale Großraum Stuttgart"},
+      {2, "Anfahrt", "Anfahrtspauschale Großraum Stuttgart", "Anfahrt Anfahrtspauschale Großraum Stuttgart"},
+      {2, "Anfahrt", "Anfahrt\r\nGroßraum Stuttgart", "Anfahrt Großraum Stuttgart"},
+  };
+  int id = 10;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.art == 1 ? "offer: " : "invoice: ") + f.text);
+    id += 10;
+    Kopf(id, f.art, QStringLiteral("B-%1").arg(id));
+    db.Exec(QStringLiteral("INSERT INTO RE_REX (ID, RECH_ID, ARTIKEL_ID, LOS, POS, KURZ, TEXT, EVP, ANZAHL, FAKTOR, "
+                           "NETTO) VALUES (%1, %2, 2000, 1, 1, '%3', '%4', 10, 1, 1, 10)")
+                .arg(id + 1)
+                .arg(id)
+                .arg(QString::fromUtf8(f.kurz), QString::fromUtf8(f.text)));
+    QString gezeigt;
+    WennSichtbar(&d, [&] {
+      controls::TcxGridDBTableView* gv = d.bpx->GridView();
+      const controls::TcxGridDBColumn* spalte = gv->GetColumnByFieldName(QStringLiteral("Text_01"));
+      EXPECT_TRUE(spalte && spalte->Visible());
+      EXPECT_EQ(1, gv->model()->rowCount());
+      if (spalte)
+        gezeigt = gv->model()->index(0, spalte->Index()).data(Qt::DisplayRole).toString();
+      d.reject();
+    });
+    EXPECT_FALSE(d.Bearbeiten(id));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(QString::fromUtf8(f.zeile), gezeigt);
+  }
+}
+
 } // namespace
 } // namespace quendrel::test

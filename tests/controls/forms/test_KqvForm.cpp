@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -201,6 +202,47 @@ TEST(KqvForm, MaxWindowFollowsTheMainWindowByDesktopWidth) {
     EXPECT_EQ(form.geometry(), c.mainBounds ? main.geometry() : QRect(5, 6, 200, 100));
   }
   SetMainForm(nullptr);
+}
+
+// A window shown again keeps its place, but inside the screens' work area: one left where no
+// screen is any more (a monitor unplugged while it was hidden) comes up where it can be reached.
+TEST(KqvForm, AWindowShownAgainComesUpInsideTheWorkAreaOfAScreen) {
+  const auto aufEinemSchirm = [](const QRect& rahmen) {
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->availableGeometry().contains(rahmen))
+        return true;
+    return false;
+  };
+  const QRect start(100, 80, 300, 200);
+  ASSERT_TRUE(aufEinemSchirm(start));
+  struct Fall {
+    const char* name;
+    QPoint ort;
+    bool bleibt; // comes up exactly where it was
+  };
+  const Fall faelle[] = {
+      {"far right and below every screen", {5000, 4000}, false},
+      {"left of every screen", {-3000, 100}, false},
+      {"above every screen", {100, -1000}, false},
+      {"inside a screen keeps its place", {120, 90}, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    TKqvForm form;
+    form.setGeometry(start);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.move(f.ort);
+    form.hide();
+    const QRect vorher = form.geometry();
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aufEinemSchirm(form.frameGeometry()))
+        << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y();
+    EXPECT_EQ(form.size(), start.size());
+    if (f.bleibt)
+      EXPECT_EQ(form.geometry(), vorher);
+  }
 }
 
 TEST(KqvForm, AutoCreateReturnsTheOpenFormOfThatClass) {
