@@ -24,13 +24,26 @@ namespace quendrel::test {
 
 namespace {
 
-// Sends the process a signal as the check of the database begins and, as the program's own
-// progress does, counts a requested end as a cancel.
+// Sends the process a signal as the check of the database begins (its validation, or the first
+// step of its copy) and, as the program's own progress does, counts a requested end as a cancel.
 class SignalProgress : public RecordingProgress {
 public:
-  explicit SignalProgress(int signal) : m_signal(signal) {}
+  SignalProgress(int signal, int signalBeiKopie) : m_signal(signal), m_signalBeiKopie(signalBeiKopie) {}
+  void Start(int count, const QString& text) override {
+    RecordingProgress::Start(count, text);
+    m_kopie = text == QStringLiteral("Datenbank wird geprüft");
+  }
+  // The check's copy steps before its validation sets the run's text.
+  void Step(const QString& text) override {
+    RecordingProgress::Step(text);
+    if (m_kopie && m_signalBeiKopie != 0) {
+      m_kopie = false;
+      std::raise(m_signalBeiKopie);
+    }
+  }
   void SetText(const QString& text) override {
     RecordingProgress::SetText(text);
+    m_kopie = false;
     if (m_signal != 0 && text == QStringLiteral("Datenbank wird geprüft"))
       std::raise(m_signal);
   }
@@ -41,19 +54,21 @@ public:
 
 private:
   int m_signal;
+  int m_signalBeiKopie;
+  bool m_kopie = false;
 };
 
 } // namespace
 
 void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen) {
   RecordingUi ui;
-  SignalProgress progress(optionen.signalBeiPruefung);
+  SignalProgress progress(optionen.signalBeiPruefung, optionen.signalBeiKopie);
   std::unique_ptr<ScopedProgress> eingesetzt;
   if (optionen.abbrechen)
     progress.cancelAfter = 0;
-  if (optionen.signalBeiPruefung == SIGTERM)
+  if (optionen.signalBeiPruefung == SIGTERM || optionen.signalBeiKopie == SIGTERM)
     controls::InstallSignalBeenden();
-  if (optionen.abbrechen || optionen.signalBeiPruefung != 0)
+  if (optionen.abbrechen || optionen.signalBeiPruefung != 0 || optionen.signalBeiKopie != 0)
     eingesetzt = std::make_unique<ScopedProgress>(progress);
   base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
   base::InitSystemdatum();

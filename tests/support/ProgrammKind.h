@@ -16,11 +16,15 @@ struct ProgrammKindOptionen {
   QString endeDatei;
   // The print templates a first start imports; empty: none.
   QString druckvorlagen;
-  // The check's progress answers the cancel question with "Ja" at once.
+  // The check's progress answers the cancel question with "Ja" at once (during the copy the check
+  // writes, when it writes one).
   bool abbrechen = false;
   // Sent to the process itself as the check of the database begins (SIGTERM, SIGKILL); 0: none.
   // A SIGTERM ends the program as main() has it end, through its running progress.
   int signalBeiPruefung = 0;
+  // Sent to the process itself at the first step of the copy the check writes before it
+  // validates (SIGTERM, SIGKILL); 0: none.
+  int signalBeiKopie = 0;
 };
 
 [[noreturn]] void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen);
