@@ -198,7 +198,7 @@ int FbConnection::PageBuffers() {
   return dbInfoInt(isc_info_num_buffers);
 }
 
-void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
+QString FbConnection::createHandle(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
   if (m_handle)
     throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank besteht bereits"));
   EnsureFirebirdLockFolder();
@@ -209,10 +209,9 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
     dpb.addString(isc_dpb_set_db_charset, defaultCharSet.toUtf8());
   // The engine gives a file it creates mode 0660 whatever the umask; a local database is its
   // user's only from the start: it is created in a private folder beside its place (no one else
-  // can reach it there), given mode 0600 and moved to its name, which it must not replace. A
-  // bare name may be an alias of the engine's databases.conf and is created by the engine itself.
-  // Where no such folder can be made (the folder is missing or not writable), the engine creates
-  // the file itself and says why it cannot.
+  // can reach it there). A bare name may be an alias of the engine's databases.conf and is
+  // created by the engine itself. Where no such folder can be made (the folder is missing or not
+  // writable), the engine creates the file itself and says why it cannot.
   QString bauordner;
   if (params.database.startsWith(QLatin1Char('/'))) {
     try {
@@ -221,8 +220,8 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
       bauordner.clear();
     }
   }
-  const bool privat = !bauordner.isEmpty();
-  const QString datei = privat ? bauordner + QLatin1Char('/') + QFileInfo(params.database).fileName() : params.database;
+  const QString datei =
+      bauordner.isEmpty() ? params.database : bauordner + QLatin1Char('/') + QFileInfo(params.database).fileName();
   QByteArray name = datei.toUtf8();
   ISC_STATUS_ARRAY st;
   {
@@ -231,13 +230,21 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
   }
   if (st[0] == 1 && st[1]) {
     m_handle = 0;
-    if (privat)
+    if (!bauordner.isEmpty())
       QDir(bauordner).removeRecursively();
     throw EFbError(st, QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden").arg(params.database));
   }
-  if (privat) {
-    // The engine holds the file while it is attached; it moves closed. Nothing has used the
-    // attachment yet, so nobody is told of it.
+  if (bauordner.isEmpty() && isLocalPath(params.database) && QFileInfo(params.database).isFile())
+    QFile::setPermissions(params.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return datei;
+}
+
+void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
+  const QString datei = createHandle(params, pageSize, defaultCharSet);
+  if (datei != params.database) {
+    // Mode 0600 and moved to its name, which it must not replace. The engine holds the file while
+    // it is attached; it moves closed. Nothing has used the attachment yet, so nobody is told of it.
+    ISC_STATUS_ARRAY st;
     {
       FbEngineWait watch(params.database);
       isc_detach_database(st, &m_handle);
@@ -247,17 +254,24 @@ void FbConnection::CreateDatabase(const FbConnectParams& params, int pageSize, c
     if (st[0] == 1 && st[1])
       grund = EFbError(st).message();
     if (!grund.isEmpty() || !PrivatHinstellen(datei, params.database, grund)) {
-      QDir(bauordner).removeRecursively();
+      QDir(QFileInfo(datei).absolutePath()).removeRecursively();
       throw EDatabaseError(
           QStringLiteral("Die Datenbank \"%1\" konnte nicht angelegt werden: %2").arg(params.database, grund));
     }
     attachHandle(params);
-  } else if (isLocalPath(params.database) && QFileInfo(params.database).isFile()) {
-    QFile::setPermissions(params.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   m_params = params;
   m_attachSerial = nextAttachSerial();
   emit connected();
+}
+
+QString FbConnection::CreateDatabaseAside(const FbConnectParams& params, int pageSize, const QString& defaultCharSet) {
+  const QString datei = createHandle(params, pageSize, defaultCharSet);
+  m_params = params;
+  m_params.database = datei;
+  m_attachSerial = nextAttachSerial();
+  emit connected();
+  return datei;
 }
 
 void FbConnection::Detach() {

@@ -54,6 +54,15 @@ public:
   // engine's default; `defaultCharSet` empty leaves NONE.
   void CreateDatabase(const FbConnectParams& params, int pageSize = 0,
                       const QString& defaultCharSet = QStringLiteral("UNICODE_FSS"));
+  // For a database that its caller puts in place once it is complete: the file of a full local
+  // path is created in its private folder (PrivaterBauordner(params.database, "anlegen"), which
+  // no one else can enter) and the connection stays attached to it there, so it is opened once
+  // and moved once (the caller detaches and calls PrivatHinstellen; removing that folder discards
+  // it). Where no such folder can be made, and for any other database text, the engine creates
+  // it under params.database, as CreateDatabase does. Returns the file's path, which Params()
+  // names too.
+  QString CreateDatabaseAside(const FbConnectParams& params, int pageSize = 0,
+                              const QString& defaultCharSet = QStringLiteral("UNICODE_FSS"));
   // Rolls back open transactions and detaches; nothing when not attached.
   void Detach();
   // Detaches and deletes the database file.
@@ -98,6 +107,9 @@ private:
   int dbInfoInt(char item);
   // Attaches the handle and takes the parameters; no signal.
   void attachHandle(const FbConnectParams& params);
+  // Creates the database and attaches the handle to it (a local file in its private folder
+  // where one can be made); gives the file's path. No parameters taken, no signal.
+  QString createHandle(const FbConnectParams& params, int pageSize, const QString& defaultCharSet);
 
   isc_db_handle m_handle = 0;
   std::uint64_t m_attachSerial = 0;

@@ -318,16 +318,24 @@ void TKqvIBCDef::DiscardNewDatabase() {
   } catch (...) {
     // The run's own failure is the one reported; the file goes in any case.
   }
-  QFile::remove(build);
+  // With its private folder (CreateDatabaseAside), unless it was made under the build name.
+  if (build == NewDatabaseBuildPath(ConnectParams.database))
+    QFile::remove(build);
+  else
+    PrivatVerwerfen(build);
 }
 
 void TKqvIBCDef::NewDatabaseComplete() {
   if (m_newDatabase.isEmpty())
     return;
-  // The engine holds the file while it is attached; it moves closed.
+  // The engine holds the file while it is attached; it moves closed, from its private folder
+  // (mode 0600 then) or, where none could be made, from the build name beside the final one.
   m_connection->Detach();
   QString error;
-  if (!OhneErsetzenVerschieben(m_newDatabase, ConnectParams.database, error))
+  const bool moved = m_newDatabase == NewDatabaseBuildPath(ConnectParams.database)
+                         ? OhneErsetzenVerschieben(m_newDatabase, ConnectParams.database, error)
+                         : PrivatHinstellen(m_newDatabase, ConnectParams.database, error);
+  if (!moved)
     throw Exception(QStringLiteral("Die neu angelegte Datenbank\r%1\rkann nicht in\r%2\rumbenannt werden: %3")
                         .arg(m_newDatabase, ConnectParams.database, error));
   m_newDatabase.clear();
@@ -396,10 +404,11 @@ TibDBOpenResult TKqvIBCDef::ConnectOrCreate() {
     throw Exception(QStringLiteral("Die unvollständige Datenbank\r%1\reines abgebrochenen Starts kann nicht gelöscht "
                                    "werden.")
                         .arg(build));
+  // Built in the creation's private folder and moved to the final name once complete: the file is
+  // opened for the build and again under its name, and moved once.
   FbConnectParams params = ConnectParams;
   params.database = build;
-  m_connection->CreateDatabase(params, 4096, Charset);
-  m_newDatabase = build;
+  m_newDatabase = m_connection->CreateDatabaseAside(params, 4096, Charset);
   return TibDBOpenResult::iboNewFile;
 }
 

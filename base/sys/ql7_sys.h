@@ -185,11 +185,19 @@ QString FreierKopieName(const QString& datei, const QString& ordner, const QStri
 // when (FreierKopieName: "daten_vor_Reparatur_2026-12-14_093512.fdb").
 // It is written as "<copy>.teil", synced, and renamed to its name when whole, so a copy under its
 // name is always complete. `vorDemSchreiben` is told the name before anything is written (a kill
-// then leaves only "<name>.teil"). A folder without room (checked before) or without write rights is
-// passed over. Throws Exception (German, each folder tried with its reason) when no folder takes it;
-// nothing of it is left then.
+// then leaves only "<name>.teil"). A folder without room (checked before, KopieOhnePlatz) or without
+// write rights is passed over. Throws Exception (German, each folder tried with its reason) when no
+// folder takes it; nothing of it is left then.
+// The file is copied in parts of 1 MB; `fortschritt` is told after each part the bytes written so
+// far and the file's size. Its false cancels the copy: its part is removed, and the result is empty.
+using KopieFortschritt = std::function<bool(qint64 geschrieben, qint64 groesse)>;
 QString PrivateKopie(const QString& datei, const QStringList& ordner, const QString& anlass,
-                     const std::function<void(const QString&)>& vorDemSchreiben = {});
+                     const std::function<void(const QString&)>& vorDemSchreiben = {},
+                     const KopieFortschritt& fortschritt = {});
+// Whether the figures of a file system (statvfs: f_blocks, f_bavail, f_frsize) show too little
+// room for a file of `groesse` bytes. A file system that reports no blocks or no block size
+// (several FUSE drivers) does not know its room: that refuses nothing, the write itself tells.
+bool KopieOhnePlatz(quint64 bloecke, quint64 frei, quint64 blockgroesse, qint64 groesse);
 // A file that another program (the database engine) creates with a mode of its own is made in a
 // private folder beside its place, "<folder of datei>/.<name of datei>.<anlass>" (mode 0700, made
 // anew: what a killed run left there goes), so no one else can open it at any moment; then
@@ -202,6 +210,8 @@ QString PrivaterBauordnerName(const QString& datei, const QString& anlass);
 // replaces (OhneErsetzenVerschieben), and removes the empty folder. False with the German reason
 // in `grund`.
 bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund);
+// Removes `gebaut` instead, with its PrivaterBauordner when that is empty then.
+void PrivatVerwerfen(const QString& gebaut);
 // PrivateKopie beside `datei`.
 QString PrivateKopieDaneben(const QString& datei, const QString& anlass);
 bool VerzeichnisVorhanden(const QString& verzeichnis);

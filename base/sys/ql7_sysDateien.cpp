@@ -198,8 +198,10 @@ QString megabyte(qint64 bytes) {
 }
 
 // Copies the open file `ein` (of `groesse` bytes) into `ziel`, created new with mode 0600 and
-// synced. Empty when it worked, else why not; nothing is left of `ziel` then.
-QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel) {
+// synced, telling `fortschritt` after each part. Empty when it worked, else why not; nothing is
+// left of `ziel` then. `abgebrochen` is set when `fortschritt` cancelled.
+QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel, const KopieFortschritt& fortschritt,
+                       bool& abgebrochen) {
   const QByteArray pfad = QFile::encodeName(ziel);
   const int aus = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (aus < 0)
@@ -227,6 +229,12 @@ QString kopieSchreiben(int ein, qint64 groesse, const QString& ziel) {
     }
     pos += n;
     geschrieben += n;
+    if (fehler == 0 && fortschritt && !fortschritt(geschrieben, groesse)) {
+      ::close(aus);
+      ::unlink(pfad.constData());
+      abgebrochen = true;
+      return QStringLiteral("Abgebrochen.");
+    }
   }
   if (fehler == 0 && ::fsync(aus) != 0)
     fehler = errno;
@@ -292,8 +300,14 @@ QString FreierKopieName(const QString& datei, const QString& ordner, const QStri
   return kopie;
 }
 
+bool KopieOhnePlatz(quint64 bloecke, quint64 frei, quint64 blockgroesse, qint64 groesse) {
+  if (bloecke == 0 || blockgroesse == 0)
+    return false;
+  return frei < (quint64(std::max<qint64>(groesse, 0)) + blockgroesse - 1) / blockgroesse;
+}
+
 QString PrivateKopie(const QString& datei, const QStringList& ordner, const QString& anlass,
-                     const std::function<void(const QString&)>& vorDemSchreiben) {
+                     const std::function<void(const QString&)>& vorDemSchreiben, const KopieFortschritt& fortschritt) {
   const int ein = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (ein < 0 || ::fstat(ein, &st) != 0) {
@@ -314,7 +328,7 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
     } else if (::access(QFile::encodeName(ort).constData(), W_OK | X_OK) != 0) {
       grund = schreibGrund(errno);
     } else if (::statvfs(QFile::encodeName(ort).constData(), &platz) == 0 &&
-               qint64(platz.f_bavail) * qint64(platz.f_frsize) < groesse) {
+               KopieOhnePlatz(platz.f_blocks, platz.f_bavail, platz.f_frsize, groesse)) {
       grund = QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei (nötig: %1, frei: %2).")
                   .arg(megabyte(groesse), megabyte(qint64(platz.f_bavail) * qint64(platz.f_frsize)));
     } else {
@@ -324,7 +338,13 @@ QString PrivateKopie(const QString& datei, const QStringList& ordner, const QStr
       // Written under a name of its own and renamed when whole: a copy under its final name is
       // always complete, and a kill leaves only the part, which the caller can name and remove.
       const QString teil = kopie + QStringLiteral(".teil");
-      grund = kopieSchreiben(ein, groesse, teil);
+      bool abgebrochen = false;
+      grund = kopieSchreiben(ein, groesse, teil, fortschritt, abgebrochen);
+      if (abgebrochen) {
+        OrdnerSyncen(ort);
+        ::close(ein);
+        return QString();
+      }
       if (grund.isEmpty()) {
         if (::rename(QFile::encodeName(teil).constData(), QFile::encodeName(kopie).constData()) == 0) {
           OrdnerSyncen(ort);
@@ -373,6 +393,11 @@ bool PrivatHinstellen(const QString& gebaut, const QString& ziel, QString& grund
     return false;
   ::rmdir(QFile::encodeName(QFileInfo(gebaut).absolutePath()).constData());
   return true;
+}
+
+void PrivatVerwerfen(const QString& gebaut) {
+  ::unlink(QFile::encodeName(gebaut).constData());
+  ::rmdir(QFile::encodeName(QFileInfo(gebaut).absolutePath()).constData());
 }
 
 QString PrivateKopieDaneben(const QString& datei, const QString& anlass) {

@@ -26,17 +26,28 @@ namespace quendrel::test {
 
 namespace {
 
-// Sends the process a signal as the check of the database begins and, as the program's own
-// progress does, counts a requested end as a cancel.
+// Sends the process a signal as the check of the database begins (its validation, or the first
+// step of its copy) and, as the program's own progress does, counts a requested end as a cancel.
 class SignalProgress : public RecordingProgress {
 public:
-  SignalProgress(int signal, bool melden) : m_signal(signal), m_melden(melden) {}
+  SignalProgress(int signal, int signalBeiKopie, bool melden)
+      : m_signal(signal), m_signalBeiKopie(signalBeiKopie), m_melden(melden) {}
   void Start(int count, const QString& text) override {
     RecordingProgress::Start(count, text);
+    m_kopie = text == QStringLiteral("Datenbank wird geprüft");
     melden(text);
+  }
+  // The check's copy steps before its validation sets the run's text.
+  void Step(const QString& text) override {
+    RecordingProgress::Step(text);
+    if (m_kopie && m_signalBeiKopie != 0) {
+      m_kopie = false;
+      std::raise(m_signalBeiKopie);
+    }
   }
   void SetText(const QString& text) override {
     RecordingProgress::SetText(text);
+    m_kopie = false;
     melden(text);
     if (m_signal != 0 && text == QStringLiteral("Datenbank wird geprüft"))
       std::raise(m_signal);
@@ -55,6 +66,8 @@ private:
   }
 
   int m_signal;
+  int m_signalBeiKopie;
+  bool m_kopie = false;
   bool m_melden;
 };
 
@@ -83,13 +96,14 @@ private:
 
 void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen) {
   KindUi ui(optionen.boxOffenBis);
-  SignalProgress progress(optionen.signalBeiPruefung, optionen.fortschrittMelden);
+  SignalProgress progress(optionen.signalBeiPruefung, optionen.signalBeiKopie, optionen.fortschrittMelden);
   std::unique_ptr<ScopedProgress> eingesetzt;
   if (optionen.abbrechen)
     progress.cancelAfter = 0;
-  if (optionen.signalBeiPruefung == SIGTERM || optionen.fortschrittMelden)
+  if (optionen.signalBeiPruefung == SIGTERM || optionen.signalBeiKopie == SIGTERM || optionen.fortschrittMelden)
     controls::InstallSignalBeenden();
-  if (optionen.abbrechen || optionen.signalBeiPruefung != 0 || optionen.fortschrittMelden)
+  if (optionen.abbrechen || optionen.signalBeiPruefung != 0 || optionen.signalBeiKopie != 0 ||
+      optionen.fortschrittMelden)
     eingesetzt = std::make_unique<ScopedProgress>(progress);
   base::SetClock(std::make_shared<base::FixedClock>(base::FromQDate(QDate(2024, 3, 1)) + 0.5));
   base::InitSystemdatum();

@@ -16,8 +16,8 @@ struct ProgrammKindOptionen {
   QString endeDatei;
   // The print templates a first start imports; empty: none.
   QString druckvorlagen;
-  // The progress answers the cancel question with "Ja" at once (the check's, the wait for the
-  // start lock's).
+  // The progress answers the cancel question with "Ja" at once: the check's (during the copy the
+  // check writes, when it writes one), the wait for the start lock's.
   bool abbrechen = false;
   // Every progress text goes to the parent as it comes, as a line "FORTSCHRITT <text>", and
   // SIGTERM ends the program as main() has it end.
@@ -27,6 +27,9 @@ struct ProgrammKindOptionen {
   // Sent to the process itself as the check of the database begins (SIGTERM, SIGKILL); 0: none.
   // A SIGTERM ends the program as main() has it end, through its running progress.
   int signalBeiPruefung = 0;
+  // Sent to the process itself at the first step of the copy the check writes before it
+  // validates (SIGTERM, SIGKILL); 0: none.
+  int signalBeiKopie = 0;
 };
 
 [[noreturn]] void ProgrammKindStarten(const QString& programm, const ProgrammKindOptionen& optionen);

@@ -487,7 +487,6 @@ bool TRestoreLauf::ImProgrammEinspielen(FbRestoreService& aRestore, QString& aZu
   sicherung.Verbose = false;
   sicherung.Database = db;
   sicherung.BackupFile = QStringList{SicherheitsDatei()};
-  Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
   try {
     // The safety copy is a backup like any other: private from its creation on (see DateiSichern).
     const bool kopieAngelegt = Lokal() && base::PrivateDateiAnlegen(SicherheitsDatei());
@@ -509,6 +508,8 @@ bool TRestoreLauf::ImProgrammEinspielen(FbRestoreService& aRestore, QString& aZu
     aZustand = QStringLiteral("Die Datenbank ist unverändert.");
     return false;
   }
+  // Named once it is written.
+  Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(SicherheitsDatei()));
   m_rotor->Step();
   try {
     if (Lokal() ? LokalErsetzen(aRestore, datei, QString()) : (Laufen(aRestore, datei, db) && m_fehlerAnz == 0))
@@ -554,11 +555,14 @@ bool TRestoreLauf::BeimStartEinspielen(FbRestoreService& aRestore, QString& aZus
   const QString db = DBName.trimmed();
   const QString kopie = base::FreierKopieName(db, QFileInfo(db).absolutePath(), QStringLiteral("vor_Restore"));
   m_beschaedigteKopie.clear();
-  Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(QFileInfo::exists(db) ? kopie : QString()));
   m_rotor->Step();
   try {
-    if (LokalErsetzen(aRestore, BackupDatei.trimmed(), QFileInfo::exists(db) ? kopie : QString()))
+    if (LokalErsetzen(aRestore, BackupDatei.trimmed(), QFileInfo::exists(db) ? kopie : QString())) {
+      // Named once it exists, under the name it got (a copy where no second name could be made).
+      if (!m_beschaedigteKopie.isEmpty())
+        Zeile(QStringLiteral("Sicherheitskopie:"), inAnfuehrung(m_beschaedigteKopie));
       return true;
+    }
   } catch (const base::EProgrammEnde&) {
     throw;
   } catch (const std::exception& E) {

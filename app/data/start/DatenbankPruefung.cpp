@@ -14,7 +14,9 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -125,6 +127,8 @@ TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aS
                                 const TWiederherstellung& aWiederherstellung, const QString& aKopie,
                                 const std::function<void(const QString&)>& aKopieVermerken) {
   TPruefErgebnis ergebnis;
+  // The window shows from the copy's first byte on: a large database takes long to copy.
+  ProgressRun lauf(0, QStringLiteral("Datenbank wird geprüft"));
   // The engine's validation already mends some faults itself, and the mend removes what it cannot
   // read: the file as it is now is kept first, once for a check that has to run again.
   QString kopie = aKopie;
@@ -133,17 +137,31 @@ TPruefErgebnis DatenbankPruefen(const QString& aDatenbank, const QStringList& aS
     // A run killed while it copied left the part of its copy.
     if (!kopie.isEmpty())
       DateiLoeschen(kopie + QStringLiteral(".teil"));
+    constexpr qint64 teil = 1 << 20; // PrivateKopie's part
     try {
-      kopie = PrivateKopie(aDatenbank, KopieOrte(aDatenbank), QStringLiteral("vor_Reparatur"), aKopieVermerken);
+      // Counted in the copy's parts (anew when a folder refused it and the next one is tried).
+      // "Abbruch" (or SIGTERM) ends the copy at once: its part goes, the mark keeps its note.
+      kopie = PrivateKopie(aDatenbank, KopieOrte(aDatenbank), QStringLiteral("vor_Reparatur"), aKopieVermerken,
+                           [&lauf](qint64 geschrieben, qint64 groesse) {
+                             if (geschrieben <= teil)
+                               lauf.SetCount(int(std::min<qint64>((groesse + teil - 1) / teil, INT_MAX)));
+                             lauf.Step();
+                             Ui().ProcessEvents();
+                             return !lauf.Cancelled();
+                           });
     } catch (const Exception& e) {
+      lauf.Stop();
       FehlerMeldung(DatenbankKopieFehltText(aDatenbank, e.message()));
       return ergebnis;
     }
+    if (kopie.isEmpty())
+      abgebrochen();
+    // The validation's running bar.
+    lauf.SetCount(0);
   }
   FbRepairService dienst;
   dienst.Params = aServiceParameter;
   dienst.Database = aDatenbank;
-  ProgressRun lauf(0, QStringLiteral("Datenbank wird geprüft"));
   dienst.Mode = FbRepairService::Action::Validate;
   FbValidationResult gefunden;
   try {

@@ -35,10 +35,13 @@ struct TPruefErgebnis {
 };
 
 // Checks the database aDatenbank (a local file; service parameters "user_name=", "password=")
-// with the progress (a running bar; the services run on a worker thread while the progress and
-// the window events go on). The validation itself mends some faults, so the file is first copied
-// (PrivateKopie, "vor_Reparatur", to the first of KopieOrte that takes it); without the copy
-// nothing is checked and the database is not opened (error box DatenbankKopieFehltText). No
+// with the progress run "Datenbank wird geprüft" (a running bar; the services run on a worker
+// thread while the progress and the window events go on). The validation itself mends some faults,
+// so the file is first copied (PrivateKopie, "vor_Reparatur", to the first of KopieOrte that takes
+// it), under the same run, begun before the copy's first byte and counting its parts; a cancel of
+// the progress during the copy removes the copy's part and ends the program at once with exit code
+// 1 (the check stays due). Without the copy nothing is checked and the database is not opened
+// (error box DatenbankKopieFehltText). No
 // errors: a copy made now goes and nothing is shown (warnings only go to the protocol). Errors:
 // they are mended and the database validated again: none left, information box
 // DatenbankRepariertText; errors left, the question DatenbankDefektText, and on "Ja" the restore

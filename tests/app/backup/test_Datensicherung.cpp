@@ -557,6 +557,71 @@ TEST(Datensicherung, ABrokenBackupLeavesTheDatabaseUnchanged) {
   }
 }
 
+// The protocol's line "Sicherheitskopie:" names the file that keeps the database as it was only
+// when that file was made: a restore at the start keeps the damaged file only once it succeeded,
+// a restore in the program writes its safety backup first. A failed restore whose file was not
+// made names none; one whose safety backup was written names it.
+TEST(Datensicherung, AFailedRestoresProtocolNamesOnlyAKeptFileThatExists) {
+  test::AppTestDatenbank t(cSonntag);
+  Adressen(t);
+  const QString ordner = QFileInfo(app_data::Datenbank().GetDBName()).path();
+  const QString conf = app_data::Datenbank().GetIBConfName();
+  const QString kaputt = ordner + "/kaputt.gbk";
+  {
+    QFile k(kaputt);
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write(QByteArray(4096, 'x'));
+  }
+  QString gut;
+  {
+    test::RecordingUi ui;
+    test::ProtokollRecorder p;
+    auto lauf = BackupLauf(p);
+    ASSERT_TRUE(lauf->Sichern(ordner, app_data::bm_Einzeln, cSonntag)) << p.bericht.join('\n').toStdString();
+    gut = lauf->LetzterDateiname();
+  }
+  struct Fall {
+    const char* name;
+    bool beimStart;
+    QString sicherung;
+    bool sicherheitsDateiVerbaut; // a folder stands under the safety backup's name
+    bool genannt;                 // the safety backup is written and named
+  } faelle[] = {
+      {"at the start, a broken backup", true, kaputt, false, false},
+      {"in the program, the safety backup cannot be written", false, gut, true, false},
+      {"in the program, a broken backup", false, kaputt, false, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    test::RecordingUi ui;
+    test::ProtokollRecorder p;
+    auto lauf = RestoreLauf(p, f.sicherung);
+    lauf->BeimStart = f.beimStart;
+    const QString sicherheitsDatei = lauf->SicherheitsDatei();
+    if (f.sicherheitsDateiVerbaut) {
+      ASSERT_TRUE(QDir().mkdir(sicherheitsDatei));
+    }
+    const QStringList vorher = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(lauf->Ruecksichern());
+    QStringList genannt;
+    for (const QString& zeile : p.zeilen)
+      if (zeile.startsWith("Sicherheitskopie:"))
+        genannt << zeile;
+    if (f.genannt) {
+      EXPECT_EQ(QStringList{app_data::ProtokollZeile("Sicherheitskopie:", "\"" + sicherheitsDatei + "\"")}, genannt);
+      EXPECT_TRUE(QFileInfo(sicherheitsDatei).isFile());
+      QFile::remove(sicherheitsDatei);
+    } else {
+      EXPECT_EQ(QStringList(), genannt) << p.zeilen.join('\n').toStdString();
+      EXPECT_EQ(vorher, QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    if (f.sicherheitsDateiVerbaut)
+      QDir().rmdir(sicherheitsDatei);
+    if (!app_data::Datenbank().Connected())
+      app_data::Datenbank().OpenDB(conf);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A restore killed in the middle
 

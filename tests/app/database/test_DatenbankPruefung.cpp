@@ -203,6 +203,8 @@ void ArtikelseitenVerlieren(const QString& datenbank, int anzahl) {
 // The children: one program start (main window included) on a start folder, printing whether
 // the main window was shown and every box; with "offen" the main window stays until the file
 // "ende" appears in the folder, with "abbrechen" the check's progress is cancelled at once.
+// "sigterm", "sigkill" signal the program as the check validates, "sigterm-kopie", "sigkill-kopie"
+// at the first step of the check's copy.
 // "halten" keeps the engine's files of its FIREBIRD_LOCK in use; "sperre-kill" takes the
 // database's lock and is killed, as a run killed at any moment.
 TEST(PruefKind, Rolle) {
@@ -233,6 +235,10 @@ TEST(PruefKind, Rolle) {
     optionen.signalBeiPruefung = SIGTERM;
   if (rolle == QLatin1String("sigkill"))
     optionen.signalBeiPruefung = SIGKILL;
+  if (rolle == QLatin1String("sigterm-kopie"))
+    optionen.signalBeiKopie = SIGTERM;
+  if (rolle == QLatin1String("sigkill-kopie"))
+    optionen.signalBeiKopie = SIGKILL;
   test::ProgrammKindStarten(Programm(ordner), optionen);
 }
 
@@ -575,14 +581,14 @@ QStringList PruefZeilen(const QString& datenbank) {
 
 } // namespace
 
-// Checks interrupted by the check's "Abbruch", by SIGTERM and by a kill each leave the program
-// without a check that passed; the next start checks again. The copy the first of them made is
-// used by every later one (its note in the mark outlasts the starts), so one copy is left, and the
-// check that passes names it in the log book.
+// Checks interrupted by SIGTERM, by the check's "Abbruch" and by a kill while they validate each
+// leave the program without a check that passed; the next start checks again. The copy the first
+// of them made is used by every later one (its note in the mark outlasts the starts), so one copy
+// is left, and the check that passes names it in the log book.
 TEST_F(DatenbankPruefung, InterruptedChecksLeaveOneCopyThatTheLogBookNames) {
   ASSERT_EQ(0, Starten(dir.path()).exitCode);
   GetoeteterLauf(dir.path());
-  for (const char* rolle : {"abbrechen", "sigterm", "sigkill", "abbrechen"}) {
+  for (const char* rolle : {"sigterm", "abbrechen", "sigkill", "abbrechen"}) {
     QProcess p;
     Kind(p, QString::fromLatin1(rolle), dir.path());
     ASSERT_TRUE(test::ChildEnds(p, 120000)) << rolle;
@@ -608,6 +614,108 @@ TEST_F(DatenbankPruefung, InterruptedChecksLeaveOneCopyThatTheLogBookNames) {
   EXPECT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
   EXPECT_FALSE(progress.Joined().contains(QStringLiteral("Datenbank wird geprüft"))) << progress.Joined().toStdString();
   EXPECT_EQ(kopien, Kopien(dir.path(), QStringLiteral("vor_Reparatur")));
+}
+
+namespace {
+
+// A progress that notes, at the start of each run, whether the check has named its copy yet and,
+// at each step, the size of the copy's part ("<copy>.teil"; 0 once it is gone).
+class KopieBeobachter : public test::RecordingProgress {
+public:
+  QString kopie;               // told by the check before the copy is written
+  QStringList kopieBeimStart;  // per run: the copy's name as known at its start
+  QList<qint64> teil;          // per step
+  void Start(int count, const QString& text) override {
+    RecordingProgress::Start(count, text);
+    kopieBeimStart << kopie;
+  }
+  void Step(const QString& text) override {
+    RecordingProgress::Step(text);
+    teil << QFileInfo(kopie + QStringLiteral(".teil")).size();
+  }
+};
+
+} // namespace
+
+// The check's window shows from the copy's first byte: the run "Datenbank wird geprüft" starts
+// before the copy is begun, counts the copy's parts of 1 MB while they are written, and goes on as
+// the validation's running bar.
+TEST_F(DatenbankPruefung, TheChecksProgressRunsFromTheCopysFirstByteAndCountsItsParts) {
+  ASSERT_EQ(0, Programmstart(Programm(dir.path()), [] { return 0; }));
+  ModuleFreigeben();
+  const qint64 mb = 1024 * 1024;
+  const qint64 groesse = QFileInfo(db).size();
+  const int teile = int((groesse + mb - 1) / mb);
+  ASSERT_GE(teile, 2) << groesse;
+  KopieBeobachter progress;
+  test::ScopedProgress eingesetzt(progress);
+  const TPruefErgebnis ergebnis =
+      DatenbankPruefen(db, {}, {}, {}, [&progress](const QString& kopie) { progress.kopie = kopie; });
+  EXPECT_TRUE(ergebnis.oeffnen);
+  ASSERT_FALSE(progress.kopie.isEmpty());
+  EXPECT_EQ(QStringList{QString()}, progress.kopieBeimStart) << "one run, begun before the copy was named";
+  QStringList erwartet{QStringLiteral("Start 0 Datenbank wird geprüft"), QStringLiteral("SetCount %1").arg(teile)};
+  QList<qint64> erwarteteTeile;
+  for (int i = 1; i <= teile; ++i) {
+    erwartet << QStringLiteral("Step");
+    erwarteteTeile << std::min(i * mb, groesse);
+  }
+  erwartet << QStringLiteral("SetCount 0") << QStringLiteral("Text Datenbank wird geprüft");
+  EXPECT_EQ(erwartet.join('|'), progress.lines.mid(0, erwartet.size()).join('|'));
+  EXPECT_EQ(erwarteteTeile, progress.teil.mid(0, teile));
+  // No errors: the copy made now goes.
+  EXPECT_FALSE(QFileInfo::exists(progress.kopie));
+  EXPECT_FALSE(QFileInfo::exists(progress.kopie + QStringLiteral(".teil")));
+}
+
+// The check's copy interrupted by its "Abbruch" or by SIGTERM ends at once: the program ends with
+// exit code 1 as a cancelled check does, and the copy's part goes. A kill leaves its part. Nothing
+// ever stands under the copy's name, the mark keeps the check due with the copy's name noted, and
+// the next start writes the copy anew (its part removed), checks and opens the database.
+TEST_F(DatenbankPruefung, ACopyInterruptedByCancelSigtermOrKillLeavesNoCopyAndTheNextStartCopiesAnew) {
+  ASSERT_EQ(0, Starten(dir.path()).exitCode);
+  struct Fall {
+    const char* rolle;
+    bool teilBleibt;
+  } faelle[] = {{"abbrechen", false}, {"sigterm-kopie", false}, {"sigkill-kopie", true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.rolle);
+    GetoeteterLauf(dir.path());
+    QProcess p;
+    Kind(p, QString::fromLatin1(f.rolle), dir.path());
+    ASSERT_TRUE(test::ChildEnds(p, 120000));
+    const QString ausgabe = QString::fromUtf8(p.readAll());
+    EXPECT_FALSE(ausgabe.contains(QStringLiteral("HAUPTFENSTER 1"))) << ausgabe.toStdString();
+    if (f.teilBleibt) {
+      EXPECT_EQ(QProcess::CrashExit, p.exitStatus());
+    } else {
+      EXPECT_EQ(QProcess::NormalExit, p.exitStatus());
+      EXPECT_EQ(1, p.exitCode()) << ausgabe.toStdString();
+    }
+    QString notiz;
+    {
+      base::FbDatabaseLock sperre(db);
+      EXPECT_TRUE(sperre.CheckDue());
+      notiz = sperre.CheckNote();
+    }
+    EXPECT_TRUE(QFileInfo(notiz).fileName().startsWith(QStringLiteral("daten_vor_Reparatur_"))) << notiz.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(notiz));
+    EXPECT_EQ(f.teilBleibt, QFileInfo::exists(notiz + QStringLiteral(".teil")));
+    EXPECT_TRUE(Kopien(dir.path(), QStringLiteral("vor_Reparatur")).isEmpty());
+
+    KopieBeobachter progress;
+    test::ScopedProgress eingesetzt(progress);
+    bool geoeffnet = false;
+    EXPECT_EQ(0, Programmstart(Programm(dir.path()), [&geoeffnet] {
+                geoeffnet = true;
+                return 0;
+              }));
+    EXPECT_TRUE(geoeffnet);
+    EXPECT_TRUE(progress.Joined().startsWith(QStringLiteral("Start 0 Datenbank wird geprüft|SetCount ")))
+        << progress.Joined().toStdString();
+    const QStringList reste = QDir(dir.path()).entryList({QStringLiteral("*.teil"), QStringLiteral("daten_vor_*")});
+    EXPECT_TRUE(reste.isEmpty()) << reste.join(' ').toStdString();
+  }
 }
 
 // A kill while the copy is written leaves only its part under a name of its own, noted in the

@@ -444,16 +444,26 @@ struct StepHook : IProgress {
   void Stop() override {}
 };
 
+// The build file is the one the creation made in its private folder, which no one else can enter:
+// it is moved once, to the final name, when complete.
 TEST_F(StructureEngine, NewDatabaseIsBuiltAsideAndMovedIntoPlaceWhenComplete) {
   const QString build = TKqvIBCDef::NewDatabaseBuildPath(path());
   EXPECT_EQ(path() + QStringLiteral(".neu"), build);
+  const QString bauordner = PrivaterBauordnerName(build, QStringLiteral("anlegen"));
+  const QString gebaut = bauordner + QStringLiteral("/") + QFileInfo(build).fileName();
   ProgramRun run(path());
   int steps = 0;
   StepHook hook;
   hook.onStep = [&] {
     ++steps;
     EXPECT_FALSE(QFileInfo::exists(path())) << "step " << steps;
-    EXPECT_TRUE(QFileInfo::exists(build)) << "step " << steps;
+    EXPECT_FALSE(QFileInfo::exists(build)) << "step " << steps;
+    EXPECT_EQ(gebaut, run.connection.Params().database) << "step " << steps;
+    EXPECT_TRUE(QFileInfo::exists(gebaut)) << "step " << steps;
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser | QFileDevice::ExeUser,
+              QFileInfo(bauordner).permissions())
+        << "step " << steps;
   };
   std::vector<TibDBOpenResult> events;
   run.def.OnAfterOpenDatabase = [&](TKqvIBDef*, TibDBOpenResult r) {
@@ -464,6 +474,9 @@ TEST_F(StructureEngine, NewDatabaseIsBuiltAsideAndMovedIntoPlaceWhenComplete) {
   EXPECT_GT(steps, 0);
   EXPECT_EQ(std::vector<TibDBOpenResult>{TibDBOpenResult::iboNewFile}, events);
   EXPECT_FALSE(QFileInfo::exists(build));
+  EXPECT_FALSE(QFileInfo::exists(bauordner));
+  EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+            QFileInfo(path()).permissions());
   EXPECT_TRUE(run.def.IsConnected());
   EXPECT_EQ(path(), run.connection.Params().database);
   EXPECT_EQ(QStringLiteral("1"), run.Value(QStringLiteral("select count(*) from KQV$UPDATE")));
@@ -501,6 +514,7 @@ TEST_F(StructureEngine, FailingScriptOfANewDatabaseLeavesNoFile) {
   }
   EXPECT_FALSE(QFileInfo::exists(path()));
   EXPECT_FALSE(QFileInfo::exists(TKqvIBCDef::NewDatabaseBuildPath(path())));
+  EXPECT_FALSE(QFileInfo::exists(PrivaterBauordnerName(TKqvIBCDef::NewDatabaseBuildPath(path()), QStringLiteral("anlegen"))));
   ui.boxes.clear();
   EXPECT_EQ(TibDBOpenResult::iboNewFile, ProgramRun(path()).Open());
   EXPECT_TRUE(ui.boxes.empty());
@@ -521,15 +535,18 @@ TEST_F(StructureEngine, FileThatAppearsUnderTheFinalNameIsNotReplaced) {
     run.def.OpenDatabase(&hook, kExeDate, true);
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
+    const QString build = TKqvIBCDef::NewDatabaseBuildPath(path());
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die neu angelegte Datenbank\r") +
-                                       TKqvIBCDef::NewDatabaseBuildPath(path()) + QStringLiteral("\rkann nicht in\r") +
-                                       path() + QStringLiteral("\rumbenannt werden: ")))
+                                       PrivaterBauordnerName(build, QStringLiteral("anlegen")) + QStringLiteral("/") +
+                                       QFileInfo(build).fileName() + QStringLiteral("\rkann nicht in\r") + path() +
+                                       QStringLiteral("\rumbenannt werden: ")))
         << e.message().toStdString();
   }
   QFile other(path());
   ASSERT_TRUE(other.open(QIODevice::ReadOnly));
   EXPECT_EQ(QByteArray("fremd"), other.readAll());
   EXPECT_FALSE(QFileInfo::exists(TKqvIBCDef::NewDatabaseBuildPath(path())));
+  EXPECT_FALSE(QFileInfo::exists(PrivaterBauordnerName(TKqvIBCDef::NewDatabaseBuildPath(path()), QStringLiteral("anlegen"))));
 }
 
 TEST_F(StructureEngine, MissingComponentsAreNamed) {

@@ -413,3 +413,64 @@ TEST(PrivateKopie, TheCopyGoesToTheFirstPlaceThatTakesItAndIsWholeUnderItsName) 
     EXPECT_TRUE(e.message().contains(QStringLiteral("(4 MB)"))) << e.message().toStdString();
   }
 }
+
+// The copy is written in parts and reports each; while it is written nothing stands under the
+// copy's name, only its part "<copy>.teil" (a kill then leaves no copy that looks whole). A cancel
+// after any part, the last one too, leaves nothing of that copy.
+TEST(PrivateKopie, EachPartIsReportedNothingHasTheCopysNameBeforeItIsWholeAndACancelLeavesNothing) {
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("daten.fdb"));
+  const qint64 mb = 1024 * 1024;
+  const qint64 groesse = 3 * mb + 17;
+  touch(datei, QByteArray(groesse, 'd'));
+  const QString ordner = dir.filePath(QStringLiteral("kopien"));
+  QString name;
+  QList<qint64> gemeldet;
+  const QString kopie = PrivateKopie(
+      datei, {ordner}, QStringLiteral("vor_Reparatur"), [&](const QString& n) { name = n; },
+      [&](qint64 geschrieben, qint64 gesamt) {
+        gemeldet << geschrieben;
+        EXPECT_EQ(groesse, gesamt);
+        EXPECT_FALSE(QFileInfo::exists(name)) << geschrieben;
+        EXPECT_EQ(geschrieben, QFileInfo(name + QStringLiteral(".teil")).size());
+        return true;
+      });
+  EXPECT_EQ((QList<qint64>{mb, 2 * mb, 3 * mb, groesse}), gemeldet);
+  EXPECT_EQ(name, kopie);
+  EXPECT_EQ(groesse, QFileInfo(kopie).size());
+
+  for (const int abbruchNach : {1, 4}) {
+    int teile = 0;
+    QString abgebrochen;
+    EXPECT_EQ(QString(), PrivateKopie(
+                             datei, {ordner}, QStringLiteral("vor_Reparatur"),
+                             [&](const QString& n) { abgebrochen = n; },
+                             [&](qint64, qint64) { return ++teile < abbruchNach; }));
+    EXPECT_EQ(abbruchNach, teile);
+    EXPECT_FALSE(abgebrochen.isEmpty());
+    EXPECT_EQ(QStringList{QFileInfo(kopie).fileName()}, QDir(ordner).entryList(QDir::Files | QDir::Hidden))
+        << "cancelled after part " << abbruchNach;
+  }
+}
+
+// The room check before a copy: a file system that reports no blocks or no block size (several
+// FUSE drivers) does not know its room, which refuses nothing.
+TEST(PrivateKopie, TooLittleRoomOnlyWhenTheFileSystemKnowsItsRoom) {
+  struct Fall {
+    quint64 bloecke, frei, blockgroesse;
+    qint64 groesse;
+    bool zuWenig;
+  } faelle[] = {
+      {1000, 10, 4096, 40960, false},      // just enough
+      {1000, 10, 4096, 40961, true},       // one byte too many
+      {1000, 0, 4096, 1, true},            // full
+      {1000, 0, 4096, 0, false},           // an empty file
+      {0, 0, 4096, 1024 * 1024, false},    // no blocks: unknown
+      {0, 0, 0, 1024 * 1024, false},       // nothing known
+      {1000, 0, 0, 1024 * 1024, false},    // no block size: unknown
+      {~0ull, ~0ull, 65536, 1ll << 62, false}, // figures that overflow a product
+  };
+  for (const Fall& f : faelle)
+    EXPECT_EQ(f.zuWenig, KopieOhnePlatz(f.bloecke, f.frei, f.blockgroesse, f.groesse))
+        << f.bloecke << " " << f.frei << " " << f.blockgroesse << " " << f.groesse;
+}
