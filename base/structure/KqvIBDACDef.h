@@ -11,10 +11,12 @@
 // statement's text is put in LetztesIBDACStatement(), so that IBCFehlerMeldung shows the one that
 // failed.
 //
-// A new database on a full local path (the embedded engine) is built under NewDatabaseBuildPath
-// beside its final name and renamed into place once its structure and bookkeeping row are
-// committed, so a run killed half-way never leaves a half-built database under the final name; a
-// build file left by such a run is removed by the next open. A database on a server is created in
+// A new database on a full local path (the embedded engine) is built in the creation's private
+// folder beside its final name (FbConnection::CreateDatabaseAside, named after NewDatabaseBuildPath;
+// where no such folder can be made, under NewDatabaseBuildPath itself) and moved into place, mode
+// 0600, once its structure and bookkeeping row are committed, so a run killed half-way never leaves
+// a half-built database under the final name; a build file left by such a run is removed by the
+// next open. A database on a server is created in
 // place, as the client cannot rename files on the server's machine; so is one named by a bare
 // alias.
 //
@@ -110,7 +112,7 @@ public:
   // Exception "keine Transaction zugewiesen !" / "keine Connection zugewiesen !".
   void CheckComponents() override;
   // Attaches. A database file that does not exist is created (page size 4096, the model's
-  // Charset): iboNewFile; a local one under NewDatabaseBuildPath, attached there. A server
+  // Charset): iboNewFile; a local one in the creation's private folder, attached there. A server
   // database that another program created at the same moment is attached: iboNone. A refused
   // login gives iboUserPassword, an unreachable server iboConfigError; every other error passes
   // on.
@@ -127,9 +129,9 @@ public:
   bool LockStructure() override;
   // Releases the StartLock.
   void UnlockStructure() override;
-  // Detaches from a new local database's build file, renames it to the final name without ever
-  // replacing a file there, and attaches the final name. Raises Exception (German) when the
-  // rename fails.
+  // Detaches from a new local database's build file, moves it to the final name (mode 0600)
+  // without ever replacing a file there, and attaches the final name. Raises Exception (German)
+  // when the move fails.
   void NewDatabaseComplete() override;
   void GetOldItems(TIBTypen Was, const QString& aTableName, QStringList& Liste) override;
 
