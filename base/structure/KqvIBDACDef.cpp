@@ -69,9 +69,10 @@ bool OtherProgramAtWork(const EFbError& e) {
 }
 
 // A wait made of tries, shown from its start: after the first failed try a progress run on
-// Progress() whose text counts the seconds. Its cancel (the user's "Abbruch"; the program's
-// progress counts SIGTERM and SIGINT as one) ends the start with EProgrammEnde(1): nothing is held
-// while it waits, so nothing is left half done. The run ends with the wait.
+// Progress() whose title counts the seconds, a step after each try (the progress window's elapsed
+// time goes on with it). Its cancel (the user's "Abbruch"; the program's progress counts SIGTERM
+// and SIGINT as one) ends the start with EProgrammEnde(1): nothing is held while it waits, so
+// nothing is left half done. The run ends with the wait; the log names what was waited for.
 class StructureWait {
 public:
   explicit StructureWait(QString database) : m_database(std::move(database)) { m_timer.start(); }
@@ -81,11 +82,15 @@ public:
   void Pause() {
     const int seconds = int(m_timer.elapsed() / 1000);
     if (!m_run) {
-      m_run.emplace(0, StructureWaitText(seconds, m_database));
+      WriteLogLine(QStringLiteral("datenbank.open.log"),
+                   QStringLiteral("Warten auf einen anderen Arbeitsplatz, der die Datenbank %1 anlegt oder anpasst")
+                       .arg(m_database));
+      m_run.emplace(0, StructureWaitText(seconds));
     } else if (seconds != m_shown) {
-      m_run->SetText(StructureWaitText(seconds, m_database));
+      m_run->SetText(StructureWaitText(seconds));
     }
     m_shown = seconds;
+    m_run->Step();
     Ui().ProcessEvents();
     if (m_run->Cancelled()) {
       WriteLogLine(QStringLiteral("datenbank.open.log"),
@@ -429,12 +434,8 @@ bool TKqvIBCDef::AttachCreatedElsewhere() {
   }
 }
 
-QString StructureWaitText(int seconds, const QString& database) {
-  return QStringLiteral("Das Programm wartet seit %1 Sekunden auf einen anderen Arbeitsplatz, der die Datenbank\r%2\r"
-                        "gerade anlegt oder an eine neue Programmversion anpasst. Sobald er damit fertig ist, setzt "
-                        "das Programm den Start von selbst fort.")
-      .arg(seconds)
-      .arg(database);
+QString StructureWaitText(int seconds) {
+  return QStringLiteral("Warten auf anderen Arbeitsplatz (%1 s)").arg(seconds);
 }
 
 const QString StartLock::Table = QStringLiteral("KQV$SPERRE");

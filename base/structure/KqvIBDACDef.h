@@ -47,7 +47,7 @@ class TkqvIBConfigFile;
 // Take waits until no other program holds it, then holds a row (ID = the model's ProjektID) of the
 // table KQV$SPERRE (Table) that a transaction of its own inserts and never commits: the table stays
 // empty, and a program that dies gives the lock up with its attachment. The wait is shown from its
-// start (StructureWait): a progress run whose text counts the seconds; its cancel (the user's
+// start: a progress run titled StructureWaitText, which counts the seconds; its cancel (the user's
 // "Abbruch", or SIGTERM/SIGINT, which the program's progress counts as a cancel) ends the start with
 // EProgrammEnde(1).
 //
@@ -90,8 +90,9 @@ private:
   std::unique_ptr<DeferredMessages> m_messages;
 };
 
-// The text of a start that waits for the start lock, after `seconds`.
-QString StructureWaitText(int seconds, const QString& database);
+// The title of the progress window of a start that waits for the start lock (or for a database
+// that another program creates), after `seconds`: short, as it is the window's title.
+QString StructureWaitText(int seconds);
 
 class TKqvIBCDef : public TKqvIBDef {
 public:

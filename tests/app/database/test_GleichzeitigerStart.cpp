@@ -352,10 +352,9 @@ TEST_F(Verbunden, AWaitingStartCountsAndEndsOnSigtermAndOnCancel) {
     w.Starten(Ordner(QStringLiteral("w%1").arg(++n)), optionen);
     ASSERT_TRUE(w.Bereit()) << w.ausgabe.toStdString();
     w.Los();
-    ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 0 Sekunden auf einen anderen Arbeitsplatz")))
-        << w.ausgabe.toStdString();
+    ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz (0 s)"))) << w.ausgabe.toStdString();
     if (fall.sigterm) {
-      ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 2 Sekunden"))) << w.ausgabe.toStdString();
+      ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz (2 s)"))) << w.ausgabe.toStdString();
       w.p.terminate();
     }
     EXPECT_TRUE(test::ChildEnds(w.p, 60000)) << "the waiting start did not end";
@@ -370,6 +369,6 @@ TEST_F(Verbunden, AWaitingStartCountsAndEndsOnSigtermAndOnCancel) {
   ASSERT_TRUE(a.Bereit()) << a.ausgabe.toStdString();
   a.Los();
   EXPECT_EQ(QStringLiteral("HAUPTFENSTER 1\n"), a.Ende()) << a.ausgabe.toStdString();
-  EXPECT_FALSE(a.ausgabe.contains(QLatin1String("FORTSCHRITT Das Programm wartet"))) << a.ausgabe.toStdString();
+  EXPECT_FALSE(a.ausgabe.contains(QLatin1String("FORTSCHRITT Warten auf anderen Arbeitsplatz"))) << a.ausgabe.toStdString();
   EXPECT_EQ(QStringLiteral("0"), test::QueryValue(eigentuemer, QStringLiteral("SELECT COUNT(*) FROM KQV$SPERRE")));
 }

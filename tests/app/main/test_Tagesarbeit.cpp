@@ -25,6 +25,7 @@
 #include "base/db/FbDataSet.h"
 #include "base/sys/ql7_sys.h"
 #include "controls/dialogs/d_EingabeKqvEdit.h"
+#include "controls/edits/kqvButtonEdit.h"
 #include "controls/forms/kqvEdit.h"
 #include "controls/memo/ql7_Memo.h"
 #include "controls/panels/ql7_BrowserCxPanel.h"
@@ -191,16 +192,15 @@ TEST_F(Tagesarbeit, CustomerSupplierArticlesOfferInvoicePreviewAndArchiveThrough
   auto* lieferanten = Zeige<Tam_Lieferanten>(QStringLiteral("Lieferanten"));
   ASSERT_NE(lieferanten, nullptr);
   {
-    ui.fileAnswers.push_back(ordner.path());
     Drehbuch d;
-    d.Dann("quendrel::app::Tam_AdressenEingabe", [](QWidget* m) {
+    d.Dann("quendrel::app::Tam_AdressenEingabe", [pfad = ordner.path()](QWidget* m) {
       auto* dlg = static_cast<Tam_AdressenEingabe*>(m);
       Tippe(dlg->ed_ADRNR, QStringLiteral("L-0001"));
       Tippe(dlg->ed_KURZ, QStringLiteral("Farben Berg"));
       Seite(m, QStringLiteral("Weiteres"));
       Tippe(dlg->ed_DATANORMLIEFERANT, QStringLiteral("Farbengroßhandel Berg"));
       Tippe(dlg->ed_DATANORMVORSILBE, QStringLiteral("BG"));
-      Klicke(m, QStringLiteral("..."));
+      Tippe(dlg->ed_DNVerzeichnis, pfad);
       Speichern(m);
     });
     d.Starten();

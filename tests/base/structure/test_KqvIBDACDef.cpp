@@ -952,8 +952,7 @@ TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
   ASSERT_TRUE(b.Bis(QStringLiteral("BEREIT"))) << b.ausgabe.toStdString();
   b.p.write("los\n");
   b.p.waitForBytesWritten(10000);
-  EXPECT_TRUE(b.Bis(QStringLiteral("FORTSCHRITT Das Programm wartet seit 0 Sekunden auf einen anderen Arbeitsplatz")))
-      << b.ausgabe.toStdString();
+  EXPECT_TRUE(b.Bis(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz (0 s)"))) << b.ausgabe.toStdString();
   EXPECT_EQ(QProcess::Running, b.p.state());
   a.p.write("weiter\n");
   a.p.waitForBytesWritten(10000);
@@ -965,10 +964,6 @@ TEST(StructureEngineServer, ARunWaitsWithANoticeWhileAnotherAlters) {
   }
   EXPECT_EQ(int(TibDBOpenResult::iboChange), a.Ergebnis()) << a.ausgabe.toStdString();
   EXPECT_EQ(int(TibDBOpenResult::iboNone), b.Ergebnis()) << b.ausgabe.toStdString();
-  EXPECT_TRUE(b.ausgabe.contains(QLatin1String("Sekunden auf einen anderen Arbeitsplatz, der die Datenbank|") +
-                                 datenbank +
-                                 QLatin1String("|gerade anlegt oder an eine neue Programmversion anpasst.")))
-      << b.ausgabe.toStdString();
   EXPECT_EQ(QStringLiteral("1 0"), b.Zeile(QStringLiteral("LAEUFE "))) << "the wait's run has ended";
   ExpectCompleteModel(s, datenbank);
 }
@@ -1082,13 +1077,13 @@ TEST_F(StartLockServer, ACommittedRowIsRemovedOrNamedWithWhatToDo) {
   ordinary.Detach();
 }
 
-// A progress whose cancel is asked for once the wait's text says `seconds`.
+// A progress whose cancel is asked for once a text of the wait holds `seconds`.
 class CancelAt : public RecordingProgress {
 public:
   explicit CancelAt(QString seconds) : m_seconds(std::move(seconds)) {}
   bool Cancelled() const override {
     ++cancelQuestions;
-    return !lines.isEmpty() && lines.last().contains(m_seconds);
+    return !lines.filter(m_seconds).isEmpty();
   }
 
 private:
@@ -1103,7 +1098,7 @@ TEST_F(StartLockServer, AWaitIsShownFromItsStartWithARunningCountAndEndsOnCancel
   ASSERT_TRUE(held.Take());
   FbConnection waiting;
   waiting.Attach(Login(s.user, s.password));
-  CancelAt progress(QStringLiteral("seit 2 Sekunden"));
+  CancelAt progress(QStringLiteral("(2 s)"));
   quendrel::test::ScopedProgress installed(progress);
   try {
     StartLock lock(waiting, 7);
@@ -1112,10 +1107,12 @@ TEST_F(StartLockServer, AWaitIsShownFromItsStartWithARunningCountAndEndsOnCancel
   } catch (const EProgrammEnde& e) {
     EXPECT_EQ(1, e.ExitCode);
   }
-  ASSERT_GE(progress.lines.size(), 3) << progress.Joined().toStdString();
-  EXPECT_EQ(QStringLiteral("Start 0 ") + StructureWaitText(0, database), progress.lines[0]);
-  EXPECT_EQ(QStringLiteral("Text ") + StructureWaitText(1, database), progress.lines[1]);
-  EXPECT_EQ(QStringLiteral("Text ") + StructureWaitText(2, database), progress.lines[2]);
+  const QStringList texts = progress.lines.filter(QRegularExpression(QStringLiteral("^(Start|Text) ")));
+  ASSERT_EQ(3, texts.size()) << progress.Joined().toStdString();
+  EXPECT_EQ(QStringLiteral("Start 0 Warten auf anderen Arbeitsplatz (0 s)"), texts[0]);
+  EXPECT_EQ(QStringLiteral("Text Warten auf anderen Arbeitsplatz (1 s)"), texts[1]);
+  EXPECT_EQ(QStringLiteral("Text Warten auf anderen Arbeitsplatz (2 s)"), texts[2]);
+  EXPECT_EQ(QStringLiteral("Step"), progress.lines[1]) << "a step after each try";
   EXPECT_EQ(QStringLiteral("Stop"), progress.lines.last());
   EXPECT_EQ(0, progress.depth);
   held.Release();
