@@ -16,6 +16,24 @@ function(quendrel_add_test)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} quendrel::testsupport ${main} GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+  # Moc only for a program whose own sources declare a Q_OBJECT: otherwise its moc step and the
+  # compile of its empty moc file (which still takes in QtPrinters.h) cost seconds for nothing.
+  # A source "a.cpp" brings its "a.h" along, as moc looks at both.
+  set(moc OFF)
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    get_filename_component(header ${source} NAME_WLE)
+    get_filename_component(folder ${source} DIRECTORY)
+    foreach(file IN ITEMS ${source} ${folder}/${header}.h)
+      if(EXISTS ${file})
+        file(STRINGS ${file} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(declarations)
+          set(moc ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ${moc})
   # One variable per ENVIRONMENT property: gtest_discover_tests splits a list at its semicolons.
   # The test main chooses the offscreen platform itself; LC_ALL overrides every locale category.
   if(T_LOCALES)

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config git
+  # the linker of the test build (several times faster than the default one on its test programs)
+  lld
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt's own German texts (standard dialogs, buttons, key names)

@@ -5,6 +5,11 @@
 // the parent reads the child's standard output. Children run offscreen, with the same leak check
 // as their parent: the exit code says how a child went. A variable given with a null value is
 // removed from the child's environment.
+//
+// A child is this test program, which carries the project's leak suppressions itself
+// (SanitizerDefaults.cpp.in): the suppressions file that LSAN_OPTIONS may name for the parent is
+// left out of the child's, since a child that runs as another user may not be allowed to read it
+// (a checkout in a folder only its owner may enter) and its leak check would fail on that alone.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +27,11 @@ namespace quendrel::test {
 inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<QPair<QString, QString>>& env,
                            QProcess::ProcessChannelMode mode = QProcess::ForwardedErrorChannel) {
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  if (e.contains(QStringLiteral("LSAN_OPTIONS"))) {
+    QStringList optionen = e.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    optionen.removeIf([](const QString& o) { return o.startsWith(QLatin1String("suppressions=")); });
+    e.insert(QStringLiteral("LSAN_OPTIONS"), optionen.join(QLatin1Char(':')));
+  }
   for (const auto& [name, wert] : env) {
     if (wert.isNull())
       e.remove(name);
