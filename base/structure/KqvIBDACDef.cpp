@@ -68,6 +68,11 @@ bool OtherProgramAtWork(const EFbError& e) {
   return false;
 }
 
+// A line in the structure engine's log of its runs (TKqvIBDef::Log writes the same file).
+void OpenLog(const QString& text) {
+  WriteLogLine(QStringLiteral("datenbank.open.log"), text);
+}
+
 // A wait made of tries, shown from its start: after the first failed try a progress run on
 // Progress() whose title counts the seconds, a step after each try (the progress window's elapsed
 // time goes on with it). Its cancel (the user's "Abbruch"; the program's progress counts SIGTERM
@@ -82,9 +87,8 @@ public:
   void Pause() {
     const int seconds = int(m_timer.elapsed() / 1000);
     if (!m_run) {
-      WriteLogLine(QStringLiteral("datenbank.open.log"),
-                   QStringLiteral("Warten auf einen anderen Arbeitsplatz, der die Datenbank %1 anlegt oder anpasst")
-                       .arg(m_database));
+      OpenLog(QStringLiteral("Warten auf einen anderen Arbeitsplatz, der die Datenbank %1 anlegt oder anpasst")
+                  .arg(m_database));
       m_run.emplace(0, StructureWaitText(seconds));
     } else if (seconds != m_shown) {
       m_run->SetText(StructureWaitText(seconds));
@@ -93,8 +97,7 @@ public:
     m_run->Step();
     Ui().ProcessEvents();
     if (m_run->Cancelled()) {
-      WriteLogLine(QStringLiteral("datenbank.open.log"),
-                   QStringLiteral("Warten auf einen anderen Arbeitsplatz abgebrochen nach %1 Sekunden").arg(seconds));
+      OpenLog(QStringLiteral("Warten auf einen anderen Arbeitsplatz abgebrochen nach %1 Sekunden").arg(seconds));
       throw EProgrammEnde(1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -465,10 +468,9 @@ bool StartLock::CreateTable() {
       return true;
     if (OtherProgramAtWork(e))
       throw;
-    WriteLogLine(QStringLiteral("datenbank.open.log"),
-                 QStringLiteral("Startsperre: die Tabelle %1 fehlt und kann mit den Rechten des Benutzers %2 nicht "
-                                "angelegt werden; der Start läuft ohne Sperre weiter (%3)")
-                     .arg(Table, m_connection->Params().userName, e.serverMessage().simplified()));
+    OpenLog(QStringLiteral("Startsperre: die Tabelle %1 fehlt und kann mit den Rechten des Benutzers %2 nicht "
+                           "angelegt werden; der Start läuft ohne Sperre weiter (%3)")
+                .arg(Table, m_connection->Params().userName, e.serverMessage().simplified()));
     return false;
   }
 }
@@ -501,8 +503,7 @@ bool StartLock::RemoveCommittedRow() {
     }
     remove.ExecuteImmediate(Statement(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(Table).arg(m_projektID)));
     remove.Commit();
-    WriteLogLine(QStringLiteral("datenbank.open.log"),
-                 QStringLiteral("Startsperre: eine gespeicherte Zeile der Tabelle %1 wurde entfernt").arg(Table));
+    OpenLog(QStringLiteral("Startsperre: eine gespeicherte Zeile der Tabelle %1 wurde entfernt").arg(Table));
     return true;
   } catch (const EFbError& e) {
     RollbackQuietly(remove);
@@ -543,10 +544,9 @@ bool StartLock::Take() {
     } catch (const EFbError& e) {
       RollbackQuietly(*m_lock);
       if (e.hasCode(isc_no_priv)) {
-        WriteLogLine(QStringLiteral("datenbank.open.log"),
-                     QStringLiteral("Startsperre: der Benutzer %1 darf die Tabelle %2 nicht schreiben; der Start läuft "
-                                    "ohne Sperre weiter")
-                         .arg(m_connection->Params().userName, Table));
+        OpenLog(QStringLiteral("Startsperre: der Benutzer %1 darf die Tabelle %2 nicht schreiben; der Start läuft "
+                               "ohne Sperre weiter")
+                    .arg(m_connection->Params().userName, Table));
         Release();
         return false;
       }
