@@ -112,12 +112,15 @@ private:
     bool aktiv = false;
     int start = 0;
     QString kennung;
-    std::size_t ifTiefe = 0;     // depth of the IF stack at the loop's start
+    TPunktIfStack ifStand;       // the IF stack at the loop's start
+    bool ueberspringen = false;  // and whether lines were skipped there
     bool gelaufen = false;       // entered and not yet left by its END
     bool endeErhalten = false;   // the running pass is the last: END ends the list header too
   };
-  // The jump back to a loop's start closes the IFs left open in its body, so every pass starts
-  // with the IF state of the loop's start.
+  // The jump back to a loop's start restores the IF state of the loop's start, so every pass
+  // starts with it whatever IFs its body opened or closed.
+  void SchleifeAnfangen(Schleife& schleife);
+  void IfStandDesAnfangs(const Schleife& schleife);
   void SchleifeZurueck(Schleife& schleife);
   void SchleifeBeenden(Schleife& schleife);
 

@@ -66,24 +66,30 @@ constexpr double Eps = 1e-6;
 
 } // namespace
 
+void TqlxTXTVorlage::SchleifeAnfangen(Schleife& schleife) {
+  schleife.ifStand = m_ifStack;
+  schleife.ueberspringen = Ueberspringen();
+  schleife.gelaufen = true;
+}
+
+void TqlxTXTVorlage::IfStandDesAnfangs(const Schleife& schleife) {
+  m_ifStack = schleife.ifStand;
+  setUeberspringen(schleife.ueberspringen);
+}
+
 void TqlxTXTVorlage::SchleifeBeenden(Schleife& schleife) {
   // The last pass leaves the loop at its end with the IF state of the loop's start, as every
   // pass before it did: an IF left open in the body must not skip what follows the loop.
-  if (schleife.gelaufen && m_ifStack.size() > schleife.ifTiefe) {
-    m_ifStack.resize(schleife.ifTiefe);
-    setUeberspringen(false);
-  }
+  if (schleife.gelaufen)
+    IfStandDesAnfangs(schleife);
   schleife.gelaufen = false;
 }
 
 void TqlxTXTVorlage::SchleifeZurueck(Schleife& schleife) {
   // The loop's start ran while lines printed (a skipped BEGIN does nothing). An IF left open in the
-  // body would keep the next pass skipped: BEGIN would never ask for the next record, and the
-  // loop would repeat for ever.
-  if (m_ifStack.size() > schleife.ifTiefe) {
-    m_ifStack.resize(schleife.ifTiefe);
-    setUeberspringen(false);
-  }
+  // body, or an ENDIF that closed one opened before the loop, would keep the next pass skipped:
+  // BEGIN would never ask for the next record, and the loop would repeat for ever.
+  IfStandDesAnfangs(schleife);
   setAuswertungPos(schleife.start);
 }
 
@@ -610,8 +616,7 @@ const std::vector<Eintrag>& TXTVorlageBefehle::Tabelle() {
             const bool first = !v.m_begin.aktiv;
             if (first) {
               v.m_begin.start = v.AuswertungPos();
-              v.m_begin.ifTiefe = v.m_ifStack.size();
-              v.m_begin.gelaufen = true;
+              v.SchleifeAnfangen(v.m_begin);
               v.LfdNr = 0;
               v.ViertelWaehlen(v.LfdNr);
             }
@@ -638,8 +643,7 @@ const std::vector<Eintrag>& TXTVorlageBefehle::Tabelle() {
             const bool first = !v.m_detail.aktiv;
             if (first) {
               v.m_detail.start = v.AuswertungPos();
-              v.m_detail.ifTiefe = v.m_ifStack.size();
-              v.m_detail.gelaufen = true;
+              v.SchleifeAnfangen(v.m_detail);
               v.DetailLfdNr = 0;
             }
             if (v.OnNextDetailRecord) {

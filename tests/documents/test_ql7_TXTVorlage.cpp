@@ -138,6 +138,18 @@ TEST_F(Vorlagen, IfLeftOpenInALoopBodyEndsWithThePass) {
   EXPECT_EQ(seiten[0], QStringList({"1", "2", "zwei", "3", "Ende"}));
 }
 
+// The body may also close an IF opened before the loop and open another one at the same depth: the
+// next pass still starts with the IF state of the loop's start, and so does what follows the loop
+// (found by the fuzz target as a loop without end).
+TEST_F(Vorlagen, IfStateOfTheLoopsStartReturnsAtEveryPassAndAfterTheLoop) {
+  host.Lesen("[POS]\nBEZ=a\nBEZ=b\nBEZ=c\n");
+  host.Anschliessen(engine);
+  const auto seiten = Zeilen(".IF(1=1)\r\n.BEGIN=pos\r\n&LFDNR&\\par\r\n.ENDIF\r\n.IF(&LFDNR&=2)\r\n"
+                             "zwei\\par\r\n.END\r\nEnde\\par\r\n.ENDIF\r\n");
+  ASSERT_EQ(seiten.size(), 1u);
+  EXPECT_EQ(seiten[0], QStringList({"1", "2", "zwei", "3", "Ende"}));
+}
+
 // A page break inside a header block is ignored: it would print the header again on the new page,
 // and so on without end (found by the fuzz target).
 TEST_F(Vorlagen, PageBreakInsideAHeaderBlockIsIgnored) {
