@@ -150,6 +150,7 @@ private:
 
   static const std::vector<Eintrag>& Tabelle();
   bool Passt(const Eintrag& e);
+  qsizetype NameLaenge(const char* name) const;
   bool A(const char* name);
   bool B(const char* name);
 
@@ -211,16 +212,25 @@ Eintrag MitZahlen(const char* name, int pflicht, std::vector<int> vorgabe, TXTVo
 
 } // namespace
 
+// The length of the command dot and `name` where the line starts with them, else -1. Every
+// command line is tried against the whole table: this runs without allocating.
+qsizetype TXTVorlageBefehle::NameLaenge(const char* name) const {
+  const QLatin1StringView n(name);
+  if (u.isEmpty() || u.front() != v.m_punkt || !QStringView(u).sliced(1).startsWith(n))
+    return -1;
+  return 1 + n.size();
+}
+
 bool TXTVorlageBefehle::A(const char* name) {
-  const QString k = QString(v.m_punkt) + QLatin1String(name);
-  return u.startsWith(k) && QStringLiteral("\r\n ,;").indexOf(u.at(k.size())) >= 0;
+  const qsizetype k = NameLaenge(name);
+  return k >= 0 && k < u.size() && QStringLiteral("\r\n ,;").indexOf(u.at(k)) >= 0;
 }
 
 bool TXTVorlageBefehle::B(const char* name) {
-  const QString k = QString(v.m_punkt) + QLatin1String(name) + QLatin1Char('=');
-  if (!u.startsWith(k))
+  const qsizetype k = NameLaenge(name);
+  if (k < 0 || k >= u.size() || u.at(k) != QLatin1Char('='))
     return false;
-  arg = u.mid(k.size());
+  arg = u.mid(k + 1);
   arg = arg.left(arg.indexOf(QLatin1Char(';')));
   return true;
 }
@@ -236,7 +246,7 @@ bool TXTVorlageBefehle::Passt(const Eintrag& e) {
       return true;
     mitArgument = true;
     return B(e.name);
-  case Form::Kommentar: return u.startsWith(QString(v.m_punkt) + v.m_punkt);
+  case Form::Kommentar: return u.size() >= 2 && u.at(0) == v.m_punkt && u.at(1) == v.m_punkt;
   }
   return false;
 }
