@@ -855,19 +855,22 @@ const std::vector<Eintrag>& TXTVorlageBefehle::Tabelle() {
       Ohne("PROJEKT", [](T& b) { b.rp.print(b.v.fProjekt); }),
       Mit("PDFANHANG", [](T& b) { b.v.PDFAnhaenge << b.arg; }),
       Eintrag{"", Form::Kommentar, [](T&) {}},
-      // --- header and footer blocks of the given height
+      // --- header and footer blocks of the given height; inside a block that prints they would
+      // collect the block's own lines again
       MitZahlen("KOPF", 1, {0},
              [](T& b) {
                b.v.m_kopfRahmen = TqlxTXTVorlage::Rahmen{b.rp.leftMargin(), b.rp.rightMargin(), b.rp.topMargin(),
                                                          b.rp.topMargin() + b.z[0], TqlxTXTVorlage::BlockSchrift(b.rp)};
                b.v.fKopfActive = true;
-             }),
+             })
+          .ImBlockWirkungslos(),
       MitZahlen("FUSS", 1, {0},
              [](T& b) {
                b.v.m_fussRahmen = TqlxTXTVorlage::Rahmen{b.rp.leftMargin(), b.rp.rightMargin(), b.rp.bottomMargin() + b.z[0],
                                                          b.rp.bottomMargin(), TqlxTXTVorlage::BlockSchrift(b.rp)};
                b.v.fFussActive = true;
-             }),
+             })
+          .ImBlockWirkungslos(),
   };
   return tabelle;
 }

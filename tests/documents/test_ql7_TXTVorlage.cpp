@@ -162,6 +162,26 @@ TEST_F(Vorlagen, PageBreakInsideAHeaderBlockIsIgnored) {
   EXPECT_EQ(seiten[1].first(), "Kopf");
 }
 
+// A KOPF or FUSS line inside a header or footer block does nothing when the block prints: it would
+// collect the block's following lines, and then the body's, into the header again, which doubled
+// the header at every page (found by the fuzz target as an input that ran for minutes).
+TEST_F(Vorlagen, HeaderAndFooterCommandsInsideABlockDoNothing) {
+  for (const QByteArray befehl : {".KOPF=10", ".FUSS=10"}) {
+    SCOPED_TRACE(befehl.toStdString());
+    // The block prints its runs one after the other: "Kopf" and "Noch" make one line.
+    QByteArray text = ".KOPF=10\r\n.POSXY=20,12\r\nKopf\r\n" + befehl + "\r\nNoch\r\n.ENDKOPF\r\n";
+    for (int i = 0; i < 60; ++i)
+      text += "Zeile\\par\r\n";
+    text += "Ende\\par\r\n";
+    const auto seiten = Zeilen(text);
+    ASSERT_EQ(seiten.size(), 2u);
+    EXPECT_EQ(seiten[0].first(), "KopfNoch");
+    EXPECT_EQ(seiten[1].first(), "KopfNoch");
+    EXPECT_EQ(seiten[1].count("KopfNoch"), 1);
+    EXPECT_EQ(seiten[1].last(), "Ende");
+  }
+}
+
 // Loops inside a header block do nothing: the block prints from a list of lines, and a jump to a
 // recorded position would land in the body (found by the fuzz target as a loop without end).
 TEST_F(Vorlagen, LoopsInsideAHeaderBlockDoNothing) {
