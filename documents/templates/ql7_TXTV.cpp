@@ -143,6 +143,7 @@ void TqlxTXTV::Vorbereiten() {
   m_ueberspringen = false;
   fTabCut = false;
   FisSeitenwechselNoetigGewesen = false;
+  m_ohneRaumWriter = nullptr;
   m_vorrat = Byte();
   m_qlxTabIndex = 1;
   m_auswertungPos = 0;
@@ -225,9 +226,19 @@ void TqlxTXTV::OffenenSeitenwechselAusfuehren() {
   rp.popFont();
   rp.setSectionLeft(links);
   rp.setSectionRight(rechts);
+  // A body without room even for its first line (a header taller than the page) has none on the
+  // next page either: the lines stay on this page instead of opening a page each.
+  if (rp.linesLeft() < 0) {
+    m_ohneRaumWriter = &rp;
+    m_ohneRaumSeite = rp.currentPage();
+  }
   for (int i = 0; i < zeilen; ++i)
     rp.crlf();
-  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0;
+  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0 && !SeiteOhneRaum();
+}
+
+bool TqlxTXTV::SeiteOhneRaum() const {
+  return BaseReport && m_ohneRaumWriter == BaseReport && m_ohneRaumSeite == BaseReport->currentPage();
 }
 
 QString TqlxTXTV::HexZeichen(unsigned char a, unsigned char b) const {
@@ -495,7 +506,7 @@ void TqlxTXTV::NeueZeile() {
   rp.crlf();
   // Decided anew at every feed: a break that is no longer needed (the position moved up) must
   // not make later pages break early.
-  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0;
+  FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0 && !SeiteOhneRaum();
 }
 
 } // namespace quendrel::documents

@@ -182,6 +182,21 @@ TEST_F(Vorlagen, HeaderAndFooterCommandsInsideABlockDoNothing) {
   }
 }
 
+// A header taller than the page leaves the body no room on any page. The break from the first page
+// is made once; the lines then stay on the new page instead of opening a page each (the fuzz target
+// found a template of 3 KB that made 7,700 pages).
+TEST_F(Vorlagen, ABodyWithoutRoomOnAFreshPageOpensNoFurtherPages) {
+  QByteArray text = ".KOPF=300\r\nKopf\r\n.ENDKOPF\r\n";
+  for (int i = 1; i <= 20; ++i)
+    text += "Zeile " + QByteArray::number(i) + "\\par\r\n";
+  text += ".PA\r\nDanach\\par\r\n";
+  const auto seiten = Zeilen(text);
+  ASSERT_EQ(seiten.size(), 3u);
+  EXPECT_TRUE(seiten[1].contains("Zeile 3"));
+  EXPECT_TRUE(seiten[1].contains("Zeile 20"));
+  EXPECT_TRUE(seiten[2].contains("Danach"));
+}
+
 // Loops inside a header block do nothing: the block prints from a list of lines, and a jump to a
 // recorded position would land in the body (found by the fuzz target as a loop without end).
 TEST_F(Vorlagen, LoopsInsideAHeaderBlockDoNothing) {
