@@ -80,24 +80,27 @@ void OpenLog(const QString& text) {
 // nothing is left half done. The run ends with the wait; the log names what was waited for.
 class StructureWait {
 public:
-  explicit StructureWait(QString database) : m_database(std::move(database)) { m_timer.start(); }
+  explicit StructureWait(QString database) : m_database(std::move(database)) {}
   StructureWait(const StructureWait&) = delete;
   StructureWait& operator=(const StructureWait&) = delete;
 
+  // The count starts at the first failed try: it shows 0 however long that try took.
   void Pause() {
-    const int seconds = int(m_timer.elapsed() / 1000);
     if (!m_run) {
+      m_timer.start();
       OpenLog(QStringLiteral("Warten auf einen anderen Arbeitsplatz, der die Datenbank %1 anlegt oder anpasst")
                   .arg(m_database));
-      m_run.emplace(0, StructureWaitText(seconds));
-    } else if (seconds != m_shown) {
+      m_run.emplace(0, StructureWaitText(0));
+      m_shown = 0;
+    } else if (const int seconds = int(m_timer.elapsed() / 1000); seconds != m_shown) {
       m_run->SetText(StructureWaitText(seconds));
+      m_shown = seconds;
     }
-    m_shown = seconds;
     m_run->Step();
     Ui().ProcessEvents();
     if (m_run->Cancelled()) {
-      OpenLog(QStringLiteral("Warten auf einen anderen Arbeitsplatz abgebrochen nach %1 Sekunden").arg(seconds));
+      OpenLog(QStringLiteral("Warten auf einen anderen Arbeitsplatz abgebrochen nach %1 Sekunden")
+                  .arg(m_timer.elapsed() / 1000));
       throw EProgrammEnde(1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quendrel::test {
 
 inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<QPair<QString, QString>>& env,
@@ -44,16 +46,23 @@ inline void StartTestChild(QProcess& p, const QString& gtestFilter, const QList<
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
 }
 
-// Reads a child's output until it holds `text`, the child ends or `fristMs` pass; gives all it read.
-inline QString ChildOutputUntil(QProcess& p, const QString& text, int fristMs = 180000) {
+// Reads a child's output until `fertig` holds for what was read, the child ends or `fristMs` pass;
+// gives all it read.
+inline QString ChildOutputUntil(QProcess& p, const std::function<bool(const QString&)>& fertig,
+                                int fristMs = 180000) {
   QString ausgabe;
   QDeadlineTimer frist(fristMs);
-  while (!ausgabe.contains(text) && !frist.hasExpired()) {
+  while (!fertig(ausgabe) && !frist.hasExpired()) {
     if (!p.waitForReadyRead(500) && p.state() == QProcess::NotRunning)
       break;
     ausgabe += QString::fromUtf8(p.readAll());
   }
   return ausgabe + QString::fromUtf8(p.readAll());
+}
+
+// Reads a child's output until it holds `text`, the child ends or `fristMs` pass; gives all it read.
+inline QString ChildOutputUntil(QProcess& p, const QString& text, int fristMs = 180000) {
+  return ChildOutputUntil(p, [&text](const QString& ausgabe) { return ausgabe.contains(text); }, fristMs);
 }
 
 // True when the child has ended or ends within `fristMs`. A plain waitForFinished answers false

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,20 @@ struct Arbeitsplatz {
   bool Bis(const QString& text) {
     ausgabe += test::ChildOutputUntil(p, text);
     return ausgabe.contains(text);
+  }
+  // Reads the child's output until its wait has counted `sekunden` or more. The count is the time
+  // waited: on a loaded machine a try may take longer than a second, and a number is skipped.
+  bool WartetMindestens(int sekunden) {
+    const auto erreicht = [sekunden](const QString& text) {
+      static const QRegularExpression zaehler(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz \\((\\d+) s\\)"));
+      for (const QRegularExpressionMatch& m : zaehler.globalMatch(text))
+        if (m.captured(1).toInt() >= sekunden)
+          return true;
+      return false;
+    };
+    const QString bisher = ausgabe;
+    ausgabe += test::ChildOutputUntil(p, [&](const QString& neu) { return erreicht(bisher + neu); });
+    return erreicht(ausgabe);
   }
   void Los() {
     p.write("los\n");
@@ -354,7 +369,7 @@ TEST_F(Verbunden, AWaitingStartCountsAndEndsOnSigtermAndOnCancel) {
     w.Los();
     ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz (0 s)"))) << w.ausgabe.toStdString();
     if (fall.sigterm) {
-      ASSERT_TRUE(w.Bis(QStringLiteral("FORTSCHRITT Warten auf anderen Arbeitsplatz (2 s)"))) << w.ausgabe.toStdString();
+      ASSERT_TRUE(w.WartetMindestens(2)) << w.ausgabe.toStdString();
       w.p.terminate();
     }
     EXPECT_TRUE(test::ChildEnds(w.p, 60000)) << "the waiting start did not end";

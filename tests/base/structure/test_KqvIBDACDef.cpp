@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -1077,17 +1078,25 @@ TEST_F(StartLockServer, ACommittedRowIsRemovedOrNamedWithWhatToDo) {
   ordinary.Detach();
 }
 
-// A progress whose cancel is asked for once a text of the wait holds `seconds`.
+// The seconds that a text of the wait counts ("... (3 s)"), or -1.
+int WaitSeconds(const QString& text) {
+  static const QRegularExpression count(QStringLiteral("\\((\\d+) s\\)$"));
+  const QRegularExpressionMatch m = count.match(text);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A progress whose cancel is asked for once the wait has counted `seconds`. The count is the time
+// waited: on a loaded machine a try may take longer than a second, and a number is skipped.
 class CancelAt : public RecordingProgress {
 public:
-  explicit CancelAt(QString seconds) : m_seconds(std::move(seconds)) {}
+  explicit CancelAt(int seconds) : m_seconds(seconds) {}
   bool Cancelled() const override {
     ++cancelQuestions;
-    return !lines.filter(m_seconds).isEmpty();
+    return std::any_of(lines.begin(), lines.end(), [this](const QString& l) { return WaitSeconds(l) >= m_seconds; });
   }
 
 private:
-  QString m_seconds;
+  int m_seconds;
 };
 
 // A start that waits for a lock another program holds shows its wait from the start, with a count
@@ -1098,7 +1107,7 @@ TEST_F(StartLockServer, AWaitIsShownFromItsStartWithARunningCountAndEndsOnCancel
   ASSERT_TRUE(held.Take());
   FbConnection waiting;
   waiting.Attach(Login(s.user, s.password));
-  CancelAt progress(QStringLiteral("(2 s)"));
+  CancelAt progress(2);
   quendrel::test::ScopedProgress installed(progress);
   try {
     StartLock lock(waiting, 7);
@@ -1108,10 +1117,13 @@ TEST_F(StartLockServer, AWaitIsShownFromItsStartWithARunningCountAndEndsOnCancel
     EXPECT_EQ(1, e.ExitCode);
   }
   const QStringList texts = progress.lines.filter(QRegularExpression(QStringLiteral("^(Start|Text) ")));
-  ASSERT_EQ(3, texts.size()) << progress.Joined().toStdString();
+  ASSERT_LE(2, texts.size()) << progress.Joined().toStdString();
   EXPECT_EQ(QStringLiteral("Start 0 Warten auf anderen Arbeitsplatz (0 s)"), texts[0]);
-  EXPECT_EQ(QStringLiteral("Text Warten auf anderen Arbeitsplatz (1 s)"), texts[1]);
-  EXPECT_EQ(QStringLiteral("Text Warten auf anderen Arbeitsplatz (2 s)"), texts[2]);
+  for (qsizetype i = 1; i < texts.size(); ++i) {
+    EXPECT_TRUE(texts[i].startsWith(QStringLiteral("Text Warten auf anderen Arbeitsplatz ("))) << texts[i].toStdString();
+    EXPECT_LT(WaitSeconds(texts[i - 1]), WaitSeconds(texts[i])) << progress.Joined().toStdString();
+  }
+  EXPECT_LE(2, WaitSeconds(texts.last())) << progress.Joined().toStdString();
   EXPECT_EQ(QStringLiteral("Step"), progress.lines[1]) << "a step after each try";
   EXPECT_EQ(QStringLiteral("Stop"), progress.lines.last());
   EXPECT_EQ(0, progress.depth);
