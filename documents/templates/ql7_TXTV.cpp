@@ -143,7 +143,7 @@ void TqlxTXTV::Vorbereiten() {
   m_ueberspringen = false;
   fTabCut = false;
   FisSeitenwechselNoetigGewesen = false;
-  m_ohneRaumWriter = nullptr;
+  m_ohneRaumSeite = 0;
   m_vorrat = Byte();
   m_qlxTabIndex = 1;
   m_auswertungPos = 0;
@@ -228,17 +228,15 @@ void TqlxTXTV::OffenenSeitenwechselAusfuehren() {
   rp.setSectionRight(rechts);
   // A body without room even for its first line (a header taller than the page) has none on the
   // next page either: the lines stay on this page instead of opening a page each.
-  if (rp.linesLeft() < 0) {
-    m_ohneRaumWriter = &rp;
+  if (rp.linesLeft() < 0)
     m_ohneRaumSeite = rp.currentPage();
-  }
   for (int i = 0; i < zeilen; ++i)
     rp.crlf();
   FisSeitenwechselNoetigGewesen = rp.linesLeft() <= 0 && !SeiteOhneRaum();
 }
 
 bool TqlxTXTV::SeiteOhneRaum() const {
-  return BaseReport && m_ohneRaumWriter == BaseReport && m_ohneRaumSeite == BaseReport->currentPage();
+  return BaseReport && m_ohneRaumSeite > 0 && m_ohneRaumSeite == BaseReport->currentPage();
 }
 
 QString TqlxTXTV::HexZeichen(unsigned char a, unsigned char b) const {

@@ -120,8 +120,7 @@ private:
   int m_wechselZeilen = 0;  // line feeds owed after the break
   const PageWriter* m_wechselWriter = nullptr;
   int m_wechselSeite = 0;
-  // The page, made by an owed break, whose body has no room even for its first line.
-  const PageWriter* m_ohneRaumWriter = nullptr;
+  // The page, made by an owed break, whose body has no room even for its first line; 0 = none.
   int m_ohneRaumSeite = 0;
   bool SeiteOhneRaum() const;
   int m_dateiPos = 0;

@@ -339,13 +339,24 @@ bool TqlxTXTVorlage::RunDrucktEtwas(const QString& text) const {
   return !Ueberspringen();
 }
 
+qsizetype TqlxTXTVorlage::NachBefehlsname(const QString& u, QLatin1StringView name) const {
+  if (u.isEmpty() || u.front() != m_punkt || !QStringView(u).sliced(1).startsWith(name))
+    return -1;
+  return 1 + name.size();
+}
+
+bool TqlxTXTVorlage::IstBefehlOhneArgument(const QString& u, QLatin1StringView name) const {
+  const qsizetype k = NachBefehlsname(u, name);
+  return k >= 0 && k < u.size() && QStringLiteral("\r\n ,;").indexOf(u.at(k)) >= 0;
+}
+
 bool TqlxTXTVorlage::isSeitenwechselBefehl(const QString& zeile) const {
   const QString u = base::TrimGross(zeile) + QLatin1Char(';');
-  for (const char* name : {"PA", "PAWENN=", "CP=", "LINESLEFT="}) {
-    const QString k = QString(m_punkt) + QLatin1String(name);
-    if (u.startsWith(k) && (k.endsWith(QLatin1Char('=')) || QStringLiteral("\r\n ,;").indexOf(u.at(k.size())) >= 0))
+  if (IstBefehlOhneArgument(u, QLatin1StringView("PA")))
+    return true;
+  for (const char* name : {"PAWENN=", "CP=", "LINESLEFT="})
+    if (NachBefehlsname(u, QLatin1StringView(name)) >= 0)
       return true;
-  }
   return false;
 }
 
@@ -653,22 +664,14 @@ void TqlxTXTVorlage::ViertelWaehlen(int n) {
 
 QString TqlxTXTVorlage::VorPass(const QString& zeile, bool sammeln) {
   const QString t = base::TrimGross(zeile);
-  const QString punkt(m_punkt);
-  const QString input = punkt + QStringLiteral("INPUT_");
-  if (t.startsWith(input)) {
-    if (sammeln) {
-      const QString getrimmt = base::TrimAll(zeile);
-      fSLInput << getrimmt.mid(input.size());
-    }
+  if (const qsizetype input = NachBefehlsname(t, QLatin1StringView("INPUT_")); input >= 0) {
+    if (sammeln)
+      fSLInput << base::TrimAll(zeile).mid(input);
     return {};
   }
   const QString u = t + QLatin1Char(';');
-  auto a = [&](const QString& name) {
-    const QString k = punkt + name;
-    return u.startsWith(k) && QStringLiteral("\r\n ,;").indexOf(u.at(k.size())) >= 0;
-  };
-  const bool quer = a(QStringLiteral("QUERFORMAT"));
-  if (quer || a(QStringLiteral("HOCHFORMAT"))) {
+  const bool quer = IstBefehlOhneArgument(u, QLatin1StringView("QUERFORMAT"));
+  if (quer || IstBefehlOhneArgument(u, QLatin1StringView("HOCHFORMAT"))) {
     const Orientation o = quer ? Orientation::Landscape : Orientation::Portrait;
     if (sammeln) {
       if (m_orientierungen++ == 0) {
@@ -683,7 +686,7 @@ QString TqlxTXTVorlage::VorPass(const QString& zeile, bool sammeln) {
     }
     return {};
   }
-  if (a(QStringLiteral("4XA6AUFA4"))) {
+  if (IstBefehlOhneArgument(u, QLatin1StringView("4XA6AUFA4"))) {
     m_vierAufEins = true;
     ViertelBerechnen();
     if (!sammeln && BaseReport) {

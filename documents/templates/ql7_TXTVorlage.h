@@ -113,7 +113,6 @@ private:
     int start = 0;
     QString kennung;
     TPunktIfStack ifStand;       // the IF stack at the loop's start
-    bool ueberspringen = false;  // and whether lines were skipped there
     bool gelaufen = false;       // entered and not yet left by its END
     bool endeErhalten = false;   // the running pass is the last: END ends the list header too
   };
@@ -138,6 +137,12 @@ private:
   void Fehler(const QString& text);
 
   // Evaluation.
+  // For a command line `u` (upper case, ending in ";"): the position after the command character
+  // and `name` where `u` starts with them, else -1. Every line is tried against many names: this
+  // runs without allocating.
+  qsizetype NachBefehlsname(const QString& u, QLatin1StringView name) const;
+  // Whether `u` is the command `name` without argument: a blank, a line end, "," or ";" follows.
+  bool IstBefehlOhneArgument(const QString& u, QLatin1StringView name) const;
   QString VorPass(const QString& zeile, bool sammeln);
   QString Befehl(const QString& zeile);
   // Page-break commands (PA, PAWENN, CP, LINESLEFT) join an owed break instead of making it.

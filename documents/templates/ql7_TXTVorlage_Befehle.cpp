@@ -68,13 +68,13 @@ constexpr double Eps = 1e-6;
 
 void TqlxTXTVorlage::SchleifeAnfangen(Schleife& schleife) {
   schleife.ifStand = m_ifStack;
-  schleife.ueberspringen = Ueberspringen();
   schleife.gelaufen = true;
 }
 
+// A loop starts only where lines print (a skipped BEGIN or DETAIL does nothing).
 void TqlxTXTVorlage::IfStandDesAnfangs(const Schleife& schleife) {
   m_ifStack = schleife.ifStand;
-  setUeberspringen(schleife.ueberspringen);
+  setUeberspringen(false);
 }
 
 void TqlxTXTVorlage::SchleifeBeenden(Schleife& schleife) {
@@ -150,7 +150,6 @@ private:
 
   static const std::vector<Eintrag>& Tabelle();
   bool Passt(const Eintrag& e);
-  qsizetype NameLaenge(const char* name) const;
   bool A(const char* name);
   bool B(const char* name);
 
@@ -212,22 +211,10 @@ Eintrag MitZahlen(const char* name, int pflicht, std::vector<int> vorgabe, TXTVo
 
 } // namespace
 
-// The length of the command dot and `name` where the line starts with them, else -1. Every
-// command line is tried against the whole table: this runs without allocating.
-qsizetype TXTVorlageBefehle::NameLaenge(const char* name) const {
-  const QLatin1StringView n(name);
-  if (u.isEmpty() || u.front() != v.m_punkt || !QStringView(u).sliced(1).startsWith(n))
-    return -1;
-  return 1 + n.size();
-}
-
-bool TXTVorlageBefehle::A(const char* name) {
-  const qsizetype k = NameLaenge(name);
-  return k >= 0 && k < u.size() && QStringLiteral("\r\n ,;").indexOf(u.at(k)) >= 0;
-}
+bool TXTVorlageBefehle::A(const char* name) { return v.IstBefehlOhneArgument(u, QLatin1StringView(name)); }
 
 bool TXTVorlageBefehle::B(const char* name) {
-  const qsizetype k = NameLaenge(name);
+  const qsizetype k = v.NachBefehlsname(u, QLatin1StringView(name));
   if (k < 0 || k >= u.size() || u.at(k) != QLatin1Char('='))
     return false;
   arg = u.mid(k + 1);
